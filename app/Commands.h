@@ -1,0 +1,60 @@
+// The commands of taxhost. Each command is a small function registered in
+// one table (Commands()); main gives each its subcommand, and the chosen one
+// runs inside RunWithModule, which owns the host and the module around it.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "host/core/Host.h"
+#include "host/core/ModuleLoader.h"
+
+namespace app {
+
+struct GlobalOptions {
+  std::string modulePath;  // default: DefaultModulePath()
+  std::string workDir = "./taxhost-data";
+  bool trace = false;
+};
+
+// What a command works with while it runs.
+struct Session {
+  const GlobalOptions& options;
+  host::Host& host;
+  host::ModuleLoader& module;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// The body of a command: its exit code. An exception it raises becomes its
+// message on standard error and exit code 1.
+using CommandRun = std::function<int(Session&)>;
+
+struct Command {
+  const char* name;
+  const char* help;
+  // Adds the command's own options to its subcommand and answers the body,
+  // which reads them once the command line is parsed.
+  CommandRun (*setup)(CLI::App& sub, GlobalOptions& options);
+};
+
+// The table of every command, in the order --help lists them.
+const std::vector<Command>& Commands();
+
+// <directory of the running program>/../module/libtaxitems.so
+std::string DefaultModulePath();
+
+// The main job's frame: makes the host on the working folder, loads and
+// starts the module, runs fn, then shuts the module down and unloads it
+// (also when fn raises). Failures are written to session.err / std::cerr;
+// the result is fn's exit code, or 1 on failure.
+int RunWithModule(const GlobalOptions& options, const CommandRun& fn);
+
+// The commands.
+CommandRun SetupDemo(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupServices(CLI::App& sub, GlobalOptions& options);
+
+}  // namespace app

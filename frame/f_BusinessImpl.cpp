@@ -1,0 +1,353 @@
+#include "frame/f_BusinessImpl.h"
+
+#include "frame/f_DebugImpl.h"
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
+#include "rtl/Text.h"
+
+namespace tax {
+
+namespace {
+
+const TPropList& EmptyPropList() {
+  static const TPropList empty;
+  return empty;
+}
+
+// The property list of a class: the nearest class in its chain that declares one.
+const TPropList* ClassPropList(const TClassInfo* cls) {
+  for (const TClassInfo* c = cls; c; c = c->Parent)
+    if (c->Props) return c->Props();
+  return &EmptyPropList();
+}
+
+bool IsDateKind(const TPropInfo& p) {
+  const std::string t = rtl::UpperCase(p.TypeName);
+  return t == "TDATETIME" || t == "TDATE" || t == "TTIME";
+}
+
+bool IsFloatKind(const TPropInfo& p) {
+  return p.Kind == pkFloat || p.Kind == pkCurrency || p.Kind == pkDate || p.Kind == pkTime ||
+         p.Kind == pkDateTime;
+}
+
+bool AllDigits(const std::string& s) {
+  size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+  if (i >= s.size()) return false;
+  for (; i < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+// The ordinal of an enumeration name (case not counted), or false.
+bool EnumOrdinal(const TPropInfo& p, const std::string& name, int64_t& ordinal) {
+  for (size_t i = 0; i < p.EnumNames.size(); ++i) {
+    if (rtl::SameText(p.EnumNames[i], name)) {
+      ordinal = p.MinValue + static_cast<int64_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Money text: "," and "￥" removed, blanks trimmed, empty read as zero; four
+// decimals kept. Raises ERangeError for a number too large for money.
+rtl::Currency ParseMoneyText(const std::string& text) {
+  std::string t = rtl::ReplaceAll(rtl::ReplaceAll(text, ",", ""), "￥", "");
+  t = rtl::Trim(t);
+  if (t.empty()) t = "0.0";
+  try {
+    return rtl::Currency::Parse(t);
+  } catch (const rtl::EOverflow&) {
+    throw rtl::ERangeError(t);
+  } catch (const rtl::Exception&) {
+    long double v = 0;
+    if (!rtl::TryStrToFloat(t, v)) throw rtl::EConvertError(t);
+    try {
+      return rtl::Currency::FromLD(v);
+    } catch (const rtl::EOverflow&) {
+      throw rtl::ERangeError(t);
+    }
+  }
+}
+
+// Stores a variant into a property, mapping enumeration names to ordinals.
+void StoreValue(TObject& obj, const TPropInfo& p, const rtl::Variant& v) {
+  if (p.Kind == pkEnumeration && !p.IsBoolean() && v.Type() == rtl::VarType::String) {
+    int64_t ordinal = 0;
+    if (!EnumOrdinal(p, v.AsString(), ordinal)) throw rtl::EConvertError(v.AsString());
+    p.Set(obj, rtl::Variant(static_cast<long long>(ordinal)));
+    return;
+  }
+  p.Set(obj, v);
+}
+
+}  // namespace
+
+bool TPropInfo::IsBoolean() const {
+  return Kind == pkEnumeration && rtl::UpperCase(TypeName) == "BOOLEAN";
+}
+bool TPropInfo::IsTriState() const {
+  return Kind == pkEnumeration && rtl::UpperCase(TypeName) == "TRISTATE";
+}
+
+std::string PropKindLabel(const TPropInfo& p) {
+  switch (p.Kind) {
+    case pkInteger:
+    case pkInt64:
+      return "整型";
+    case pkText:
+      return "文本";
+    case pkEnumeration:
+      return p.IsBoolean() ? "布尔" : p.IsTriState() ? "三态" : "枚举";
+    default:
+      break;
+  }
+  const std::string t = rtl::UpperCase(p.TypeName);
+  if (t == "TDATETIME") return "日期/时间";
+  if (t == "TDATE") return "日期";
+  if (t == "TTIME") return "时间";
+  return "金额";
+}
+
+void SetModuleFormatSettings() {
+  rtl::TFormatSettings& s = rtl::FormatSettings();
+  s = rtl::TFormatSettings{};  // the process's defaults
+  s.DateSeparator = '-';
+  s.TimeSeparator = ':';
+  s.TimeAMString.clear();
+  s.TimePMString.clear();
+  s.ShortDateFormat = "yyyy-m-d";
+  s.LongDateFormat = "yyyy-mm-dd";
+  s.ShortTimeFormat = "hh:nn:ss";
+}
+
+const TClassInfo TBusinessObject::ClassInfo =
+    MakeClassInfo<TBusinessObject, TInterfacedObject, IBusinessObject>("TBusinessObject",
+                                                                       &TBusinessObject::Props);
+
+const TPropList* TBusinessObject::Props() { return &EmptyPropList(); }
+
+void TBusinessObject::Create() {
+  TInterfacedObject::Create();
+  FPropList = ClassPropList(ClassType());
+}
+
+void TBusinessObject::CreateWithPropList(const TPropList* propList) {
+  Create();
+  if (propList) FPropList = propList;
+}
+
+int32_t TBusinessObject::GetPropType(int32_t index) {
+  return (*FPropList)[static_cast<size_t>(index)].Kind;
+}
+
+int32_t TBusinessObject::GetPropTypeByName(const std::string& name) {
+  const TPropInfo* p = FindProp(name);
+  return p ? p->Kind : pkNone;
+}
+
+void TBusinessObject::GetPropName(int32_t index, std::string& name) {
+  name = (*FPropList)[static_cast<size_t>(index)].Name;
+}
+
+std::string TBusinessObject::ValueToText(const TPropInfo& p, const rtl::Variant& v) {
+  switch (p.Kind) {
+    case pkInteger:
+    case pkInt64:
+      return rtl::IntToStr(v.AsInt64());
+    case pkText:
+      return v.AsString();
+    case pkEnumeration: {
+      if (p.IsBoolean()) return v.AsBoolean() ? "1" : "0";
+      const int64_t i = v.AsInt64() - p.MinValue;
+      if (i >= 0 && static_cast<size_t>(i) < p.EnumNames.size())
+        return p.EnumNames[static_cast<size_t>(i)];
+      return rtl::IntToStr(v.AsInt64());
+    }
+    case pkSet: {
+      std::string out;
+      const int64_t bits = v.AsInt64();
+      for (size_t i = 0; i < p.EnumNames.size() && i < 63; ++i) {
+        if (bits & (int64_t{1} << i)) {
+          if (!out.empty()) out += ",";
+          out += p.EnumNames[i];
+        }
+      }
+      return out;
+    }
+    default:
+      break;
+  }
+  if (IsFloatKind(p)) {
+    const std::string t = rtl::UpperCase(p.TypeName);
+    if (t == "TDATETIME") return rtl::FormatDateTime("yyyy-MM-dd hh:mm:ss", v.AsDate());
+    if (t == "TDATE") return rtl::FormatDateTime("yyyy-MM-dd", v.AsDate());
+    if (t == "TTIME") return rtl::FormatDateTime("hh:mm:ss", v.AsDate());
+    if (v.Type() == rtl::VarType::Currency) return rtl::FormatFloat("#0.00", v.AsCurrency());
+    return rtl::FormatFloat("#0.00", v.AsFloat());
+  }
+  return v.AsString();
+}
+
+void TBusinessObject::GetPropText(int32_t index, std::string& text) {
+  const TPropInfo& p = (*FPropList)[static_cast<size_t>(index)];
+  text = p.Get ? ValueToText(p, p.Get(*this)) : std::string();
+}
+
+void TBusinessObject::GetPropTextByName(const std::string& name, std::string& text) {
+  const TPropInfo* p = FindProp(name);
+  text = (p && p->Get) ? ValueToText(*p, p->Get(*this)) : std::string();
+}
+
+void TBusinessObject::SetPropText(int32_t index, const std::string& text) {
+  DoSetPropText((*FPropList)[static_cast<size_t>(index)], text);
+}
+
+void TBusinessObject::SetPropTextByName(const std::string& name, const std::string& text) {
+  if (const TPropInfo* p = FindProp(name)) DoSetPropText(*p, text);
+}
+
+void TBusinessObject::DoSetPropText(const TPropInfo& p, const std::string& text) {
+  if (!p.Writable()) return;
+  try {
+    switch (p.Kind) {
+      case pkInteger:
+      case pkInt64: {
+        int64_t v = 0;
+        if (!rtl::TryStrToInt64(text, v)) {
+          if (AllDigits(text)) throw rtl::ERangeError(text);  // digits beyond 64 bits
+          throw rtl::EConvertError(text);
+        }
+        if (v < p.MinValue || v > p.MaxValue) throw rtl::ERangeError(text);
+        p.Set(*this, rtl::Variant(static_cast<long long>(v)));
+        return;
+      }
+      case pkText:
+        p.Set(*this, rtl::Variant(text));
+        return;
+      case pkEnumeration: {
+        if (p.IsBoolean()) {
+          const std::string t = rtl::UpperCase(text);
+          if (t == "1" || t == "TRUE")
+            p.Set(*this, rtl::Variant(true));
+          else if (t == "0" || t == "FALSE")
+            p.Set(*this, rtl::Variant(false));
+          else
+            throw rtl::EConvertError(text);
+          return;
+        }
+        int64_t ordinal = 0;
+        if (p.IsTriState()) {
+          const std::string t = rtl::UpperCase(text);
+          if (t == "ALL")
+            ordinal = -1;
+          else if (t == "NO")
+            ordinal = 0;
+          else if (t == "YES")
+            ordinal = 1;
+          else if (!EnumOrdinal(p, text, ordinal))
+            throw rtl::EConvertError(text);
+        } else if (!EnumOrdinal(p, text, ordinal)) {
+          throw rtl::EConvertError(text);
+        }
+        p.Set(*this, rtl::Variant(static_cast<long long>(ordinal)));
+        return;
+      }
+      default:
+        break;
+    }
+    if (IsFloatKind(p)) {
+      if (IsDateKind(p)) {
+        p.Set(*this, rtl::Variant::FromDate(StrToDateTimeDef(text)));
+      } else {
+        rtl::Currency c = ParseMoneyText(text);
+        if (p.Kind == pkCurrency || rtl::UpperCase(p.TypeName) == "CURRENCY")
+          p.Set(*this, rtl::Variant(c));
+        else
+          p.Set(*this, rtl::Variant(c.ToLD()));
+      }
+    }
+    // Sets, objects, methods, arrays, variants, records and interfaces are
+    // not written from text.
+  } catch (const rtl::ERangeError&) {
+    throw rtl::ERangeError(rtl::Format("[%s]数据过大或者过小。", {p.Name}));
+  } catch (...) {
+    throw rtl::EConvertError(rtl::Format("[%s]不是正确的%s数据格式。", {p.Name, PropKindLabel(p)}));
+  }
+}
+
+void TBusinessObject::AssignFrom(IBusinessObject* source) {
+  TBusinessObject* src = FromInterface(source);
+  if (!src) return;
+  for (const TPropInfo& p : *FPropList) {
+    if (!p.Writable()) continue;
+    const TPropInfo* sp = src->FindProp(p.Name);
+    if (!sp || !sp->Get) continue;
+    rtl::Variant v = sp->Get(*src);
+    // Enumerations and sets travel as their names.
+    if ((sp->Kind == pkEnumeration && !sp->IsBoolean()) || sp->Kind == pkSet)
+      v = rtl::Variant(ValueToText(*sp, v));
+    StoreValue(*this, p, v);
+  }
+}
+
+void TBusinessObject::ClearProps() {
+  for (const TPropInfo& p : *FPropList) {
+    if (!p.Writable()) continue;
+    switch (p.Kind) {
+      case pkInteger:
+      case pkInt64:
+      case pkSet:
+        p.Set(*this, rtl::Variant(0));
+        break;
+      case pkText:
+        p.Set(*this, rtl::Variant(std::string()));
+        break;
+      case pkEnumeration:
+        if (p.IsBoolean())
+          p.Set(*this, rtl::Variant(false));
+        else if (p.IsTriState())
+          p.Set(*this, rtl::Variant(-1));
+        break;  // other enumerations keep their values
+      default:
+        if (IsDateKind(p))
+          p.Set(*this, rtl::Variant::FromDate(rtl::MinDateTime));
+        else if (p.Kind == pkCurrency)
+          p.Set(*this, rtl::Variant(rtl::Currency()));
+        else if (p.Kind == pkFloat)
+          p.Set(*this, rtl::Variant(0.0));
+        break;
+    }
+  }
+}
+
+bool TBusinessObject::HasProp(const std::string& name) {
+  return !name.empty() && FindProp(name) != nullptr;
+}
+
+int32_t TBusinessObject::IndexOfProp(const std::string& name) {
+  for (size_t i = 0; i < FPropList->size(); ++i)
+    if (rtl::SameText((*FPropList)[i].Name, name)) return static_cast<int32_t>(i);
+  return -1;
+}
+
+const TPropInfo* TBusinessObject::FindProp(const std::string& name) const {
+  for (const TPropInfo& p : *FPropList)
+    if (rtl::SameText(p.Name, name)) return &p;
+  return nullptr;
+}
+
+rtl::Variant TBusinessObject::GetPropValue(const std::string& name) const {
+  const TPropInfo* p = FindProp(name);
+  if (!p || !p->Get) throw rtl::Exception("属性[" + name + "]不存在。");
+  return p->Get(*this);
+}
+
+void TBusinessObject::SetPropValue(const std::string& name, const rtl::Variant& value) {
+  const TPropInfo* p = FindProp(name);
+  if (!p || !p->Set) throw rtl::Exception("属性[" + name + "]不存在或只读。");
+  StoreValue(*this, *p, value);
+}
+
+}  // namespace tax

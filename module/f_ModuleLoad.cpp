@@ -1,0 +1,23 @@
+#include "module/f_ModuleLoad.h"
+
+#include "frame/f_BusinessImpl.h"
+#include "frame/f_ListImpl.h"
+#include "frame/f_ServiceImpl.h"
+
+namespace tax {
+
+void ModuleLoad() {
+  SetModuleFormatSettings();
+  ServiceUnitLoad();
+  // The units that register services add their procedures here, in the
+  // order of the registry: wage-family managers, special-industry wages,
+  // restricted shares, non-wage incomes, tax service, reduction matters,
+  // listed companies, dividend tax, health insurance.
+}
+
+void ModuleUnload() {
+  ListUnitUnload();
+  ServiceUnitUnload();
+}
+
+}  // namespace tax

@@ -1,0 +1,81 @@
+// Loads the real libtaxitems.so with dlopen and drives it through its five
+// exported routines, as a host does.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "host/core/Host.h"
+#include "host/core/ModuleLoader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RunCommand(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int rc = ::pclose(p);
+  if (status) *status = rc;
+  return out;
+}
+
+class ModuleE2ETest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/e2e_test_XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    host = std::make_unique<host::Host>(host::HostOptions{dir.string(), false});
+  }
+  void TearDown() override {
+    loader.Unload();
+    host.reset();
+    fs::remove_all(dir);
+  }
+  fs::path dir;
+  std::unique_ptr<host::Host> host;
+  host::ModuleLoader loader;
+};
+
+TEST_F(ModuleE2ETest, LoadsInitialisesLooksUpAndFinalises) {
+  std::string error;
+  ASSERT_TRUE(loader.Load(TAX_MODULE_PATH, error)) << error;
+  loader.Init(1234);
+  const std::string key = "{C1810D96-E286-489C-8E01-EF12C6D8859E}";
+  const tax::TClassInfo* cls = loader.GetServiceClass(key, error);
+  // No service is registered by the frame alone: the lookup answers the
+  // module's own not-registered text.
+  EXPECT_EQ(cls, nullptr);
+  EXPECT_EQ(error, key + "服务不存在或尚未注册！");
+  loader.Final();
+}
+
+TEST(ModuleExports, ExactlyTheFiveEntryRoutines) {
+  const std::string out =
+      RunCommand("nm -D --defined-only '" + std::string(TAX_MODULE_PATH) + "' | awk '$2 ~ /^[TtWwDdBbRr]$/ {print $3}'");
+  std::set<std::string> symbols;
+  std::istringstream lines(out);
+  for (std::string s; std::getline(lines, s);)
+    if (!s.empty()) symbols.insert(s);
+  const std::set<std::string> expected = {
+      "SetAppHandle_50F165E61988", "SetServiceFactory_50F165E61988", "ServicesInit_50F165E61988",
+      "GetServiceClass_50F165E61988", "ServicesFinal_50F165E61988"};
+  EXPECT_EQ(symbols, expected);
+}
+
+TEST(TaxHostProgram, HelpListsTheCommands) {
+  int status = 0;
+  const std::string out = RunCommand("'" + std::string(TAX_HOST_PATH) + "' --help 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("demo"), std::string::npos);
+  EXPECT_NE(out.find("services"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// Published properties: text conversion both ways, copy between classes,
+// clearing, lookup by name.
+#include <gtest/gtest.h>
+
+#include "frame/f_BusinessImpl.h"
+#include "rtl/Exception.h"
+
+namespace tax {
+namespace {
+
+class TSample : public TBusinessObject {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  static const TPropList* Props() {
+    using S = TSample;
+    static const TPropList table = TPropTableBuilder<S>(TBusinessObject::Props())
+                                       .Text("SDXM", &S::FSDXM)
+                                       .Int16("NL", &S::FNL)
+                                       .Int32("NSRZT", &S::FNSRZT)
+                                       .Money("SRE", &S::FSRE)
+                                       .Float("BL", &S::FBL)
+                                       .Date("QSRQ", &S::FQSRQ)
+                                       .DateTime("LRSJ", &S::FLRSJ)
+                                       .Bool("SFGY", &S::FSFGY)
+                                       .Tri("FLAG", &S::FFLAG)
+                                       .Enum("ZT", "TZT", {"ztNew", "ztSaved"}, &S::FZT)
+                                       .TextAccessor("XM", &S::GetXM)
+                                       .Build();
+    return &table;
+  }
+  std::string GetXM() const { return "张三"; }
+
+  std::string FSDXM;
+  int16_t FNL = 0;
+  int32_t FNSRZT = 0;
+  rtl::Currency FSRE;
+  double FBL = 0;
+  rtl::TDateTime FQSRQ = 0;
+  rtl::TDateTime FLRSJ = 0;
+  bool FSFGY = false;
+  TTriState FFLAG = tsNo;
+  int FZT = 0;
+};
+const TClassInfo TSample::ClassInfo =
+    MakeClassInfo<TSample, TBusinessObject>("TSample", &TSample::Props);
+
+// Shares only some names with TSample.
+class TOther : public TBusinessObject {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  static const TPropList* Props() {
+    using S = TOther;
+    static const TPropList table = TPropTableBuilder<S>(TBusinessObject::Props())
+                                       .Text("SDXM", &S::FSDXM)
+                                       .Money("SRE", &S::FSRE)
+                                       .Text("BZ", &S::FBZ)
+                                       .Enum("ZT", "TZT2", {"ztSaved", "ztNew"}, &S::FZT)
+                                       .Build();
+    return &table;
+  }
+  std::string FSDXM, FBZ;
+  rtl::Currency FSRE;
+  int FZT = 0;
+};
+const TClassInfo TOther::ClassInfo = MakeClassInfo<TOther, TBusinessObject>("TOther", &TOther::Props);
+
+class BusinessObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetModuleFormatSettings();
+    obj = New<IBusinessObject, TSample>();
+    sample = static_cast<TSample*>(TBusinessObject::FromInterface(obj.Get()));
+  }
+  std::string Text(const std::string& name) {
+    std::string t;
+    obj->GetPropTextByName(name, t);
+    return t;
+  }
+  IPtr<IBusinessObject> obj;
+  TSample* sample = nullptr;
+};
+
+struct ConversionCase {
+  const char* prop;
+  const char* input;
+  const char* output;
+};
+
+TEST_F(BusinessObjectTest, TextRoundTrips) {
+  const ConversionCase cases[] = {
+      {"SRE", "￥1,234.5", "1234.50"},
+      {"SRE", "", "0.00"},
+      {"SRE", " -0.005 ", "-0.01"},
+      {"SRE", "37.035", "37.04"},
+      {"BL", "20", "20.00"},
+      {"NL", "-32768", "-32768"},
+      {"NSRZT", "0", "0"},
+      {"SFGY", "true", "1"},
+      {"SFGY", "1", "1"},
+      {"SFGY", "FALSE", "0"},
+      {"SFGY", "0", "0"},
+      {"FLAG", "yes", "tsYes"},
+      {"FLAG", "ALL", "tsAll"},
+      {"FLAG", "tsNo", "tsNo"},
+      {"ZT", "ZTSAVED", "ztSaved"},
+      {"QSRQ", "2024年1月31日", "2024-01-31"},
+      {"QSRQ", "20240131", "2024-01-31"},
+      {"QSRQ", "2024-1-5", "2024-01-05"},
+      {"LRSJ", "2024-01-31 08:05:09", "2024-01-31 08:05:09"},
+      {"SDXM", "0101", "0101"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.prop) + " <- '" + c.input + "'");
+    obj->SetPropTextByName(c.prop, c.input);
+    EXPECT_EQ(Text(c.prop), c.output);
+  }
+}
+
+TEST_F(BusinessObjectTest, MoneyKeepsFourDecimals) {
+  obj->SetPropTextByName("SRE", "12.34565");
+  EXPECT_EQ(sample->FSRE, rtl::Currency::FromRaw(123456));  // ties to even
+  obj->SetPropTextByName("BL", "0.12345");
+  EXPECT_DOUBLE_EQ(sample->FBL, 0.1234);
+}
+
+TEST_F(BusinessObjectTest, EmptyDateIsMinDateTime) {
+  obj->SetPropTextByName("QSRQ", "2024-01-31");
+  obj->SetPropTextByName("QSRQ", "");
+  EXPECT_EQ(sample->FQSRQ, rtl::MinDateTime);
+}
+
+struct RefusedCase {
+  const char* prop;
+  const char* input;
+  const char* message;
+  bool range;
+};
+
+TEST_F(BusinessObjectTest, RefusedTextsRaiseTheirMessages) {
+  const RefusedCase cases[] = {
+      {"NL", "70000", "[NL]数据过大或者过小。", true},
+      {"NSRZT", "99999999999999999999999", "[NSRZT]数据过大或者过小。", true},
+      {"NL", "12a", "[NL]不是正确的整型数据格式。", false},
+      {"NSRZT", "", "[NSRZT]不是正确的整型数据格式。", false},
+      {"SFGY", "YES", "[SFGY]不是正确的布尔数据格式。", false},
+      {"FLAG", "maybe", "[FLAG]不是正确的三态数据格式。", false},
+      {"ZT", "ztGone", "[ZT]不是正确的枚举数据格式。", false},
+      {"QSRQ", "abc", "[QSRQ]不是正确的日期数据格式。", false},
+      {"LRSJ", "2023-02-29", "[LRSJ]不是正确的日期/时间数据格式。", false},
+      {"SRE", "12元", "[SRE]不是正确的金额数据格式。", false},
+      {"SRE", "1e30", "[SRE]数据过大或者过小。", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.prop) + " <- '" + c.input + "'");
+    try {
+      obj->SetPropTextByName(c.prop, c.input);
+      ADD_FAILURE() << "no exception";
+    } catch (const rtl::ERangeError& e) {
+      EXPECT_TRUE(c.range);
+      EXPECT_EQ(std::string(e.what()), c.message);
+    } catch (const rtl::EConvertError& e) {
+      EXPECT_FALSE(c.range);
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST_F(BusinessObjectTest, LookupByName) {
+  EXPECT_EQ(obj->IndexOfProp("sdxm"), 0);
+  EXPECT_EQ(obj->IndexOfProp("NONE"), -1);
+  EXPECT_TRUE(obj->HasProp("sre"));
+  EXPECT_FALSE(obj->HasProp(""));
+  EXPECT_EQ(obj->GetPropTypeByName("SRE"), pkCurrency);
+  EXPECT_EQ(obj->GetPropTypeByName("QSRQ"), pkDate);
+  EXPECT_EQ(obj->GetPropTypeByName("NONE"), -1);
+  EXPECT_EQ(Text("NONE"), "");
+  obj->SetPropTextByName("NONE", "x");  // ignored
+  EXPECT_EQ(Text("XM"), "张三");         // derived, read-only
+  obj->SetPropTextByName("XM", "李四");
+  EXPECT_EQ(Text("XM"), "张三");
+}
+
+TEST_F(BusinessObjectTest, AssignFromCopiesSharedWritableNames) {
+  IPtr<IBusinessObject> other = New<IBusinessObject, TOther>();
+  other->SetPropTextByName("SDXM", "0401");
+  other->SetPropTextByName("SRE", "100.1234");
+  other->SetPropTextByName("BZ", "备注");
+  other->SetPropTextByName("ZT", "ztNew");  // ordinal 1 there, 0 here
+  obj->SetPropTextByName("NL", "30");
+  obj->AssignFrom(other.Get());
+  EXPECT_EQ(sample->FSDXM, "0401");
+  EXPECT_EQ(sample->FSRE, rtl::Currency::FromRaw(1001234));  // all four decimals
+  EXPECT_EQ(sample->FZT, 0);                                  // matched by name
+  EXPECT_EQ(sample->FNL, 30);                                 // not in the source
+}
+
+TEST_F(BusinessObjectTest, ClearPropsResetsWritableOnes) {
+  obj->SetPropTextByName("SDXM", "0101");
+  obj->SetPropTextByName("SRE", "5");
+  obj->SetPropTextByName("SFGY", "1");
+  obj->SetPropTextByName("FLAG", "YES");
+  obj->SetPropTextByName("ZT", "ztSaved");
+  obj->SetPropTextByName("QSRQ", "2024-01-31");
+  obj->ClearProps();
+  EXPECT_EQ(sample->FSDXM, "");
+  EXPECT_EQ(sample->FSRE, rtl::Currency());
+  EXPECT_FALSE(sample->FSFGY);
+  EXPECT_EQ(sample->FFLAG, tsAll);
+  EXPECT_EQ(sample->FZT, 1);  // other enumerations unchanged
+  EXPECT_EQ(sample->FQSRQ, rtl::MinDateTime);
+  EXPECT_EQ(Text("XM"), "张三");
+}
+
+TEST(BusinessObjectLifetime, CountStartsAtOneAndSharesTheClassTable) {
+  IPtr<IBusinessObject> a = New<IBusinessObject, TSample>();
+  IPtr<IBusinessObject> b = New<IBusinessObject, TSample>();
+  EXPECT_EQ(a->GetRefCount(), 1);
+  {
+    IPtr<IBusinessObject> copy = a;
+    EXPECT_EQ(a->GetRefCount(), 2);
+  }
+  EXPECT_EQ(a->GetRefCount(), 1);
+  EXPECT_EQ(&TBusinessObject::FromInterface(a.Get())->PropList(),
+            &TBusinessObject::FromInterface(b.Get())->PropList());
+  // Interfaces found through the class tables, the base's included.
+  EXPECT_TRUE(Supports<IBusinessObject>(a));
+  EXPECT_FALSE(Supports<IQueryCondition>(a));
+}
+
+}  // namespace
+}  // namespace tax
