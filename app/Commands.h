@@ -17,7 +17,11 @@ namespace app {
 struct GlobalOptions {
   std::string modulePath;  // default: DefaultModulePath()
   std::string workDir = "./taxhost-data";
+  std::string dbPath;  // empty: <workDir>/taxhost.db
   bool trace = false;
+  // Set by a command that works on the host alone: the module is not loaded
+  // and the command opens the host's session itself.
+  bool hostOnly = false;
 };
 
 // What a command works with while it runs.
@@ -47,14 +51,17 @@ const std::vector<Command>& Commands();
 // <directory of the running program>/../module/libtaxitems.so
 std::string DefaultModulePath();
 
-// The main job's frame: makes the host on the working folder, loads and
-// starts the module, runs fn, then shuts the module down and unloads it
-// (also when fn raises). Failures are written to session.err / std::cerr;
-// the result is fn's exit code, or 1 on failure.
+// The main job's frame: makes the host on the working folder, opens its
+// session on the database, loads and starts the module, runs fn, then shuts
+// the module down and unloads it (also when fn raises). With
+// options.hostOnly it makes the host and runs fn, nothing else. Failures are
+// written to session.err / std::cerr; the result is fn's exit code, or 1 on
+// failure.
 int RunWithModule(const GlobalOptions& options, const CommandRun& fn);
 
 // The commands.
 CommandRun SetupDemo(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupServices(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupInit(CLI::App& sub, GlobalOptions& options);
 
 }  // namespace app

@@ -43,8 +43,15 @@ std::string DefaultModulePath() {
 
 int RunWithModule(const GlobalOptions& options, const CommandRun& fn) {
   try {
-    host::Host host(host::HostOptions{options.workDir, options.trace});
+    host::Host host(host::HostOptions{options.workDir, options.trace, options.dbPath, {}});
     host::ModuleLoader module;
+    if (options.hostOnly) {
+      Session session{options, host, module, std::cout, std::cerr};
+      int rc = fn(session);
+      std::cout.flush();
+      return rc;
+    }
+    host.StartSession();
     std::string error;
     if (!module.Load(options.modulePath, error)) {
       std::cerr << "taxhost: " << error << "\n";

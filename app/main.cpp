@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
 
   CLI::App cli{"taxhost: the host program of the tax-item module"};
   cli.add_option("--module", options.modulePath, "the module library")->capture_default_str();
+  cli.add_option("--db", options.dbPath, "the database (default: <dir>/taxhost.db)");
   cli.add_option("--dir", options.workDir, "working folder (database, logs, temporary files)")
       ->capture_default_str();
   cli.add_flag("--trace", options.trace, "write method traces and debug messages to the log");

@@ -68,7 +68,9 @@ struct IItems : virtual IInterface {
 // The host's page information (paging of a long list on screen).
 struct IPageInfo : virtual IInterface {
   static constexpr TGUID IID = MakeGUID("C212DB2E-E0F7-48E7-8C73-B67C657D6778");
-  virtual void Bind(IItems* items1, IItems* items2) = 0;
+  // Binds the two lists a page shows; fetchCount is the rows per step of the
+  // first. 0 when bound.
+  virtual int32_t Bind(IItems* items1, IItems* items2, int32_t fetchCount) = 0;
   virtual void GetItems1(IPtr<IItems>& items) = 0;
   virtual void GetItems2(IPtr<IItems>& items) = 0;
   virtual void SetPageIndex(int32_t index) = 0;

@@ -76,8 +76,8 @@ struct IGlobalAccess : virtual IInterface {
   virtual int32_t GetSysConfig(IPtr<ISysConfig>& service) = 0;
   virtual int32_t GetDeclareInfo(IPtr<IDeclareInfo>& service) = 0;
   virtual int32_t GetSBInfo(IPtr<ISBInfo>& service) = 0;
-  // The host's run mode and mode code (settings of the installation).
-  virtual int32_t GetRunMode() = 0;
+  // The host's run mode ("0" the normal declaration mode) and mode code.
+  virtual std::string GetRunMode() = 0;
   virtual std::string GetModeCode() = 0;
 };
 

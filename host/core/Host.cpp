@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/global/GlobalAccess.h"
+#include "host/nsr/TaxNsrManager.h"
 #include "platform/plat.h"
 #include "rtl/Exception.h"
 
@@ -48,6 +50,10 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
   dir = dir.lexically_normal();
   if (!dir.has_filename() && dir != dir.root_path()) dir = dir.parent_path();  // "a/b/" -> "a/b"
   options_.workDir = dir.string();
+  options_.dbPath = options_.dbPath.empty() ? (dir / "taxhost.db").string()
+                                            : fs::absolute(options_.dbPath, ec).lexically_normal().string();
+  if (options_.dataDir.empty()) options_.dataDir = TAX_DATA_DIR;
+  options_.dataDir = fs::absolute(options_.dataDir, ec).lexically_normal().string();
 
   factory_ = tax::TInterfacedObject::Construct<THostFactory>();
   factoryRef_ = factory_;
@@ -68,6 +74,9 @@ Host::~Host() {
   // The host stays current while the shared objects go, so that objects that
   // log or ask for services on their way out still reach the factory.
   factory_->ReleaseSharedObjects();
+  factory_->UnregisterClass(tax::GUIDToString(tax::IGlobalAccess::IID));
+  factory_->UnregisterClass(tax::GUIDToString(tax::ICodeDictAccess::IID));
+  session_ = nullptr;
   plat_UnregisterClass(tax::kRendezvousClassName);
   gCurrent = nullptr;
   factory_ = nullptr;
@@ -95,6 +104,46 @@ std::string Host::TempDir() {
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     throw rtl::EFileError("the temporary folder \"" + dir + "\" is not a folder");
   return dir;
+}
+
+void Host::StartSession() {
+  if (session_) return;
+  TSessionOptions options{options_.dbPath, options_.dataDir, TempDir()};
+  std::string error;
+  session_ = THostGlobalAccess::Open(options, error);
+  if (!session_) throw rtl::Exception("cannot open the session on " + options_.dbPath + ": " + error);
+
+  // One session, one connection: every object the factory makes for these
+  // keys is the session's own.
+  THostGlobalAccess* session = session_.Get();
+  factory_->RegisterClass(tax::GUIDToString(tax::IGlobalAccess::IID), [session] {
+    return tax::IPtr<tax::IInterface>(static_cast<tax::IGlobalAccess*>(session));
+  });
+  factory_->RegisterClass(tax::GUIDToString(tax::ICodeDictAccess::IID), [session] {
+    return tax::IPtr<tax::IInterface>(&session->CodeDictAccess());
+  });
+  RegisterTaxpayerServices(*factory_);
+  if (session_->Config().GetBool("Trace") && !options_.trace) {
+    options_.trace = true;
+    factory_->ConfigureLog(THostLogService::LogFileFor(options_.workDir), true);
+  }
+}
+
+tax::IPtr<tax::IGlobalAccess> Host::GlobalAccess() {
+  return session_ ? tax::IPtr<tax::IGlobalAccess>(session_.Get()) : nullptr;
+}
+
+tax::IPtr<tax::IDBMechanism> Host::Database() {
+  return session_ ? tax::IPtr<tax::IDBMechanism>(&session_->Database()) : nullptr;
+}
+
+tax::IPtr<tax::ICodeDictAccess> Host::CodeDictAccess() {
+  return session_ ? tax::IPtr<tax::ICodeDictAccess>(&session_->CodeDictAccess()) : nullptr;
+}
+
+THostGlobalAccess& Host::Session() {
+  if (!session_) throw rtl::Exception("the host has no session: StartSession was not called");
+  return *session_;
 }
 
 Host* Host::Current() {

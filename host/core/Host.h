@@ -1,17 +1,23 @@
 // The host: its service factory, the rendezvous through which a loaded module
-// finds that factory, and the working folder.
+// finds that factory, the working folder, and the session on the database.
 #pragma once
 
 #include <string>
 
+#include "frame/f_CodeDictIntf.h"
+#include "frame/f_DBIntf.h"
 #include "frame/f_ServiceIntf.h"
 #include "host/core/ServiceFactory.h"
 
 namespace host {
 
+class THostGlobalAccess;
+
 struct HostOptions {
   std::string workDir;  // made when missing; empty means the current folder
   bool trace = false;   // the log service's trace switch
+  std::string dbPath = {};   // the database; empty means <workDir>/taxhost.db
+  std::string dataDir = {};  // the data folder; empty means the one built in (TAX_DATA_DIR)
 };
 
 // One host per process at a time. The constructor makes the working folder
@@ -37,11 +43,33 @@ class Host {
   // when it cannot be made.
   std::string TempDir();
 
+  // The database file and the data folder in use (absolute paths).
+  const std::string& DbPath() const { return options_.dbPath; }
+  const std::string& DataDir() const { return options_.dataDir; }
+
+  // Opens the session: the database (made with every schema file of
+  // <dataDir>/schema when it is new), the dictionaries, the settings and the
+  // withholding agent. Registers the session's global access and
+  // code-dictionary access as the host classes made under the GUID texts of
+  // IGlobalAccess and ICodeDictAccess (each maker hands out the session's
+  // one object). The setting "Trace" turns tracing on. Raises rtl::Exception
+  // when the session cannot be opened; a second call does nothing.
+  void StartSession();
+  bool HasSession() const { return session_ != nullptr; }
+  // The session's objects; null before StartSession.
+  tax::IPtr<tax::IGlobalAccess> GlobalAccess();
+  tax::IPtr<tax::IDBMechanism> Database();
+  tax::IPtr<tax::ICodeDictAccess> CodeDictAccess();
+  // The session itself, for the host's own commands and tests; raises
+  // rtl::Exception before StartSession.
+  THostGlobalAccess& Session();
+
   // The host that is running, or null.
   static Host* Current();
 
  private:
   HostOptions options_;
+  tax::IPtr<THostGlobalAccess> session_;
   tax::IPtr<tax::IServiceFactory> factoryRef_;
   THostFactory* factory_ = nullptr;  // counted through factoryRef_
 };

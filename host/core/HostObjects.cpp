@@ -119,9 +119,11 @@ const tax::TClassInfo* THostPageInfo::ClassType() const {
   return &ClassInfo;
 }
 
-void THostPageInfo::Bind(tax::IItems* items1, tax::IItems* items2) {
+int32_t THostPageInfo::Bind(tax::IItems* items1, tax::IItems* items2, int32_t fetchCount) {
   items1_ = items1;
   items2_ = items2;
+  (void)fetchCount;  // the loader steps by it; a page keeps its own size
+  return 0;
 }
 
 void THostPageInfo::GetItems1(tax::IPtr<tax::IItems>& items) {

@@ -71,7 +71,7 @@ class THostPageInfo : public tax::TInterfacedObject, public virtual tax::IPageIn
   static const tax::TClassInfo ClassInfo;
   const tax::TClassInfo* ClassType() const override;
 
-  void Bind(tax::IItems* items1, tax::IItems* items2) override;
+  int32_t Bind(tax::IItems* items1, tax::IItems* items2, int32_t fetchCount) override;
   void GetItems1(tax::IPtr<tax::IItems>& items) override;
   void GetItems2(tax::IPtr<tax::IItems>& items) override;
   void SetPageIndex(int32_t index) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/column/ColumnInfos.h"
 #include "host/core/HostObjects.h"
 #include "frame/f_ListIntf.h"
 #include "rtl/Text.h"
@@ -34,7 +35,9 @@ void THostFactory::Create() {
   listsRef_ = lists_;
   log_ = tax::TInterfacedObject::Construct<THostLogService>();
   logRef_ = log_;
-  RegisterHostClass<tax::IItems, THostItems>(*this);
+  // The item list is also the column list: the module makes its column
+  // configurations through the class key of IItems.
+  RegisterHostClass<tax::IItems, TColumnInfos>(*this);
   RegisterHostClass<tax::IPageInfo, THostPageInfo>(*this);
   RegisterHostClass<tax::IHostInfo, THostInfo>(*this);
   RegisterHostClass<tax::IItemHolder, THostItemHolder>(*this);

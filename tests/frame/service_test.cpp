@@ -65,7 +65,7 @@ class TFakeGlobalAccess : public TInterfacedObject, public virtual IGlobalAccess
   int32_t GetSysConfig(IPtr<ISysConfig>&) override { return -1; }
   int32_t GetDeclareInfo(IPtr<IDeclareInfo>&) override { return -1; }
   int32_t GetSBInfo(IPtr<ISBInfo>&) override { return -1; }
-  int32_t GetRunMode() override { return 0; }
+  std::string GetRunMode() override { return "0"; }
   std::string GetModeCode() override { return {}; }
 };
 const TClassInfo TFakeGlobalAccess::ClassInfo =

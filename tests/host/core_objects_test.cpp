@@ -123,13 +123,13 @@ TEST(HostPageInfo, BindsTwoListsAndKeepsThePage) {
   IPtr<tax::IPageInfo> page = tax::New<tax::IPageInfo, host::THostPageInfo>();
   IPtr<tax::IItems> a = tax::New<tax::IItems, host::THostItems>();
   IPtr<tax::IItems> b = tax::New<tax::IItems, host::THostItems>();
-  page->Bind(a.Get(), b.Get());
+  EXPECT_EQ(page->Bind(a.Get(), b.Get(), 50), 0);
   IPtr<tax::IItems> got;
   page->GetItems1(got);
   EXPECT_EQ(got, a);
   page->GetItems2(got);
   EXPECT_EQ(got, b);
-  page->Bind(nullptr, nullptr);
+  page->Bind(nullptr, nullptr, 0);
   page->GetItems1(got);
   EXPECT_FALSE(got);
 

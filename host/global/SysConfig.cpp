@@ -1,0 +1,149 @@
+#include "host/global/SysConfig.h"
+
+#include <charconv>
+
+#include "host/global/Sql.h"
+
+namespace host {
+
+namespace {
+
+bool ParseInt(const std::string& text, int32_t& value) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && p == end && !text.empty();
+}
+
+bool EqualsAscii(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (x != y) return false;
+  }
+  return i == a.size() && !b[i];
+}
+
+bool ParseBool(const std::string& text, bool& value) {
+  if (text == "1" || EqualsAscii(text, "true")) return value = true, true;
+  if (text == "0" || EqualsAscii(text, "false")) return value = false, true;
+  return false;
+}
+
+bool Fits(TSettingKind kind, const std::string& text) {
+  int32_t i;
+  bool b;
+  switch (kind) {
+    case TSettingKind::Integer: return ParseInt(text, i);
+    case TSettingKind::Boolean: return ParseBool(text, b);
+    case TSettingKind::Text: return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const tax::TClassInfo THostSysConfig::ClassInfo =
+    tax::MakeClassInfo<THostSysConfig, tax::TInterfacedObject, tax::ISysConfig>("THostSysConfig");
+const tax::TClassInfo THostBusinFuncs::ClassInfo =
+    tax::MakeClassInfo<THostBusinFuncs, tax::TInterfacedObject, tax::IBusinFuncs>(
+        "THostBusinFuncs");
+
+const std::vector<TSettingDef>& THostSysConfig::Settings() {
+  using K = TSettingKind;
+  static const std::vector<TSettingDef> settings = {
+      {"KJYWRID", K::Integer, "0", "the withholding agent opened with the session (0: the first)"},
+      {"RunMode", K::Integer, "0", "run mode of the installation (0: declarations are kept)"},
+      {"ModeCode", K::Text, "0", "mode code of the installation (\"0\": declarations are kept)"},
+      {"Trace", K::Boolean, "0", "write method traces and debug messages to the log"},
+      {"FetchCount", K::Integer, "500", "rows read per step of a long load"},
+      {"DeleteChunkSize", K::Integer, "10000", "record ids per statement of a month delete"},
+      {"UseFastSave", K::Boolean, "1", "large saves run with synchronous writes off"},
+      {"TreatyFreeText", K::Boolean, "0", "treaty rows show the free-text treaty name"},
+      {"XSGWageLink", K::Boolean, "0", "restricted shares are linked to the wage managers"},
+      {"HalveNCXYSIncome", K::Boolean, "0", "the taxable income of NCXYS records is halved"},
+      {"CheckHousingFundCap", K::Boolean, "0", "wage checks warn about a housing fund above the cap"},
+      {"CheckAnnuityCap", K::Boolean, "0", "wage checks warn about an annuity above the cap"},
+      {"NoAnnuityCap", K::Boolean, "0", "the annuity is deducted without the local cap"},
+      {"WarnHousingFundCap", K::Boolean, "0",
+       "special-industry checks warn about a housing fund above the cap"},
+      {"NoHousingFundCap", K::Boolean, "0", "the housing fund is deducted without the local cap"},
+  };
+  return settings;
+}
+
+const TSettingDef* THostSysConfig::FindSetting(const std::string& name) {
+  for (const TSettingDef& d : Settings())
+    if (name == d.name) return &d;
+  return nullptr;
+}
+
+bool THostSysConfig::Load(tax::IDBMechanism* db, std::string& error) {
+  db_ = db;
+  std::map<std::string, std::string> stored;
+  bool ok = db && sql::ForEachRow(*db, "SELECT CSMC, CSZ FROM XTPZB", error,
+                                  [&](const sql::TRow& row) {
+                                    stored[row.Text("CSMC")] = row.Text("CSZ");
+                                    return true;
+                                  });
+  if (!db) error = "no database";
+  if (ok) stored_ = std::move(stored);
+  return ok;
+}
+
+std::string THostSysConfig::GetValue(const std::string& name) const {
+  const TSettingDef* def = FindSetting(name);
+  if (!def) return {};
+  auto it = stored_.find(name);
+  return it != stored_.end() && Fits(def->kind, it->second) ? it->second : def->defaultValue;
+}
+
+bool THostSysConfig::GetBool(const std::string& name) const {
+  bool value = false;
+  ParseBool(GetValue(name), value);
+  return value;
+}
+
+int32_t THostSysConfig::GetInt(const std::string& name) const {
+  int32_t value = 0;
+  ParseInt(GetValue(name), value);
+  return value;
+}
+
+int32_t THostSysConfig::SetValue(const std::string& name, const std::string& value,
+                                 std::string& error) {
+  const TSettingDef* def = FindSetting(name);
+  if (!def) {
+    error = "there is no setting \"" + name + "\"";
+    return -1;
+  }
+  if (!Fits(def->kind, value)) {
+    error = "the setting \"" + name + "\" takes " +
+            (def->kind == TSettingKind::Integer ? "a whole number" : "1 or 0") + ", not \"" +
+            value + "\"";
+    return -1;
+  }
+  if (!db_ || !sql::Execute(*db_, "INSERT OR REPLACE INTO XTPZB (CSMC, CSZ) VALUES (:sCSMC, :sCSZ)",
+                            {{"sCSMC", name}, {"sCSZ", value}}, error)) {
+    if (!db_) error = "no database";
+    return -1;
+  }
+  stored_[name] = value;
+  return 0;
+}
+
+int32_t THostSysConfig::ResetValue(const std::string& name, std::string& error) {
+  if (!FindSetting(name)) {
+    error = "there is no setting \"" + name + "\"";
+    return -1;
+  }
+  if (!db_ || !sql::Execute(*db_, "DELETE FROM XTPZB WHERE CSMC = :sCSMC", {{"sCSMC", name}},
+                            error)) {
+    if (!db_) error = "no database";
+    return -1;
+  }
+  stored_.erase(name);
+  return 0;
+}
+
+}  // namespace host

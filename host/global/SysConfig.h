@@ -1,0 +1,84 @@
+// The host's settings (table XTPZB: name, value as text) with their defaults,
+// and the configuration and business-function services that read them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frame/f_BusinFuncsIntf.h"
+#include "frame/f_DBIntf.h"
+#include "frame/f_Interfaced.h"
+#include "frame/f_SysConfigIntf.h"
+
+namespace host {
+
+enum class TSettingKind { Integer, Boolean, Text };
+
+struct TSettingDef {
+  const char* name;
+  TSettingKind kind;
+  const char* defaultValue;
+  const char* help;
+};
+
+// The settings, stored where they differ from their defaults. Values are
+// read once at Load and kept; SetValue writes through. A stored value that
+// does not fit its kind reads as the default. Booleans are stored "1" or
+// "0" ("true" and "false" are read too, ASCII case ignored).
+class THostSysConfig : public tax::TInterfacedObject, public virtual tax::ISysConfig {
+ public:
+  static const tax::TClassInfo ClassInfo;
+  const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
+
+  // Every setting the host knows, in the order a listing shows them.
+  static const std::vector<TSettingDef>& Settings();
+  static const TSettingDef* FindSetting(const std::string& name);
+
+  // Reads the stored values. False and the reason in error.
+  bool Load(tax::IDBMechanism* db, std::string& error);
+
+  // The value in force, as text: stored, else the default. Empty for a name
+  // that is no setting.
+  std::string GetValue(const std::string& name) const;
+  bool GetBool(const std::string& name) const;
+  int32_t GetInt(const std::string& name) const;
+  // Stores a value. -1 and the reason in error for a name that is no
+  // setting, a value that does not fit the setting's kind, or a failed write.
+  int32_t SetValue(const std::string& name, const std::string& value, std::string& error);
+  // Removes the stored value: the default is in force again.
+  int32_t ResetValue(const std::string& name, std::string& error);
+
+  // ISysConfig
+  int32_t GetFetchCount() override { return GetInt("FetchCount"); }
+  int32_t GetDeleteChunkSize() override { return GetInt("DeleteChunkSize"); }
+  bool UseTreatyFreeText() override { return GetBool("TreatyFreeText"); }
+  bool GetXSGWageLink() override { return GetBool("XSGWageLink"); }
+  bool HalveNCXYSIncome() override { return GetBool("HalveNCXYSIncome"); }
+  bool CheckHousingFundCap() override { return GetBool("CheckHousingFundCap"); }
+  bool CheckAnnuityCap() override { return GetBool("CheckAnnuityCap"); }
+  bool NoAnnuityCap() override { return GetBool("NoAnnuityCap"); }
+  bool WarnHousingFundCap() override { return GetBool("WarnHousingFundCap"); }
+  bool NoHousingFundCap() override { return GetBool("NoHousingFundCap"); }
+
+ private:
+  tax::IPtr<tax::IDBMechanism> db_;
+  std::map<std::string, std::string> stored_;
+};
+
+// The business functions: the bulk-save switch of the settings.
+class THostBusinFuncs : public tax::TInterfacedObject, public virtual tax::IBusinFuncs {
+ public:
+  static const tax::TClassInfo ClassInfo;
+  const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
+
+  void SetConfig(THostSysConfig* config) { config_ = config; }
+
+  bool UseFastSave() override { return config_ && config_->GetBool("UseFastSave"); }
+
+ private:
+  tax::IPtr<THostSysConfig> config_;
+};
+
+}  // namespace host

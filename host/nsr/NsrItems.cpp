@@ -1,0 +1,325 @@
+#include "host/nsr/NsrItems.h"
+
+#include <exception>
+#include <iterator>
+#include <utility>
+
+#include "frame/f_DebugIntf.h"
+#include "frame/f_ServiceIntf.h"
+#include "host/core/Host.h"
+#include "rtl/Format.h"
+#include "rtl/Text.h"
+
+namespace host {
+
+// ---------------------------------------------------------------- reading helpers
+
+const char* const kChangeRecordColumns = "NSRID, SDYF, NSRZT, SFGY, SFCJLSGL, SFGDTZZ";
+
+bool ForEachNsrRow(tax::IDBMechanism& db, const std::string& sql, std::string& error,
+                   const TNsrRowFn& row) {
+  tax::IPtr<tax::IDBQuery> query;
+  if (db.NewQuery(false, query) != 0 || !query) {
+    error = "no query can be made: " + db.GetErrorText();
+    return false;
+  }
+  if (!query->OpenSQL(sql)) {
+    error = query->GetErrorText();
+    return false;
+  }
+  std::vector<tax::IPtr<tax::IDBField>> fields;
+  tax::IPtr<tax::IDBFields> all;
+  if (query->GetFields(all) == 0 && all) {
+    fields.resize(static_cast<size_t>(all->Count()));
+    for (size_t i = 0; i < fields.size(); ++i) all->GetField(static_cast<int32_t>(i), fields[i]);
+  }
+  while (!query->Eof()) {
+    if (!row(fields)) return true;
+    if (!query->Next()) {
+      error = query->GetErrorText();
+      return false;
+    }
+  }
+  return true;
+}
+
+tax::IPtr<TNsrChangeRecord> ReadChangeRecord(const std::vector<tax::IPtr<tax::IDBField>>& f) {
+  if (f.size() < 6) return nullptr;
+  tax::IPtr<TNsrChangeRecord> r(tax::TInterfacedObject::Construct<TNsrChangeRecord>());
+  r->nsrid = f[0]->AsString();
+  r->sdyf = f[1]->AsString();
+  r->nsrzt = f[2]->AsInteger();
+  r->sfgy = f[3]->AsInteger() != 0;
+  r->sfcjlsgl = f[4]->AsInteger() != 0;
+  r->sfgdtzz = f[5]->AsInteger() != 0;
+  return r;
+}
+
+void WriteNsrLog(const std::string& line) {
+  try {
+    Host* host = Host::Current();
+    if (!host) return;
+    tax::IPtr<tax::IDebugger> log;
+    if (host->Factory()->GetDebugger(log) == 0 && log) log->WriteTagged(line, "taxpayer", 0);
+  } catch (...) {
+    // Logging never fails the caller.
+  }
+}
+
+// ---------------------------------------------------------------- change record
+
+const tax::TClassInfo TNsrChangeRecord::ClassInfo =
+    tax::MakeClassInfo<TNsrChangeRecord, tax::TInterfacedObject, tax::INsrChangeRecord>(
+        "TNsrChangeRecord");
+
+// ---------------------------------------------------------------- change list
+
+const tax::TClassInfo TNsrChangeList::ClassInfo =
+    tax::MakeClassInfo<TNsrChangeList, tax::TInterfacedObject, tax::INsrChangeList>(
+        "TNsrChangeList");
+
+void TNsrChangeList::Put(tax::IPtr<TNsrChangeRecord> record) {
+  if (!record) return;
+  std::string month = record->sdyf;
+  records_.insert_or_assign(std::move(month), std::move(record));
+}
+
+bool TNsrChangeList::LoadAll() {
+  if (complete_) return true;
+  if (!source_.db) {
+    // A taxpayer that the register does not hold has no stored months.
+    complete_ = true;
+    return true;
+  }
+  const std::string sql =
+      rtl::Format(std::string("SELECT ") + kChangeRecordColumns +
+                      " FROM NSRJCXXBDB WHERE KJYWRID=%d AND NSRID=%q ORDER BY SDYF",
+                  {source_.kjywrId, source_.nsrid});
+  std::string error;
+  bool ok = ForEachNsrRow(*source_.db, sql, error, [&](const auto& fields) {
+    Put(ReadChangeRecord(fields));
+    return true;
+  });
+  if (!ok) {
+    WriteNsrLog("[TNsrChangeList.LoadAll] taxpayer " + source_.nsrid + ": " + error);
+    return false;
+  }
+  complete_ = true;
+  return true;
+}
+
+int32_t TNsrChangeList::GetCount() {
+  try {
+    LoadAll();
+    return static_cast<int32_t>(records_.size());
+  } catch (...) {
+    return 0;
+  }
+}
+
+bool TNsrChangeList::GetRecord(int32_t index, tax::IPtr<tax::INsrChangeRecord>& record) {
+  record = nullptr;
+  try {
+    LoadAll();
+    if (index < 0 || size_t(index) >= records_.size()) return false;
+    record = std::next(records_.begin(), index)->second;
+  } catch (...) {
+    record = nullptr;
+  }
+  return record != nullptr;
+}
+
+bool TNsrChangeList::GetBySDYF(const std::string& sdyf, tax::IPtr<tax::INsrChangeRecord>& record) {
+  record = nullptr;
+  try {
+    auto found = [&] {
+      auto it = records_.find(sdyf);
+      if (it != records_.end()) record = it->second;
+      return record != nullptr;
+    };
+    if (found() || complete_ || sdyf.empty()) return record != nullptr;
+    // The register reads the month for every taxpayer at once; without it,
+    // this taxpayer's own months are read.
+    if (std::shared_ptr<TNsrMonthSource> months = source_.months.lock()) {
+      if (months->LoadMonth(sdyf)) return found();
+      return false;
+    }
+    return LoadAll() && found();
+  } catch (...) {
+    record = nullptr;
+    return false;
+  }
+}
+
+bool TNsrChangeList::FindBySDYF(const std::string& sdyf, tax::IPtr<tax::INsrChangeRecord>& record) {
+  return GetBySDYF(sdyf, record);
+}
+
+void TNsrChangeList::Destroy() {
+  records_.clear();
+  source_ = {};
+  tax::TInterfacedObject::Destroy();
+}
+
+// ---------------------------------------------------------------- taxpayer
+
+const tax::TClassInfo TNsrItem::ClassInfo =
+    tax::MakeClassInfo<TNsrItem, tax::TInterfacedObject, tax::INsrItem>("TNsrItem");
+
+void TNsrItem::Create() {
+  tax::TInterfacedObject::Create();
+  birthDate_ = rtl::MinDateTime;
+  changes_ = tax::IPtr<TNsrChangeList>(tax::TInterfacedObject::Construct<TNsrChangeList>());
+}
+
+void TNsrItem::Destroy() {
+  changes_ = nullptr;
+  tax::TInterfacedObject::Destroy();
+}
+
+void TNsrItem::GetChangeList(tax::IPtr<tax::INsrChangeList>& list) {
+  list = changes_;
+}
+
+void TNsrItem::GetBDItems(tax::IPtr<tax::INsrChangeList>& list) {
+  list = changes_;
+}
+
+// ---------------------------------------------------------------- taxpayer list
+
+const tax::TClassInfo TNsrItems::ClassInfo =
+    tax::MakeClassInfo<TNsrItems, tax::TInterfacedObject, tax::IItems, tax::INsrItems>(
+        "TNsrItems");
+
+namespace {
+
+std::string ZZKey(const std::string& zzlx, const std::string& zzhm) {
+  return rtl::UpperCase(zzlx) + '\x1f' + rtl::UpperCase(zzhm);
+}
+
+}  // namespace
+
+void TNsrItems::Notify(tax::IInterface* item, tax::TListNotification action) {
+  if (onNotify_) onNotify_.Code(onNotify_.Context, item, action);
+}
+
+void TNsrItems::GetItem(int32_t index, tax::IPtr<tax::IInterface>& item) {
+  item = nullptr;
+  if (Valid(index)) item = items_[size_t(index)];
+}
+
+int32_t TNsrItems::GetCount() {
+  return static_cast<int32_t>(items_.size());
+}
+
+void TNsrItems::SetItem(int32_t index, tax::IInterface* item) {
+  if (!Valid(index)) return;
+  tax::IPtr<tax::INsrItem> taxpayer = tax::Supports<tax::INsrItem>(item);
+  if (item && !taxpayer) return;
+  items_[size_t(index)] = std::move(taxpayer);
+  Changed();
+}
+
+void TNsrItems::Clear() {
+  try {
+    // From the end, one entry after another, so the callback sees each.
+    while (!items_.empty()) Delete(static_cast<int32_t>(items_.size() - 1));
+  } catch (...) {
+  }
+  Changed();
+}
+
+void TNsrItems::Delete(int32_t index) {
+  if (!Valid(index)) return;
+  // The reference stays alive until the callback has seen the entry.
+  tax::IPtr<tax::INsrItem> item = std::move(items_[size_t(index)]);
+  items_.erase(items_.begin() + index);
+  Changed();
+  try {
+    Notify(item.Get(), tax::TListNotification::Deleted);
+  } catch (...) {
+  }
+}
+
+void TNsrItems::Exchange(int32_t index1, int32_t index2) {
+  if (!Valid(index1) || !Valid(index2)) return;
+  items_[size_t(index1)].Swap(items_[size_t(index2)]);
+  Changed();
+}
+
+int32_t TNsrItems::Add(tax::IInterface* item) {
+  return AddNsrItem(tax::Supports<tax::INsrItem>(item).Get());
+}
+
+int32_t TNsrItems::AddNsrItem(tax::INsrItem* item) {
+  if (!item) return -1;
+  try {
+    items_.emplace_back(item);
+    Notify(item, tax::TListNotification::Added);
+    return static_cast<int32_t>(items_.size() - 1);
+  } catch (...) {
+    return -1;
+  }
+}
+
+void TNsrItems::GetNsrItem(int32_t index, tax::IPtr<tax::INsrItem>& item) {
+  item = nullptr;
+  if (Valid(index)) item = items_[size_t(index)];
+}
+
+void TNsrItems::BuildIndexes() {
+  if (indexed_ == 0) {
+    byNsrid_.clear();
+    byZZ_.clear();
+  }
+  // Appended entries are indexed without a rebuild; emplace keeps the first.
+  for (size_t i = indexed_; i < items_.size(); ++i) {
+    tax::INsrItem* t = items_[i].Get();
+    if (!t) continue;
+    const int32_t pos = static_cast<int32_t>(i);
+    byNsrid_.emplace(rtl::UpperCase(t->GetNSRID()), pos);
+    byZZ_.emplace(ZZKey(t->GetZZLX(), t->GetZZHM()), pos);
+  }
+  indexed_ = items_.size();
+}
+
+int32_t TNsrItems::IndexOfNSRID(const std::string& nsrid) {
+  if (nsrid.empty()) return -1;
+  try {
+    BuildIndexes();
+    auto it = byNsrid_.find(rtl::UpperCase(nsrid));
+    return it == byNsrid_.end() ? -1 : it->second;
+  } catch (...) {
+    Changed();
+    return -1;
+  }
+}
+
+int32_t TNsrItems::IndexOfZZ(const std::string& zzlx, const std::string& zzhm) {
+  if (zzhm.empty()) return -1;
+  try {
+    BuildIndexes();
+    auto it = byZZ_.find(ZZKey(zzlx, zzhm));
+    return it == byZZ_.end() ? -1 : it->second;
+  } catch (...) {
+    Changed();
+    return -1;
+  }
+}
+
+void TNsrItems::Destroy() {
+  // Released without callbacks: the owner of the callback may be gone.
+  onNotify_ = {};
+  items_.clear();
+  byNsrid_.clear();
+  byZZ_.clear();
+  tax::TInterfacedObject::Destroy();
+}
+
+// ---------------------------------------------------------------- search condition
+
+const tax::TClassInfo TNsrQueryCondition::ClassInfo =
+    tax::MakeClassInfo<TNsrQueryCondition, tax::TInterfacedObject, tax::INsrQueryCondition>(
+        "TNsrQueryCondition");
+
+}  // namespace host

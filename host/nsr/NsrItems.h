@@ -1,0 +1,269 @@
+// The objects of the taxpayer register: change records and their per-taxpayer
+// lists, taxpayers, taxpayer lists and the search condition.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frame/f_DBIntf.h"
+#include "frame/f_Interfaced.h"
+#include "frame/f_TaxNsrIntf.h"
+
+namespace host {
+
+// One row of NSRJCXXBDB.
+class TNsrChangeRecord : public tax::TInterfacedObject, public virtual tax::INsrChangeRecord {
+ public:
+  static const tax::TClassInfo ClassInfo;
+  const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
+
+  std::string GetNSRID() override { return nsrid; }
+  std::string GetSDYF() override { return sdyf; }
+  int32_t GetNSRZT() override { return nsrzt; }
+  bool GetSFGY() override { return sfgy; }
+  bool GetSFCJLSGL() override { return sfcjlsgl; }
+  bool GetSFGDTZZ() override { return sfgdtzz; }
+
+  // Filled by the register as it reads the row.
+  std::string nsrid;
+  std::string sdyf;
+  int32_t nsrzt = 0;
+  bool sfgy = false;
+  bool sfcjlsgl = false;
+  bool sfgdtzz = false;
+};
+
+// Reads the change records of one month for every taxpayer of a register at
+// once: a month of the whole agent is one query, each row attached to its
+// taxpayer through the register's hashed NSRID index.
+class TNsrMonthSource {
+ public:
+  virtual ~TNsrMonthSource() = default;
+  // True when the month's records have been handed to every taxpayer's list
+  // (now or before); false when the read failed.
+  virtual bool LoadMonth(const std::string& sdyf) = 0;
+};
+
+// Where a taxpayer's change records come from.
+struct TNsrChangeSource {
+  std::weak_ptr<TNsrMonthSource> months;  // the register, while it lives
+  tax::IPtr<tax::IDBMechanism> db;         // for reading one taxpayer's months
+  int32_t kjywrId = 0;
+  std::string nsrid;
+};
+
+// The change records of one taxpayer, read on demand. A month is asked of
+// the register (which reads it for all taxpayers); once the register is gone,
+// or when every month is wanted, the taxpayer's own rows are read in one query.
+class TNsrChangeList : public tax::TInterfacedObject, public virtual tax::INsrChangeList {
+ public:
+  static const tax::TClassInfo ClassInfo;
+  const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
+
+  void SetSource(TNsrChangeSource source) { source_ = std::move(source); }
+  // A record of the month that the register read.
+  void Put(tax::IPtr<TNsrChangeRecord> record);
+
+  int32_t GetCount() override;
+  bool GetRecord(int32_t index, tax::IPtr<tax::INsrChangeRecord>& record) override;
+  bool GetBySDYF(const std::string& sdyf, tax::IPtr<tax::INsrChangeRecord>& record) override;
+  bool FindBySDYF(const std::string& sdyf, tax::IPtr<tax::INsrChangeRecord>& record) override;
+  void Destroy() override;
+
+ private:
+  // Reads every month of the taxpayer; false when the read failed.
+  bool LoadAll();
+
+  TNsrChangeSource source_;
+  std::map<std::string, tax::IPtr<TNsrChangeRecord>> records_;  // by SDYF, in month order
+  bool complete_ = false;  // every month of the taxpayer is in records_
+};
+
+// One taxpayer: a row of NSRJCXXZB, or a new one made by NewNsrItem.
+class TNsrItem : public tax::TInterfacedObject, public virtual tax::INsrItem {
+ public:
+  static const tax::TClassInfo ClassInfo;
+  const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
+
+  void Create() override;
+  void Destroy() override;
+
+  TNsrChangeList& Changes() { return *changes_; }
+  void SetKJYWRID(int32_t value) { kjywrId_ = value; }
+
+  int32_t GetKJYWRID() override { return kjywrId_; }
+  std::string GetNSRID() override { return nsrid_; }
+  std::string GetGH() override { return gh_; }
+  std::string GetXM() override { return xm_; }
+  std::string GetZZLX() override { return zzlx_; }
+  std::string GetZZHM() override { return zzhm_; }
+  std::string GetGJ() override { return gj_; }
+  std::string GetGZDW() override { return gzdw_; }
+  std::string GetBMID() override { return bmid_; }
+  int32_t GetXB() override { return xb_; }
+  rtl::TDateTime GetBirthDate() override { return birthDate_; }
+  int32_t GetNSRZT() override { return nsrzt_; }
+  bool GetSFGY() override { return sfgy_; }
+  bool GetSFCJLSGL() override { return sfcjlsgl_; }
+  bool GetSFGDTZZ() override { return sfgdtzz_; }
+  int32_t GetTypeCode() override { return typeCode_; }
+  std::string GetYHZH() override { return yhzh_; }
+  bool HasAdditionalDeduction() override { return additionalDeduction_; }
+  bool HasForeignStandard() override { return foreignStandard_; }
+  bool IsNonChinese() override { return nonChinese_; }
+  bool IsSpecialIndustry() override { return specialIndustry_; }
+  void GetChangeList(tax::IPtr<tax::INsrChangeList>& list) override;
+  void GetBDItems(tax::IPtr<tax::INsrChangeList>& list) override;
+
+  void SetNSRID(const std::string& value) override { nsrid_ = value; }
+  void SetGH(const std::string& value) override { gh_ = value; }
+  void SetXM(const std::string& value) override { xm_ = value; }
+  void SetZZLX(const std::string& value) override { zzlx_ = value; }
+  void SetZZHM(const std::string& value) override { zzhm_ = value; }
+  void SetGJ(const std::string& value) override { gj_ = value; }
+  void SetGZDW(const std::string& value) override { gzdw_ = value; }
+  void SetBMID(const std::string& value) override { bmid_ = value; }
+  void SetXB(int32_t value) override { xb_ = value; }
+  void SetBirthDate(rtl::TDateTime value) override { birthDate_ = value; }
+  void SetNSRZT(int32_t value) override { nsrzt_ = value; }
+  void SetSFGY(bool value) override { sfgy_ = value; }
+  void SetSFCJLSGL(bool value) override { sfcjlsgl_ = value; }
+  void SetSFGDTZZ(bool value) override { sfgdtzz_ = value; }
+  void SetTypeCode(int32_t value) override { typeCode_ = value; }
+  void SetYHZH(const std::string& value) override { yhzh_ = value; }
+  void SetAdditionalDeduction(bool value) override { additionalDeduction_ = value; }
+  void SetForeignStandard(bool value) override { foreignStandard_ = value; }
+  void SetNonChinese(bool value) override { nonChinese_ = value; }
+  void SetSpecialIndustry(bool value) override { specialIndustry_ = value; }
+
+ private:
+  int32_t kjywrId_ = 0;
+  std::string nsrid_, gh_, xm_, zzlx_, zzhm_, gj_, gzdw_, bmid_, yhzh_;
+  int32_t xb_ = 0;
+  rtl::TDateTime birthDate_ = 0;
+  int32_t nsrzt_ = 0;
+  bool sfgy_ = false, sfcjlsgl_ = false, sfgdtzz_ = false;
+  int32_t typeCode_ = 0;
+  bool additionalDeduction_ = false, foreignStandard_ = false;
+  bool nonChinese_ = false, specialIndustry_ = false;
+  tax::IPtr<TNsrChangeList> changes_;
+};
+
+// A list of taxpayers. The NSRID and document indexes are built on the first
+// lookup after a change and kept while entries are only appended, so a list
+// of 100 000 taxpayers costs one pass per change, not one per lookup.
+// Operations on an index outside the list do nothing (no exception leaves).
+class TNsrItems : public tax::TInterfacedObject, public virtual tax::INsrItems {
+ public:
+  static const tax::TClassInfo ClassInfo;
+  const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
+
+  void Reserve(size_t n) { items_.reserve(n); }
+
+  // IItems
+  void GetItem(int32_t index, tax::IPtr<tax::IInterface>& item) override;
+  int32_t GetCount() override;
+  tax::TItemsNotifyEvent GetOnNotify() override { return onNotify_; }
+  void SetOnNotify(tax::TItemsNotifyEvent event) override { onNotify_ = event; }
+  void SetItem(int32_t index, tax::IInterface* item) override;
+  void BeginUpdate() override {}
+  void Clear() override;
+  void Delete(int32_t index) override;
+  void Exchange(int32_t index1, int32_t index2) override;
+  int32_t Add(tax::IInterface* item) override;
+
+  // INsrItems
+  void GetNsrItem(int32_t index, tax::IPtr<tax::INsrItem>& item) override;
+  int32_t IndexOfNSRID(const std::string& nsrid) override;
+  int32_t IndexOfZZ(const std::string& zzlx, const std::string& zzhm) override;
+  int32_t AddNsrItem(tax::INsrItem* item) override;
+  void Destroy() override;
+
+ private:
+  bool Valid(int32_t index) const { return index >= 0 && size_t(index) < items_.size(); }
+  void Changed() { indexed_ = 0; }
+  void BuildIndexes();
+  void Notify(tax::IInterface* item, tax::TListNotification action);
+
+  std::vector<tax::IPtr<tax::INsrItem>> items_;
+  // Upper-cased keys to the first position; valid for items_[0 .. indexed_).
+  std::unordered_map<std::string, int32_t> byNsrid_;
+  std::unordered_map<std::string, int32_t> byZZ_;
+  size_t indexed_ = 0;
+  tax::TItemsNotifyEvent onNotify_;
+};
+
+// A search condition: the values of INsrQueryCondition, nothing more.
+class TNsrQueryCondition : public tax::TInterfacedObject, public virtual tax::INsrQueryCondition {
+ public:
+  static const tax::TClassInfo ClassInfo;
+  const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
+
+  void SetPrecise(bool value) override { v_.precise = value; }
+  void SetAdvance(bool value) override { v_.advance = value; }
+  void SetGH(const std::string& value) override { v_.gh = value; }
+  void SetXM(const std::string& value) override { v_.xm = value; }
+  void SetZZLX(const std::string& value) override { v_.zzlx = value; }
+  void SetZZHM(const std::string& value) override { v_.zzhm = value; }
+  void SetGJ(const std::string& value) override { v_.gj = value; }
+  void SetNSRZT(int32_t value) override { v_.nsrzt = value; }
+  void SetSFGY(int32_t value) override { v_.sfgy = value; }
+  void SetSFGDTZZ(int32_t value) override { v_.sfgdtzz = value; }
+  void SetSFCJLSGL(int32_t value) override { v_.sfcjlsgl = value; }
+  void SetSFWJR(int32_t value) override { v_.sfwjr = value; }
+  void SetBMID(const std::string& value) override { v_.bmid = value; }
+  void SetXB(int32_t value) override { v_.xb = value; }
+  void SetAGE_Q(int32_t value) override { v_.ageQ = value; }
+  void SetAGE_Z(int32_t value) override { v_.ageZ = value; }
+  bool GetPrecise() override { return v_.precise; }
+  bool GetAdvance() override { return v_.advance; }
+  std::string GetGH() override { return v_.gh; }
+  std::string GetXM() override { return v_.xm; }
+  std::string GetZZLX() override { return v_.zzlx; }
+  std::string GetZZHM() override { return v_.zzhm; }
+  std::string GetGJ() override { return v_.gj; }
+  int32_t GetNSRZT() override { return v_.nsrzt; }
+  int32_t GetSFGY() override { return v_.sfgy; }
+  int32_t GetSFGDTZZ() override { return v_.sfgdtzz; }
+  int32_t GetSFCJLSGL() override { return v_.sfcjlsgl; }
+  int32_t GetSFWJR() override { return v_.sfwjr; }
+  std::string GetBMID() override { return v_.bmid; }
+  int32_t GetXB() override { return v_.xb; }
+  int32_t GetAGE_Q() override { return v_.ageQ; }
+  int32_t GetAGE_Z() override { return v_.ageZ; }
+  void Clear() override { v_ = TValues{}; }
+
+ private:
+  // The defaults are those of a new condition.
+  struct TValues {
+    bool precise = false;
+    bool advance = true;
+    std::string gh, xm, zzlx, zzhm, gj, bmid;
+    int32_t nsrzt = -1, sfgy = -1, sfgdtzz = -1, sfcjlsgl = -1, sfwjr = -1;
+    int32_t xb = -1, ageQ = -1, ageZ = -1;
+  };
+  TValues v_;
+};
+
+// ---------------------------------------------------------------- reading helpers
+
+// Runs a read statement and calls row with the result columns, in the order
+// of the select list, for each row; row answers false to stop. False and the
+// database's reason in error when the statement fails.
+using TNsrRowFn = std::function<bool(const std::vector<tax::IPtr<tax::IDBField>>& fields)>;
+bool ForEachNsrRow(tax::IDBMechanism& db, const std::string& sql, std::string& error,
+                   const TNsrRowFn& row);
+
+// The select list of change-record rows and the record of one such row.
+extern const char* const kChangeRecordColumns;
+tax::IPtr<TNsrChangeRecord> ReadChangeRecord(const std::vector<tax::IPtr<tax::IDBField>>& fields);
+
+// An error line of the register in the host's log ("[Class.Operation] text").
+void WriteNsrLog(const std::string& line);
+
+}  // namespace host

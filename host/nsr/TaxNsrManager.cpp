@@ -1,0 +1,460 @@
+#include "host/nsr/TaxNsrManager.h"
+
+#include <algorithm>
+#include <exception>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "frame/f_KjywrIntf.h"
+#include "frame/f_ServiceIntf.h"
+#include "host/core/Host.h"
+#include "host/core/HostObjects.h"
+#include "host/nsr/NsrItems.h"
+#include "rtl/Format.h"
+#include "rtl/Text.h"
+
+namespace host {
+
+// ---------------------------------------------------------------- session
+
+bool ResolveHostNsrSession(TNsrSession& session, std::string& error) {
+  session = {};
+  Host* host = Host::Current();
+  if (!host || !host->Factory()) {
+    error = "no host is running";
+    return false;
+  }
+  tax::IServiceFactory* factory = host->Factory();
+  tax::IPtr<tax::IInterface> obj;
+  factory->GetSharedObject(tax::IGlobalAccess::IID, obj);
+  tax::IPtr<tax::IGlobalAccess> access = tax::Supports<tax::IGlobalAccess>(obj);
+  if (!access &&
+      factory->CreateObject(tax::GUIDToString(tax::IGlobalAccess::IID), tax::IGlobalAccess::IID, obj)) {
+    access = tax::Supports<tax::IGlobalAccess>(obj);
+    if (access) factory->SetSharedObject(tax::IGlobalAccess::IID, access.Get());
+  }
+  if (!access) {
+    error = "the host offers no global access";
+    return false;
+  }
+  if (access->GetDBMechanism(session.db) != 0 || !session.db) {
+    error = "the host has no database open";
+    return false;
+  }
+  tax::IPtr<tax::IKjywrInfo> agent;
+  if (access->GetKjywrInfo(agent) != 0 || !agent || (session.kjywrId = agent->GetKJYWRID()) == 0) {
+    session = {};
+    error = "no withholding agent is open";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool SameSession(const TNsrSession& a, const TNsrSession& b) {
+  return a.db.Get() == b.db.Get() && a.kjywrId == b.kjywrId;
+}
+
+// The select list of NSRJCXXZB in the order ReadTaxpayer reads it.
+constexpr const char* kTaxpayerColumns =
+    "NSRID, GH, XM, ZZLX, ZZHM, GJ, GZDW, BMID, XB, CSRQ, NSRZT, SFGY, SFCJLSGL, SFGDTZZ, "
+    "NSRLX, YHZH, SFFJJC, SFWJBZ, SFWJR, SFTDHY";
+constexpr size_t kTaxpayerColumnCount = 20;
+
+void ReadTaxpayer(const std::vector<tax::IPtr<tax::IDBField>>& f, TNsrItem& t) {
+  t.SetNSRID(f[0]->AsString());
+  t.SetGH(f[1]->AsString());
+  t.SetXM(f[2]->AsString());
+  t.SetZZLX(f[3]->AsString());
+  t.SetZZHM(f[4]->AsString());
+  t.SetGJ(f[5]->AsString());
+  t.SetGZDW(f[6]->AsString());
+  t.SetBMID(f[7]->AsString());
+  t.SetXB(f[8]->AsInteger());
+  // An empty or unreadable birth date is no date.
+  rtl::TDateTime birth = f[9]->AsString().empty() ? 0 : f[9]->AsDateTime();
+  t.SetBirthDate(birth == 0 ? rtl::MinDateTime : birth);
+  t.SetNSRZT(f[10]->AsInteger());
+  t.SetSFGY(f[11]->AsInteger() != 0);
+  t.SetSFCJLSGL(f[12]->AsInteger() != 0);
+  t.SetSFGDTZZ(f[13]->AsInteger() != 0);
+  t.SetTypeCode(f[14]->AsInteger());
+  t.SetYHZH(f[15]->AsString());
+  t.SetAdditionalDeduction(f[16]->AsInteger() != 0);
+  t.SetForeignStandard(f[17]->AsInteger() != 0);
+  t.SetNonChinese(f[18]->AsInteger() != 0);
+  t.SetSpecialIndustry(f[19]->AsInteger() != 0);
+}
+
+// The WHERE clauses of a search, each beginning with " AND ". Every value of
+// the condition is written as a "%q" literal or a "%d" number.
+std::string ConditionSQL(tax::INsrQueryCondition& c) {
+  std::string sql;
+  const bool precise = c.GetPrecise();
+  // GH, XM, ZZHM: equal (ASCII case ignored) or containing the value.
+  auto text = [&](const char* column, const std::string& value) {
+    if (value.empty()) return;
+    if (precise)
+      sql += rtl::Format(std::string(" AND ") + column + "=%q COLLATE NOCASE", {value});
+    else
+      sql += rtl::Format(std::string(" AND instr(lower(") + column + "), lower(%q))>0", {value});
+  };
+  auto exact = [&](const char* column, const std::string& value) {
+    if (!value.empty()) sql += rtl::Format(std::string(" AND ") + column + "=%q", {value});
+  };
+  auto number = [&](const char* column, int32_t value) {
+    sql += rtl::Format(std::string(" AND ") + column + "=%d", {value});
+  };
+  auto flag = [&](const char* column, int32_t value) {
+    if (value == 0 || value == 1) number(column, value);
+  };
+
+  text("GH", c.GetGH());
+  text("XM", c.GetXM());
+  exact("ZZLX", c.GetZZLX());
+  text("ZZHM", c.GetZZHM());
+  exact("GJ", c.GetGJ());
+  if (c.GetNSRZT() != -1) number("NSRZT", c.GetNSRZT());
+  if (!c.GetAdvance()) return sql;
+
+  flag("SFGY", c.GetSFGY());
+  flag("SFGDTZZ", c.GetSFGDTZZ());
+  flag("SFCJLSGL", c.GetSFCJLSGL());
+  flag("SFWJR", c.GetSFWJR());
+  exact("BMID", c.GetBMID());
+  if (c.GetXB() != -1) number("XB", c.GetXB());
+  // Whole years from the birth date to today; a taxpayer without a birth date
+  // has no age and fails either bound.
+  const char* age = "CAST((julianday('now','localtime')-julianday(CSRQ))/365.25 AS INTEGER)";
+  if (c.GetAGE_Q() >= 0) sql += rtl::Format(std::string(" AND ") + age + ">=%d", {c.GetAGE_Q()});
+  if (c.GetAGE_Z() >= 0) sql += rtl::Format(std::string(" AND ") + age + "<=%d", {c.GetAGE_Z()});
+  return sql;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- register data
+
+// The taxpayers of one session, read once: two lists over the same objects
+// and the hashed NSRID index through which month reads attach change records.
+// The taxpayers' change lists hold it weakly, so it goes with its manager.
+class TNsrRegister : public TNsrMonthSource, public std::enable_shared_from_this<TNsrRegister> {
+ public:
+  explicit TNsrRegister(TNsrSession s) : session(std::move(s)) {}
+
+  bool Load(std::string& error);
+  bool LoadMonth(const std::string& sdyf) override;
+  TNsrItem* Find(const std::string& nsrid) const {
+    auto it = index_.find(rtl::UpperCase(nsrid));
+    return it == index_.end() ? nullptr : it->second;
+  }
+
+  TNsrSession session;
+  tax::IPtr<TNsrItems> byGH;    // job number, then NSRID
+  tax::IPtr<TNsrItems> byNsrid;
+
+ private:
+  std::unordered_map<std::string, TNsrItem*> index_;  // the items are held by the lists
+  std::unordered_set<std::string> months_;            // months read for everyone
+};
+
+bool TNsrRegister::Load(std::string& error) {
+  byGH = tax::IPtr<TNsrItems>(tax::TInterfacedObject::Construct<TNsrItems>());
+  byNsrid = tax::IPtr<TNsrItems>(tax::TInterfacedObject::Construct<TNsrItems>());
+  std::vector<tax::IPtr<TNsrItem>> items;
+  const std::string sql = rtl::Format(std::string("SELECT ") + kTaxpayerColumns +
+                                          " FROM NSRJCXXZB WHERE KJYWRID=%d ORDER BY GH, NSRID",
+                                      {session.kjywrId});
+  const std::weak_ptr<TNsrMonthSource> self = shared_from_this();
+  bool ok = ForEachNsrRow(*session.db, sql, error, [&](const auto& fields) {
+    if (fields.size() < kTaxpayerColumnCount) {
+      error = "the taxpayer table lacks columns";
+      return false;
+    }
+    tax::IPtr<TNsrItem> t(tax::TInterfacedObject::Construct<TNsrItem>());
+    ReadTaxpayer(fields, *t);
+    t->SetKJYWRID(session.kjywrId);
+    t->Changes().SetSource({self, session.db, session.kjywrId, t->GetNSRID()});
+    index_.emplace(rtl::UpperCase(t->GetNSRID()), t.Get());
+    items.push_back(std::move(t));
+    return true;
+  });
+  if (!ok || !error.empty()) return false;
+  byGH->Reserve(items.size());
+  for (const auto& t : items) byGH->AddNsrItem(t.Get());
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto& a, const auto& b) { return a->GetNSRID() < b->GetNSRID(); });
+  byNsrid->Reserve(items.size());
+  for (const auto& t : items) byNsrid->AddNsrItem(t.Get());
+  return true;
+}
+
+bool TNsrRegister::LoadMonth(const std::string& sdyf) {
+  if (months_.count(sdyf)) return true;
+  const std::string sql = rtl::Format(std::string("SELECT ") + kChangeRecordColumns +
+                                          " FROM NSRJCXXBDB WHERE KJYWRID=%d AND SDYF=%q",
+                                      {session.kjywrId, sdyf});
+  std::string error;
+  bool ok = ForEachNsrRow(*session.db, sql, error, [&](const auto& fields) {
+    tax::IPtr<TNsrChangeRecord> record = ReadChangeRecord(fields);
+    if (TNsrItem* t = record ? Find(record->nsrid) : nullptr) t->Changes().Put(std::move(record));
+    return true;
+  });
+  if (!ok) {
+    WriteNsrLog("[THostNsrManager.LoadMonth] month " + sdyf + ": " + error);
+    return false;
+  }
+  months_.insert(sdyf);
+  return true;
+}
+
+// ---------------------------------------------------------------- taxpayer manager
+
+const tax::TClassInfo THostNsrManager::ClassInfo =
+    tax::MakeClassInfo<THostNsrManager, tax::TInterfacedObject, tax::ITaxNsrManager>(
+        "THostNsrManager");
+
+void THostNsrManager::Create() {
+  tax::TInterfacedObject::Create();
+  error_ = tax::New<tax::IErrorInfo, THostErrorInfo>();
+}
+
+void THostNsrManager::Destroy() {
+  register_.reset();
+  session_ = {};
+  error_ = nullptr;
+  tax::TInterfacedObject::Destroy();
+}
+
+void THostNsrManager::SetSession(tax::IPtr<tax::IDBMechanism> db, int32_t kjywrId) {
+  fixed_ = db != nullptr;
+  session_ = fixed_ ? TNsrSession{std::move(db), kjywrId} : TNsrSession{};
+  register_.reset();
+}
+
+int32_t THostNsrManager::Fail(const char* operation, int32_t code, const std::string& text) {
+  try {
+    error_->SetError(code, text);
+    WriteNsrLog(std::string("[THostNsrManager.") + operation + "] " + text);
+  } catch (...) {
+  }
+  return -1;
+}
+
+std::shared_ptr<TNsrRegister> THostNsrManager::Current(const char* operation) {
+  TNsrSession session = session_;
+  std::string error;
+  if (!fixed_ && !ResolveHostNsrSession(session, error)) {
+    Fail(operation, kNsrErrorNoAgent, error);
+    return nullptr;
+  }
+  if (register_ && SameSession(register_->session, session)) return register_;
+  register_.reset();
+  auto fresh = std::make_shared<TNsrRegister>(session);
+  if (!fresh->Load(error)) {
+    Fail(operation, kNsrErrorQuery, "cannot read the taxpayers of agent " +
+                                        std::to_string(session.kjywrId) + ": " + error);
+    return nullptr;
+  }
+  register_ = std::move(fresh);
+  return register_;
+}
+
+int32_t THostNsrManager::GetList(const char* operation, bool byNsrid,
+                                 tax::IPtr<tax::INsrItems>& items) {
+  items = nullptr;
+  try {
+    error_->Clear();
+    if (std::shared_ptr<TNsrRegister> reg = Current(operation)) {
+      items = byNsrid ? reg->byNsrid : reg->byGH;
+      return 0;
+    }
+    // Callers look up in the answer without testing it: an empty list.
+    NewNsrItems(items);
+    return -1;
+  } catch (const std::exception& e) {
+    return Fail(operation, kNsrErrorException, e.what());
+  } catch (...) {
+    return Fail(operation, kNsrErrorException, "unexpected failure");
+  }
+}
+
+int32_t THostNsrManager::GetNsrItems(tax::IPtr<tax::INsrItems>& items) {
+  return GetList("GetNsrItems", false, items);
+}
+
+int32_t THostNsrManager::GetNsrItems2(tax::IPtr<tax::INsrItems>& items) {
+  return GetList("GetNsrItems2", true, items);
+}
+
+void THostNsrManager::GetErrorInfo(tax::IPtr<tax::IErrorInfo>& error) {
+  error = error_;
+}
+
+void THostNsrManager::NewNsrItem(tax::IPtr<tax::INsrItem>& item) {
+  item = nullptr;
+  try {
+    item = tax::New<tax::INsrItem, TNsrItem>();
+  } catch (...) {
+  }
+}
+
+void THostNsrManager::NewNsrItems(tax::IPtr<tax::INsrItems>& items) {
+  items = nullptr;
+  try {
+    items = tax::New<tax::INsrItems, TNsrItems>();
+  } catch (...) {
+  }
+}
+
+void THostNsrManager::NewNsrQueryCondition(tax::IPtr<tax::INsrQueryCondition>& condition) {
+  condition = nullptr;
+  try {
+    condition = tax::New<tax::INsrQueryCondition, TNsrQueryCondition>();
+  } catch (...) {
+  }
+}
+
+int32_t THostNsrManager::QueryNsrItems(tax::IPtr<tax::INsrItems>& items, bool clearFirst,
+                                       tax::INsrQueryCondition* condition, int32_t options) {
+  constexpr const char* kOp = "QueryNsrItems";
+  try {
+    error_->Clear();
+    if (!items) NewNsrItems(items);
+    if (!items) return Fail(kOp, kNsrErrorException, "no list can be made");
+    if (clearFirst) items->Clear();
+    if (options != 0)
+      return Fail(kOp, kNsrErrorArgument, "unsupported options " + std::to_string(options));
+    std::shared_ptr<TNsrRegister> reg = Current(kOp);
+    if (!reg) return -1;
+
+    const std::string sql =
+        rtl::Format("SELECT NSRID FROM NSRJCXXZB WHERE KJYWRID=%d", {reg->session.kjywrId}) +
+        (condition ? ConditionSQL(*condition) : std::string()) + " ORDER BY GH, NSRID";
+    // A taxpayer added to the table since the lists were read: they are read
+    // again, once, so the answer holds every match.
+    for (int round = 0; round < 2; ++round) {
+      std::vector<TNsrItem*> found;
+      bool missing = false;
+      std::string error;
+      bool ok = ForEachNsrRow(*reg->session.db, sql, error, [&](const auto& fields) {
+        TNsrItem* t = fields.empty() ? nullptr : reg->Find(fields[0]->AsString());
+        if (t)
+          found.push_back(t);
+        else
+          missing = true;
+        return true;
+      });
+      if (!ok) return Fail(kOp, kNsrErrorQuery, "the taxpayer search failed: " + error);
+      if (missing && round == 0) {
+        register_.reset();
+        if (!(reg = Current(kOp))) return -1;
+        continue;
+      }
+      for (TNsrItem* t : found) items->AddNsrItem(t);
+      return 0;
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    return Fail(kOp, kNsrErrorException, e.what());
+  } catch (...) {
+    return Fail(kOp, kNsrErrorException, "unexpected failure");
+  }
+}
+
+void THostNsrManager::Refresh() {
+  register_.reset();
+}
+
+// ---------------------------------------------------------------- department manager
+
+const tax::TClassInfo THostBMManager::ClassInfo =
+    tax::MakeClassInfo<THostBMManager, tax::TInterfacedObject, tax::ITaxBMManager>(
+        "THostBMManager");
+
+void THostBMManager::Create() {
+  tax::TInterfacedObject::Create();
+  error_ = tax::New<tax::IErrorInfo, THostErrorInfo>();
+}
+
+void THostBMManager::Destroy() {
+  names_.clear();
+  session_ = {};
+  loadedFor_ = {};
+  error_ = nullptr;
+  tax::TInterfacedObject::Destroy();
+}
+
+void THostBMManager::SetSession(tax::IPtr<tax::IDBMechanism> db, int32_t kjywrId) {
+  fixed_ = db != nullptr;
+  session_ = fixed_ ? TNsrSession{std::move(db), kjywrId} : TNsrSession{};
+  Refresh();
+}
+
+bool THostBMManager::Load(std::string& error) {
+  TNsrSession session = session_;
+  if (!fixed_ && !ResolveHostNsrSession(session, error)) return false;
+  if (loaded_ && SameSession(loadedFor_, session)) return true;
+  loaded_ = false;
+  names_.clear();
+  const std::string sql =
+      rtl::Format("SELECT BMID, BMMC FROM BMXXB WHERE KJYWRID=%d", {session.kjywrId});
+  bool ok = ForEachNsrRow(*session.db, sql, error, [&](const auto& fields) {
+    if (fields.size() >= 2) names_.emplace(fields[0]->AsString(), fields[1]->AsString());
+    return true;
+  });
+  if (!ok) {
+    names_.clear();
+    error = "cannot read the departments of agent " + std::to_string(session.kjywrId) + ": " + error;
+    return false;
+  }
+  loaded_ = true;
+  loadedFor_ = std::move(session);
+  return true;
+}
+
+std::string THostBMManager::GetBMName(const std::string& bmid) {
+  try {
+    std::string error;
+    if (!Load(error)) {
+      error_->SetError(kNsrErrorQuery, error);
+      WriteNsrLog("[THostBMManager.GetBMName] " + error);
+      return {};
+    }
+    auto it = names_.find(bmid);
+    return it == names_.end() ? std::string() : it->second;
+  } catch (const std::exception& e) {
+    try {
+      error_->SetError(kNsrErrorException, e.what());
+    } catch (...) {
+    }
+    return {};
+  } catch (...) {
+    return {};
+  }
+}
+
+void THostBMManager::GetErrorInfo(tax::IPtr<tax::IErrorInfo>& error) {
+  error = error_;
+}
+
+void THostBMManager::Refresh() {
+  loaded_ = false;
+  loadedFor_ = {};
+  names_.clear();
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterTaxpayerServices(THostFactory& factory) {
+  factory.RegisterClass(tax::GUIDToString(tax::ITaxNsrManager::IID), [] {
+    return tax::IPtr<tax::IInterface>(tax::New<tax::ITaxNsrManager, THostNsrManager>());
+  });
+  factory.RegisterClass(tax::GUIDToString(tax::ITaxBMManager::IID), [] {
+    return tax::IPtr<tax::IInterface>(tax::New<tax::ITaxBMManager, THostBMManager>());
+  });
+}
+
+}  // namespace host
