@@ -3,6 +3,7 @@
 #include "frame/f_BusinessImpl.h"
 #include "frame/f_ListImpl.h"
 #include "frame/f_ServiceImpl.h"
+#include "core/f_TaxPublic.h"
 
 namespace tax {
 
@@ -16,6 +17,7 @@ void ModuleLoad() {
 }
 
 void ModuleUnload() {
+  TaxPublicUnitUnload();
   ListUnitUnload();
   ServiceUnitUnload();
 }

@@ -344,7 +344,7 @@ class Formatter {
     size_t colon = i;
     while (colon < fmt_.size() && fmt_[colon] >= '0' && fmt_[colon] <= '9') ++colon;
     if (colon > i && colon < fmt_.size() && fmt_[colon] == ':') {
-      int index;
+      int index = 0;
       number(index);
       next_ = static_cast<size_t>(index);
       i = colon + 1;

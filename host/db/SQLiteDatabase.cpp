@@ -605,7 +605,7 @@ class TSQLiteQuery : public tax::TInterfacedObject, public virtual tax::IDBQuery
       TCursor& c = *cursor_;
       if (!c.active) return 0;
       if (c.recordCount < 0) {
-        int64_t n;
+        int64_t n = 0;
         if (!CountRows(n)) return -1;
         c.recordCount = n;
       }

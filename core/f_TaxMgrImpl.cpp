@@ -1,0 +1,590 @@
+#include "core/f_TaxMgrImpl.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/f_ErrorCode.h"
+#include "core/f_TaxItemImpl.h"
+#include "core/f_TaxPublic.h"
+#include "frame/f_BaseVarIntf.h"
+#include "frame/f_DebugImpl.h"
+#include "frame/f_SBInfoIntf.h"
+#include "frame/f_ServiceImpl.h"
+#include "frame/f_SysConfigIntf.h"
+#include "rtl/Exception.h"
+#include "rtl/Text.h"
+
+namespace tax {
+
+// ---------------------------------------------------------------- TTaxQueryCondition
+
+const TClassInfo TTaxQueryCondition::ClassInfo =
+    MakeClassInfo<TTaxQueryCondition, TQueryCondition, ITaxQueryCondition>(
+        "TTaxQueryCondition", &TTaxQueryCondition::Props);
+
+const TPropList* TTaxQueryCondition::Props() {
+  using Q = TTaxQueryCondition;
+  static const TPropList table = TPropTableBuilder<Q>(TQueryCondition::Props())
+                                     .Text("NSRID", &Q::FNSRID)
+                                     .Text("SDXM", &Q::FSDXM)
+                                     .DateTime("QSRQ", &Q::FQSRQ)
+                                     .DateTime("ZZRQ", &Q::FZZRQ)
+                                     .Money("SE_Q", &Q::FSE_Q)
+                                     .Money("SE_Z", &Q::FSE_Z)
+                                     .Money("SRE_Q", &Q::FSRE_Q)
+                                     .Money("SRE_Z", &Q::FSRE_Z)
+                                     .Text("SDYF_Q", &Q::FSDYF_Q)
+                                     .Text("SDYF_Z", &Q::FSDYF_Z)
+                                     .Int32("CBBZ", &Q::FCBBZ)
+                                     .Build();
+  return &table;
+}
+
+void TTaxQueryCondition::Create() {
+  TQueryCondition::Create();
+  Clear();
+}
+
+void TTaxQueryCondition::Reset(bool clearSDXM) {
+  TQueryCondition::Clear();
+  if (clearSDXM) FSDXM.clear();
+  FQSRQ = rtl::MinDateTime;
+  FZZRQ = rtl::MinDateTime;
+  IPtr<ISBInfo> sb;
+  GetSBInfo(sb);
+  FCBBZ = sb->GetCBBZ();
+  FNSRID.clear();
+  FSDYF_Q = sb->GetSDYF();
+  FSDYF_Z = sb->GetSDYF();
+  const rtl::Currency none = rtl::Currency::FromRaw(-10000);
+  FSRE_Q = FSRE_Z = FSE_Q = FSE_Z = none;
+}
+
+void TTaxQueryCondition::Clear() { Reset(true); }
+
+// ---------------------------------------------------------------- TTaxItemManager
+
+// The frame itself is abstract (every category answers its table name), so
+// its class reference makes no instances.
+const TClassInfo TTaxItemManager::ClassInfo = {
+    "TTaxItemManager",
+    &TBusinessObject::ClassInfo,
+    nullptr,
+    InterfaceTable<TTaxItemManager, ITaxItemManager>(),
+    1,
+    nullptr};
+
+void TTaxItemManager::Create() {
+  TBusinessObject::Create();
+  FSDXMList.Clear();
+  IPtr<IItems> columnList;
+  tax::NewItems(columnList);
+  FColumnInfos = Supports<IColumnInfos>(columnList);
+  if (!FColumnInfos) throw rtl::Exception("创建列信息列表失败！");
+  tax::NewPageInfo(FPageInfo);
+  if (!FPageInfo) throw rtl::Exception("创建分页信息失败！");
+  // Virtual: a category's own condition is made here, before the category's
+  // Create has filled its code list.
+  NewQueryCondition(FQueryCondition);
+  NewTaxItems(FItems);
+  tax::NewErrorInfo(FErrorInfo);
+  FInitialized = false;
+  FUseJYConfig = false;
+  FItemInitData = TItemInitData{};
+}
+
+void TTaxItemManager::Destroy() {
+  FItemInitData.PropList = nullptr;
+  FItemInitData.PropCount = 0;
+  FColumnInfos = nullptr;
+  FPageInfo = nullptr;
+  FQueryCondition = nullptr;
+  FQueryItems = nullptr;
+  FItems = nullptr;
+  FErrorInfo = nullptr;
+  FSDXMList.Clear();
+  TBusinessObject::Destroy();
+}
+
+void TTaxItemManager::NewQueryCondition(IPtr<ITaxQueryCondition>& condition) {
+  IPtr<ITaxQueryCondition> made = New<ITaxQueryCondition, TTaxQueryCondition>();
+  IPtr<ISBInfo> sb;
+  GetSBInfo(sb);
+  made->SetSDYF_Q(sb->GetSDYF());
+  made->SetSDYF_Z(sb->GetSDYF());
+  made->SetQSRQ(rtl::MinDateTime);
+  made->SetZZRQ(rtl::MinDateTime);
+  made->SetCBBZ(sb->GetCBBZ());
+  if (!IsMultiSDXM()) {
+    std::string codes;
+    GetSDXMText(codes);
+    made->SetSDXM(codes);
+  }
+  condition = made;
+}
+
+// ---------------------------------------------------------------- Init and reset
+
+int32_t TTaxItemManager::Init(std::string& reserved) {
+  (void)reserved;  // handed on by overrides; the frame reads nothing from it
+  return GuardedOp("TTaxItemManager.Init", FErrorInfo.Get(), [&]() -> int32_t {
+    FErrorInfo->Clear();
+    FInitialized = false;
+    if (DoInitColumnInfos() != 0) return -1;
+
+    IPtr<ISysConfig> config;
+    GetSysConfig(config);
+    // A step of no rows would never advance the loader.
+    const int32_t fetchCount = std::max<int32_t>(1, config->GetFetchCount());
+    if (!FQueryItems) {
+      FQueryItems = TQueryTaxItems::CreateLoader(FColumnInfos.Get(), fetchCount);
+      FQueryItems->SetOnNewTaxItem([this](IPtr<ITaxItem>& item, const std::string& sdxm,
+                                          const std::string& nsrid, bool checkTaxpayer,
+                                          std::string& msg) {
+        return DoNewTaxItemEvent(item, sdxm, nsrid, checkTaxpayer, msg);
+      });
+    }
+    if (FPageInfo->Bind(FQueryItems.Get(), FItems.Get(), fetchCount) != 0) {
+      FErrorInfo->SetError(kErrHostError, "分页信息绑定数据列表失败！");
+      return -1;
+    }
+
+    std::string bblb;
+    GetBBLB(bblb);
+    IPtr<IGlobalAccess> global;
+    GetGlobalAccess(global);
+    if (!bblb.empty() && global->GetRunMode() == "0") {
+      IPtr<ISBInfo> sb;
+      GetSBInfo(sb);
+      IPtr<IReportList> reports;
+      sb->GetReportList(reports);
+      if (!reports) throw rtl::Exception("申报信息没有报表列表！");
+      const int32_t index = reports->IndexOf(sb->GetSDYF(), bblb);
+      if (index == -1) {
+        IPtr<IReportEntry> report;
+        reports->NewReport(bblb, 0, 1, 0, 0, 0, report);
+        if (!report || sb->SaveReport(report.Get(), true, 0) != 0) {
+          // The declaration says why; its text is the most useful one.
+          IPtr<IErrorInfo> why;
+          sb->GetErrorInfo(why);
+          if (why && why->GetCode() != 0)
+            FErrorInfo->Assign(why.Get());
+          else
+            FErrorInfo->SetErrorFmt(kErrHostError, "保存申报报表[%s]失败！", {bblb});
+          return -1;
+        }
+        sb->RefreshReports();
+        sb->SetCurrentReport(report.Get());
+      } else {
+        IPtr<IReportEntry> report;
+        reports->GetItem(index, report);
+        sb->SetCurrentReport(report.Get());
+      }
+    }
+
+    FTotalYNSE = FTotalSJYNSE = FTotalSRE = rtl::Currency();
+    FTotalRS = 0;
+    FYNSEDirty = FSJYNSEDirty = FSREDirty = FRSDirty = true;
+    FInitialized = true;
+    return 0;
+  });
+}
+
+int32_t TTaxItemManager::DoInitColumnInfos() {
+  return GuardedOp("TTaxItemManager.DoInitColumnInfos", FErrorInfo.Get(), [&]() -> int32_t {
+    FColumnInfos->Clear();
+    std::string name;
+    GetConfigName(name);
+    if (FUseJYConfig) name += "_JY";
+    IPtr<IAppPaths> paths;
+    GetAppPaths(paths);
+    const std::string base = paths->GetConfigDir() + name;
+    std::error_code ec;
+    std::string file = base + ".dat";
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      file = base + ".xml";
+      if (!std::filesystem::is_regular_file(file, ec)) {
+        FErrorInfo->SetErrorFmt(kErrNoColumnConfig,
+                                "[%s]的列信息配置不存在，请检查系统环境是否完整。", {Caption()});
+        return -1;
+      }
+    }
+    if (FColumnInfos->LoadFromFile(file)) return 0;
+    // The host's reason names the file and the rule the file breaks.
+    FErrorInfo->SetError(kErrNoColumnConfig, FColumnInfos->GetLastError());
+    return -1;
+  });
+}
+
+void TTaxItemManager::DoReset() {
+  if (!FInitialized) return;
+  FQueryCondition->Reset(false);
+  if (FQueryItems) FQueryItems->Clear();
+  FItems->Clear();
+  FPageInfo->SetPageIndex(1);
+  FYNSEMonth.clear();
+  FSJYNSEMonth.clear();
+  FSREMonth.clear();
+  FRSMonth.clear();
+}
+
+// ---------------------------------------------------------------- checks
+
+int32_t TTaxItemManager::VerifyObject(ITaxItem* item, std::string& caption, std::string& extra) {
+  return GuardedOp("TTaxItemManager.VerifyObject", FErrorInfo.Get(), [&]() -> int32_t {
+    FErrorInfo->Clear();
+    caption.clear();
+    if (!FInitialized) {
+      std::string reserved;
+      if (Init(reserved) != 0) return -1;
+    }
+    if (!item) throw rtl::Exception("校验的数据对象为空！");
+    auto captionOf = [&](const std::string& field) {
+      if (field.empty()) return;
+      const int32_t index = FColumnInfos->IndexOfName(field);
+      IPtr<IColumnInfo> column;
+      if (index != -1 && FColumnInfos->GetColumn(index, column) && column)
+        caption = column->GetCaption();
+    };
+    std::string field;
+    int32_t r = item->Verify(field, extra);
+    if (r != 0) {
+      captionOf(field);
+      IPtr<IErrorInfo> itemError;
+      item->GetErrorInfo(itemError);
+      if (itemError) FErrorInfo->SetError(itemError->GetCode(), itemError->GetMessage());
+      return r;
+    }
+    field.clear();
+    r = DoVerifyObject(item, field, extra);
+    if (r != 0) {
+      captionOf(field);
+      return r;
+    }
+    return 0;
+  });
+}
+
+int32_t TTaxItemManager::DoVerifyObject(ITaxItem* item, std::string& field, std::string& extra) {
+  (void)item;
+  (void)field;
+  (void)extra;
+  return 0;
+}
+
+// ---------------------------------------------------------------- names and codes
+
+void TTaxItemManager::GetSDXMText(std::string& text) {
+  text.clear();
+  for (size_t i = 0; i < FSDXMList.Count(); ++i) {
+    if (i) text += ",";
+    text += FSDXMList.Strings(i);
+  }
+}
+
+void TTaxItemManager::SetSDXMText(const std::string& text) {
+  FSDXMList.Clear();
+  for (const std::string& part : rtl::Split(text, ',')) {
+    const std::string code = rtl::Trim(part);
+    if (!code.empty()) FSDXMList.Add(code);
+  }
+}
+
+void TTaxItemManager::GetBGTableName(std::string& name) { name = TableName() + "BG"; }
+
+void TTaxItemManager::AddColumnInfo(IColumnInfo* column) {
+  if (FColumnInfos->Add(column) == -1) WriteLog("[TTaxItemManager.AddColumnInfo]" +
+                                                FColumnInfos->GetLastError());
+}
+
+// ---------------------------------------------------------------- lists and host objects
+
+namespace {
+void AsItems(IPageInfo* info, bool first, IPtr<IItems>& items) {
+  items = nullptr;
+  if (!info) return;
+  IPtr<IItems> list;
+  if (first)
+    info->GetItems1(list);
+  else
+    info->GetItems2(list);
+  items = list;
+}
+}  // namespace
+
+void TTaxItemManager::GetPageItems1(IPtr<IItems>& items) { AsItems(FPageInfo.Get(), true, items); }
+void TTaxItemManager::GetPageItems2(IPtr<IItems>& items) { AsItems(FPageInfo.Get(), false, items); }
+
+void TTaxItemManager::NewTaxItems(IPtr<ITaxItems>& items) {
+  items = New<ITaxItems, TTaxItems>();
+  items->SetName(TableName());
+}
+
+void TTaxItemManager::NewItems(IPtr<IItemHolder>& holder) {
+  tax::NewItemHolder(holder);
+  if (!holder) return;
+  IPtr<ITaxItems> list;
+  NewTaxItems(list);
+  holder->SetItems(list.Get());
+}
+
+void TTaxItemManager::NewHostInfo(IPtr<IHostInfo>& info) { tax::NewHostInfoObject(info); }
+
+int32_t TTaxItemManager::DoAfterSaveObject(int32_t result, IPtr<IDBCommand>& current,
+                                           ITaxItem* item, const std::string& saveParams,
+                                           IProgressView* progress) {
+  (void)current, (void)item, (void)saveParams, (void)progress;
+  return result;
+}
+
+int32_t TTaxItemManager::DoAfterSaveObjects(int32_t result, IPtr<IDBCommand>& current,
+                                            ITaxItems* items, const std::string& saveParams,
+                                            IProgressView* progress) {
+  (void)current, (void)items, (void)saveParams, (void)progress;
+  return result;
+}
+
+int32_t TTaxItemManager::UpdateTaxItemBasicData(ITaxItem* item, IInterface* source, bool flag) {
+  return GuardedOp("TTaxItemManager.UpdateTaxItemBasicData", FErrorInfo.Get(), [&]() -> int32_t {
+    IPtr<ITaxItem> held(item);
+    return DoUpdateTaxItemBasicData(held, source, flag) == 0 ? 0 : -1;
+  });
+}
+
+int32_t TTaxItemManager::DoUpdateTaxItemBasicData(IPtr<ITaxItem>& item, IInterface* source,
+                                                  bool flag) {
+  (void)item, (void)source, (void)flag;
+  return 0;
+}
+
+// ================================================================ not built yet
+// The operations below belong to the load, query, save, month delete, save
+// filter, totals, import, export, print, taxpayer, generation, carry-over and
+// whole-column edit work. Until each is built it answers -1 with
+// "[TTaxItemManager.<operation>]该操作尚未实现。" on the error object.
+
+int32_t TTaxItemManager::NotBuilt(const char* qualifiedName) {
+  return GuardedOp(qualifiedName, FErrorInfo.Get(),
+                   []() -> int32_t { throw rtl::Exception("该操作尚未实现。"); });
+}
+
+void TTaxItemManager::GetHistorySBYFList(std::string& text) {
+  text.clear();
+  NotBuilt("TTaxItemManager.GetHistorySBYFList");
+}
+void TTaxItemManager::NewPrintInfoWithItems(IPtr<IPrintInfo>& info) {
+  info = nullptr;
+  NotBuilt("TTaxItemManager.NewPrintInfoWithItems");
+}
+int32_t TTaxItemManager::NewTaxItem(IPtr<ITaxItem>& item, const std::string&) {
+  item = nullptr;
+  return NotBuilt("TTaxItemManager.NewTaxItem");
+}
+int32_t TTaxItemManager::DoNewTaxItem(IPtr<ITaxItem>& item, const std::string&) {
+  item = nullptr;
+  return NotBuilt("TTaxItemManager.DoNewTaxItem");
+}
+int32_t TTaxItemManager::DoNewTaxItemEvent(IPtr<ITaxItem>& item, const std::string&,
+                                           const std::string&, bool, std::string& msg) {
+  item = nullptr;
+  const int32_t r = NotBuilt("TTaxItemManager.DoNewTaxItemEvent");
+  msg = FErrorInfo ? FErrorInfo->GetMessage() : std::string();
+  return r;
+}
+int32_t TTaxItemManager::ReadImportRule(int32_t, std::string& rule, bool& firstRowIsHeader) {
+  rule.clear();
+  firstRowIsHeader = false;
+  return NotBuilt("TTaxItemManager.ReadImportRule");
+}
+int32_t TTaxItemManager::LoadObjects(IPtr<ITaxItems>&, bool, bool, ITaxQueryCondition*,
+                                     IProgressView*, ITaxItems*) {
+  return NotBuilt("TTaxItemManager.LoadObjects");
+}
+int32_t TTaxItemManager::DoLoadObjects(IPtr<ITaxItems>&, bool, bool, ITaxQueryCondition*,
+                                       IProgressView*, ITaxItems*) {
+  return NotBuilt("TTaxItemManager.DoLoadObjects");
+}
+int32_t TTaxItemManager::LoadErrorObjects(IPtr<ITaxItems>&, ITaxQueryCondition*, IProgressView*) {
+  return NotBuilt("TTaxItemManager.LoadErrorObjects");
+}
+int32_t TTaxItemManager::DoLoadErrorObjects(IPtr<ITaxItems>&, ITaxQueryCondition*,
+                                            IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoLoadErrorObjects");
+}
+int32_t TTaxItemManager::QueryObjects(IPtr<ITaxItems>&, ITaxItems*, bool, bool,
+                                      ITaxQueryCondition*, IProgressView*) {
+  return NotBuilt("TTaxItemManager.QueryObjects");
+}
+int32_t TTaxItemManager::SaveObjects(ITaxItems*, const std::string&, IProgressView*) {
+  return NotBuilt("TTaxItemManager.SaveObjects");
+}
+int32_t TTaxItemManager::DoSaveObjects(ITaxItems*, const std::string&, IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoSaveObjects");
+}
+int32_t TTaxItemManager::DoBeforeSaveObject(IPtr<IDBCommand>&, IDBCommand*, IDBCommand*,
+                                            IDBCommand*, ITaxItem*, const std::string&,
+                                            IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoBeforeSaveObject");
+}
+int32_t TTaxItemManager::DoBeforeSaveObjects(IPtr<IDBCommand>&, IDBCommand*, IDBCommand*,
+                                             IDBCommand*, ITaxItems*, const std::string&,
+                                             IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoBeforeSaveObjects");
+}
+int32_t TTaxItemManager::DoDeleteObjectsBySDYF(IPtr<IDBCommand>&, const std::string&,
+                                               const std::string&, IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoDeleteObjectsBySDYF");
+}
+int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>&, IDBCommand*, IDBCommand*,
+                                             IDBCommand*, ITaxItems*, const std::string&,
+                                             IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoSaveObjectsByList");
+}
+int32_t TTaxItemManager::CreateSaveFilter(rtl::THashedStringList&, IProgressView*,
+                                          const std::string&) {
+  return NotBuilt("TTaxItemManager.CreateSaveFilter");
+}
+int32_t TTaxItemManager::ExprotObjects(IImportExportInfo*, IProgressView*) {
+  return NotBuilt("TTaxItemManager.ExprotObjects");
+}
+int32_t TTaxItemManager::DoExprotObjects(IImportExportInfo*, IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoExprotObjects");
+}
+int32_t TTaxItemManager::DoExprotObjects2(IImportExportInfo*, IPtr<IColumnInfos>&,
+                                          IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoExprotObjects2");
+}
+int32_t TTaxItemManager::ImportObjects(IPtr<ITaxItems>&, IImportExportInfo*, IProgressView*,
+                                       bool) {
+  return NotBuilt("TTaxItemManager.ImportObjects");
+}
+int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>&, IImportExportInfo*, IProgressView*,
+                                         bool) {
+  return NotBuilt("TTaxItemManager.DoImportObjects");
+}
+int32_t TTaxItemManager::PrintObjects(IPrintInfo*, int32_t, IProgressView*) {
+  return NotBuilt("TTaxItemManager.PrintObjects");
+}
+int32_t TTaxItemManager::DoPrintObjects(IPrintInfo*, int32_t, IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoPrintObjects");
+}
+void TTaxItemManager::DoCreatePrintDataSet(ITaxItems*, int32_t, IProgressView*,
+                                           IPtr<IMemDataSet>& dataSet) {
+  (void)dataSet;  // the host's in-memory dataset is not declared yet
+  NotBuilt("TTaxItemManager.DoCreatePrintDataSet");
+}
+int32_t TTaxItemManager::DoSetPrintParams(ITaxItems*, IPtr<IStringList>&, int32_t,
+                                          std::string& templateFile, std::string& layoutFile,
+                                          std::string& printerSetFile, IPtr<IStringList>&) {
+  templateFile.clear();
+  layoutFile.clear();
+  printerSetFile.clear();
+  return NotBuilt("TTaxItemManager.DoSetPrintParams");
+}
+int32_t TTaxItemManager::UpdateNsrInfo(const std::string&, ITaxItem*, bool, int32_t) {
+  return NotBuilt("TTaxItemManager.UpdateNsrInfo");
+}
+int32_t TTaxItemManager::DoUpdateNsrInfo(const std::string&, ITaxItem*, bool, int32_t) {
+  return NotBuilt("TTaxItemManager.DoUpdateNsrInfo");
+}
+int32_t TTaxItemManager::LoadExistData(ITaxItem*, bool& found) {
+  found = false;
+  return NotBuilt("TTaxItemManager.LoadExistData");
+}
+int32_t TTaxItemManager::QueryNsrInfos(const std::string&, IPtr<INsrItems>&) {
+  return NotBuilt("TTaxItemManager.QueryNsrInfos");
+}
+int32_t TTaxItemManager::DoQueryNsrInfos(const std::string&, IPtr<INsrItems>&) {
+  return NotBuilt("TTaxItemManager.DoQueryNsrInfos");
+}
+int32_t TTaxItemManager::DoFilterNsr(INsrItem*, std::string& fieldName, const std::string&) {
+  fieldName.clear();
+  return NotBuilt("TTaxItemManager.DoFilterNsr");
+}
+int32_t TTaxItemManager::GetNsrListFromDB(rtl::THashedStringList&, const std::string&,
+                                          const std::string&, IProgressView*) {
+  return NotBuilt("TTaxItemManager.GetNsrListFromDB");
+}
+int32_t TTaxItemManager::DoFilterWJLNsrByNsrIdList(INsrItems*, rtl::THashedStringList&,
+                                                   IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoFilterWJLNsrByNsrIdList");
+}
+int32_t TTaxItemManager::DoFilterNsrByNsrIdList(INsrItems*, rtl::THashedStringList&,
+                                                IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoFilterNsrByNsrIdList");
+}
+int32_t TTaxItemManager::DoLoadNsrZeroData(IPtr<INsrItems>&, bool, const std::string&,
+                                           IProgressView*, ITaxItems*) {
+  return NotBuilt("TTaxItemManager.DoLoadNsrZeroData");
+}
+int32_t TTaxItemManager::DoLoadNsrZeroIncome(IPtr<INsrItems>&, bool, const std::string&,
+                                             IProgressView*, ITaxItems*) {
+  return NotBuilt("TTaxItemManager.DoLoadNsrZeroIncome");
+}
+int32_t TTaxItemManager::DoLoadNsrNonZeroIncome(IPtr<INsrItems>&, bool, const std::string&,
+                                                IProgressView*, ITaxItems*) {
+  return NotBuilt("TTaxItemManager.DoLoadNsrNonZeroIncome");
+}
+int32_t TTaxItemManager::DoLoadNsrZeroTax(IPtr<INsrItems>&, bool, const std::string&,
+                                          IProgressView*, ITaxItems*) {
+  return NotBuilt("TTaxItemManager.DoLoadNsrZeroTax");
+}
+int32_t TTaxItemManager::DoLoadNsrNonZeroTax(IPtr<INsrItems>&, bool, const std::string&,
+                                             IProgressView*, ITaxItems*) {
+  return NotBuilt("TTaxItemManager.DoLoadNsrNonZeroTax");
+}
+int32_t TTaxItemManager::LoadNsrByOption(IPtr<INsrItems>&, bool, const std::string&, int32_t,
+                                         IProgressView*, ITaxItems*) {
+  return NotBuilt("TTaxItemManager.LoadNsrByOption");
+}
+int32_t TTaxItemManager::GenerateZeroSRObjects(INsrItems*, ITaxItems*, const std::string&,
+                                               IProgressView*) {
+  return NotBuilt("TTaxItemManager.GenerateZeroSRObjects");
+}
+int32_t TTaxItemManager::DoGenerateZeroSRObjects(INsrItems*, ITaxItems*, const std::string&,
+                                                 IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoGenerateZeroSRObjects");
+}
+int32_t TTaxItemManager::ImportFromPreMonth(const std::string&, int32_t, ITaxItems*,
+                                            IProgressView*) {
+  return NotBuilt("TTaxItemManager.ImportFromPreMonth");
+}
+int32_t TTaxItemManager::DoImportFromPreMonth(const std::string&, int32_t, ITaxItems*,
+                                              IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoImportFromPreMonth");
+}
+int32_t TTaxItemManager::ModifyEntireColumn(ITaxItems*, const std::string&, const std::string&,
+                                            const std::string&, IProgressView*) {
+  return NotBuilt("TTaxItemManager.ModifyEntireColumn");
+}
+int32_t TTaxItemManager::DoModifyEntireColumn(ITaxItems*, const std::string&, const std::string&,
+                                              const std::string&, IProgressView*) {
+  return NotBuilt("TTaxItemManager.DoModifyEntireColumn");
+}
+// The cached getters answer the cached values as they stand; the month
+// totals that refresh them are not built yet.
+int32_t TTaxItemManager::GetCachedRS() { return FTotalRS; }
+rtl::Currency TTaxItemManager::GetCachedSRE() { return FTotalSRE; }
+rtl::Currency TTaxItemManager::GetCachedYNSE() { return FTotalYNSE; }
+rtl::Currency TTaxItemManager::GetCachedSJYNSE() { return FTotalSJYNSE; }
+int32_t TTaxItemManager::GetTotalYNSE(const std::string&, rtl::Currency& total,
+                                      const std::string&) {
+  total = rtl::Currency();
+  return NotBuilt("TTaxItemManager.GetTotalYNSE");
+}
+int32_t TTaxItemManager::GetTotalSJYNSE(const std::string&, rtl::Currency& total,
+                                        const std::string&) {
+  total = rtl::Currency();
+  return NotBuilt("TTaxItemManager.GetTotalSJYNSE");
+}
+int32_t TTaxItemManager::GetTotalSRE(const std::string&, rtl::Currency& total,
+                                     const std::string&) {
+  total = rtl::Currency();
+  return NotBuilt("TTaxItemManager.GetTotalSRE");
+}
+int32_t TTaxItemManager::GetTotalRS(const std::string&, int32_t& count, const std::string&) {
+  count = 0;
+  return NotBuilt("TTaxItemManager.GetTotalRS");
+}
+
+}  // namespace tax

@@ -1,0 +1,376 @@
+// The tax query condition (TTaxQueryCondition) and the frame of every
+// category manager (TTaxItemManager): its column configuration, its item
+// lists and page information, its query condition, its error object, the
+// income-item codes it serves, the column texts and typed values, and the
+// SQL it generates for its table.
+//
+// A category derives from TTaxItemManager, answers GetTableName, fills
+// FSDXMList in its Create (after the base Create) and overrides the Do...
+// operations where its behaviour differs. Every public operation runs its
+// body through GuardedOp, so a category's override may simply raise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/f_TaxItemIntf.h"
+#include "core/f_TaxMgrIntf.h"
+#include "frame/f_BusinessImpl.h"
+#include "frame/f_ColumnIntf.h"
+#include "frame/f_DBIntf.h"
+#include "frame/f_ListImpl.h"
+#include "frame/f_TaxNsrIntf.h"
+#include "rtl/Currency.h"
+#include "rtl/DateTime.h"
+#include "rtl/HashedStringList.h"
+#include "rtl/Variant.h"
+
+namespace tax {
+
+struct IStringList;
+struct IMemDataSet;
+
+// ---------------------------------------------------------------- query condition
+
+class TTaxQueryCondition : public TQueryCondition, public virtual ITaxQueryCondition {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  static const TPropList* Props();
+
+  // The base construction (which clears), then Clear: the open declaration's
+  // month and state flag. Raises when the declaration cannot be had.
+  void Create() override;
+
+  std::string GetSDXM() override { return FSDXM; }
+  rtl::TDateTime GetQSRQ() override { return FQSRQ; }
+  rtl::TDateTime GetZZRQ() override { return FZZRQ; }
+  int32_t GetCBBZ() override { return FCBBZ; }
+  std::string GetNSRID() override { return FNSRID; }
+  std::string GetSDYF_Q() override { return FSDYF_Q; }
+  std::string GetSDYF_Z() override { return FSDYF_Z; }
+  rtl::Currency GetSRE_Q() override { return FSRE_Q; }
+  rtl::Currency GetSRE_Z() override { return FSRE_Z; }
+  rtl::Currency GetSE_Q() override { return FSE_Q; }
+  rtl::Currency GetSE_Z() override { return FSE_Z; }
+  void SetSDXM(const std::string& v) override { FSDXM = v; }
+  void SetQSRQ(rtl::TDateTime v) override { FQSRQ = v; }
+  void SetZZRQ(rtl::TDateTime v) override { FZZRQ = v; }
+  void SetCBBZ(int32_t v) override { FCBBZ = v; }
+  void SetNSRID(const std::string& v) override { FNSRID = v; }
+  void SetSDYF_Q(const std::string& v) override { FSDYF_Q = v; }
+  void SetSDYF_Z(const std::string& v) override { FSDYF_Z = v; }
+  void SetSRE_Q(rtl::Currency v) override { FSRE_Q = v; }
+  void SetSRE_Z(rtl::Currency v) override { FSRE_Z = v; }
+  void SetSE_Q(rtl::Currency v) override { FSE_Q = v; }
+  void SetSE_Z(rtl::Currency v) override { FSE_Z = v; }
+  // Asks the host's declaration afresh for the month and the state flag.
+  void Reset(bool clearSDXM) override;
+  // Reset(true): the income item is cleared too.
+  void Clear() override;
+
+ protected:
+  std::string FNSRID;
+  std::string FSDXM;
+  rtl::TDateTime FQSRQ = rtl::MinDateTime;
+  rtl::TDateTime FZZRQ = rtl::MinDateTime;
+  rtl::Currency FSE_Q = rtl::Currency::FromRaw(-10000);
+  rtl::Currency FSE_Z = rtl::Currency::FromRaw(-10000);
+  rtl::Currency FSRE_Q = rtl::Currency::FromRaw(-10000);
+  rtl::Currency FSRE_Z = rtl::Currency::FromRaw(-10000);
+  std::string FSDYF_Q;
+  std::string FSDYF_Z;
+  int32_t FCBBZ = 0;
+};
+
+// ---------------------------------------------------------------- manager records
+
+// What item creation caches per manager: the item class of a single-item
+// manager, that class's property list, the dates and rate of the current
+// item, and the Tag template of new items.
+struct TItemInitData {
+  const TClassInfo* ItemClass = nullptr;
+  const TPropList* PropList = nullptr;
+  int32_t PropCount = 0;
+  rtl::TDateTime FirstDay = 0;
+  rtl::TDateTime LastDay = 0;
+  rtl::Currency SL;
+  std::string TagTemplate;
+};
+
+// One parameter of a generated statement, as bound for every item of a save.
+struct TSQLParam {
+  int32_t PropIndex = -1;  // the item's property of that name; -1: Value is bound
+  std::string Name;        // the parameter name without its type letter (<= 40)
+  int32_t DataType = dftUnknown;  // TDBFieldType of the letter
+  rtl::Variant Value;      // the configured default, macros replaced
+};
+using TSQLParams = std::vector<TSQLParam>;
+
+// The parameter caches of one save: built from the first item bound.
+struct TSaveParams {
+  TSQLParams Insert;
+  TSQLParams Update;
+  TSQLParams Delete;
+};
+
+// ---------------------------------------------------------------- manager
+
+class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+
+  void Create() override;
+  void Destroy() override;
+
+  // -------- ITaxItemManager operations that are not virtual in the frame
+  void GetErrorInfo(IPtr<IErrorInfo>& error) override { error = FErrorInfo; }
+  void GetColumnTextByName(ITaxItem* item, const std::string& caption,
+                           std::string& text) override;
+  void GetColumnTextByField(ITaxItem* item, const std::string& fieldName,
+                            std::string& text) override;
+  void GetColumnInfos(IPtr<IColumnInfos>& columns) override { columns = FColumnInfos; }
+  void GetPageItems2(IPtr<IItems>& items) override;
+  void GetPageInfo(IPtr<IPageInfo>& info) override { info = FPageInfo; }
+  void GetQueryCondition(IPtr<ITaxQueryCondition>& condition) override {
+    condition = FQueryCondition;
+  }
+  void GetPageItems1(IPtr<IItems>& items) override;
+  void GetHistorySBYFList(std::string& text) override;
+  bool GetInitialized() override { return FInitialized; }
+  void SetColumnTextByName(ITaxItem* item, const std::string& caption,
+                           const std::string& text) override;
+  void SetColumnText(ITaxItem* item, int32_t index, const std::string& text) override;
+  void SetColumnTextByField(ITaxItem* item, const std::string& fieldName,
+                            const std::string& text) override;
+  void SetSDXMText(const std::string& text) override;
+  void SetUseJYConfig(bool value) override { FUseJYConfig = value; }
+  void GetBGTableName(std::string& name) override;
+  void AddColumnInfo(IColumnInfo* column) override;
+  void NewTaxItems(IPtr<ITaxItems>& items) override;
+  void NewItems(IPtr<IItemHolder>& holder) override;
+  void NewHostInfo(IPtr<IHostInfo>& info) override;
+  void NewPrintInfoWithItems(IPtr<IPrintInfo>& info) override;
+  int32_t NewTaxItem(IPtr<ITaxItem>& item, const std::string& sdxm) override;
+  int32_t ReadImportRule(int32_t kind, std::string& rule, bool& firstRowIsHeader) override;
+  int32_t LoadObjects(IPtr<ITaxItems>& items, bool clearFirst, bool updateNsrInfo,
+                      ITaxQueryCondition* condition, IProgressView* progress,
+                      ITaxItems* errorItems) override;
+  int32_t LoadErrorObjects(IPtr<ITaxItems>& items, ITaxQueryCondition* condition,
+                           IProgressView* progress) override;
+  int32_t QueryObjects(IPtr<ITaxItems>& items, ITaxItems* source, bool option1, bool option2,
+                       ITaxQueryCondition* condition, IProgressView* progress) override;
+  int32_t SaveObjects(ITaxItems* items, const std::string& saveParams,
+                      IProgressView* progress) override;
+  int32_t ExprotObjects(IImportExportInfo* info, IProgressView* progress) override;
+  int32_t ImportObjects(IPtr<ITaxItems>& items, IImportExportInfo* info, IProgressView* progress,
+                        bool clearItems) override;
+  int32_t PrintObjects(IPrintInfo* info, int32_t option, IProgressView* progress) override;
+  int32_t DoExprotObjects2(IImportExportInfo* info, IPtr<IColumnInfos>& columns,
+                           IProgressView* progress) override;
+
+  // -------- virtual operations, in slot order
+  int32_t GetCachedRS() override;                                               // 1
+  rtl::Currency GetCachedSRE() override;                                        // 2
+  rtl::Currency GetCachedYNSE() override;                                       // 3
+  rtl::Currency GetCachedSJYNSE() override;                                     // 4
+  void GetColumnText(ITaxItem* item, int32_t index, std::string& text) override;  // 5
+  bool CanImportFromPreMonth() override { return false; }                       // 6
+  virtual int32_t ColTypeToFieldType(int32_t colType);                          // 7
+  virtual int32_t FieldTypeToColType(int32_t fieldType);                        // 8
+  virtual void FieldTypeToTypeLetter(int32_t fieldType, std::string& letter);   // 9
+  virtual int32_t TextToTypedValue(const std::string& typeLetter, rtl::Variant& value,
+                                   bool reset);                                 // 10
+  virtual void ReplaceValueMacros(const rtl::Variant& value, rtl::Variant& result);  // 11
+  virtual bool AcceptAnySDXM() { return false; }                                // 12
+  virtual int32_t CreateSaveFilter(rtl::THashedStringList& filter, IProgressView* progress,
+                                   const std::string& saveParams);              // 13
+  void GetImportRuleKey(std::string& key) override { GetConfigName(key); }      // 14
+  void GetTableName(std::string& name) override = 0;                            // 15
+  void GetConfigName(std::string& name) override { GetTableName(name); }        // 16
+  void GetSDXMText(std::string& text) override;                                 // 17
+  void GetCaption(std::string& caption) override { caption.clear(); }           // 18
+  void GetBBLB(std::string& code) override { code = "SB0603"; }                 // 19
+  bool IsMultiSDXM() override { return FSDXMList.Count() > 1; }                 // 20
+  bool HasSDXM(const std::string& code) override { return FSDXMList.IndexOf(code) >= 0; }  // 21
+  virtual void DoGetTextByColumn(const std::string& value, IColumnInfo* column,
+                                 std::string& text);                            // 22
+  // Raises for a text that is no valid value of the column.
+  virtual bool GetStoredValue(IBusinessObject* item, IColumnInfo* column,
+                              const std::string& text);                         // 23
+  virtual int32_t DoInitColumnInfos();                                          // 24
+  virtual int32_t DoNewTaxItem(IPtr<ITaxItem>& item, const std::string& sdxm);  // 25
+  virtual int32_t DoVerifyObject(ITaxItem* item, std::string& field, std::string& extra);  // 26
+  // Appends to cond and raises on failure (DoGetLoadSQL reports it).
+  virtual int32_t DoGetConditionSQL(std::string& cond, const std::string& params,
+                                    ITaxQueryCondition* condition, bool& needJoin);  // 27
+  virtual int32_t DoGetLoadSQL(std::string& sql, const std::string& params,
+                               ITaxQueryCondition* condition, bool totalsOnly);  // 28
+  virtual int32_t DoGetInsertSQL(std::string& sql, const std::string& params);  // 29
+  virtual int32_t DoGetDeleteSQL(std::string& sql, const std::string& params);  // 30
+  virtual int32_t DoGetUpdateSQL(std::string& sql, const std::string& params);  // 31
+  virtual int32_t DoSetSQLParams(IDBCommand* command, ITaxItem* item, TSaveParams& cache,
+                                 std::string& extra, std::string& errorLine);   // 32
+  virtual int32_t DoLoadObjects(IPtr<ITaxItems>& items, bool clearFirst, bool updateNsrInfo,
+                                ITaxQueryCondition* condition, IProgressView* progress,
+                                ITaxItems* errorItems);                         // 33
+  virtual int32_t DoLoadErrorObjects(IPtr<ITaxItems>& items, ITaxQueryCondition* condition,
+                                     IProgressView* progress);                  // 34
+  virtual int32_t DoSaveObjects(ITaxItems* items, const std::string& saveParams,
+                                IProgressView* progress);                       // 35
+  virtual int32_t DoBeforeSaveObject(IPtr<IDBCommand>& current, IDBCommand* insertCommand,
+                                     IDBCommand* updateCommand, IDBCommand* deleteCommand,
+                                     ITaxItem* item, const std::string& saveParams,
+                                     IProgressView* progress);                  // 36
+  virtual int32_t DoAfterSaveObject(int32_t result, IPtr<IDBCommand>& current, ITaxItem* item,
+                                    const std::string& saveParams,
+                                    IProgressView* progress);                   // 37
+  virtual int32_t DoBeforeSaveObjects(IPtr<IDBCommand>& current, IDBCommand* insertCommand,
+                                      IDBCommand* updateCommand, IDBCommand* deleteCommand,
+                                      ITaxItems* items, const std::string& saveParams,
+                                      IProgressView* progress);                 // 38
+  virtual int32_t DoAfterSaveObjects(int32_t result, IPtr<IDBCommand>& current,
+                                     ITaxItems* items, const std::string& saveParams,
+                                     IProgressView* progress);                  // 39
+  virtual int32_t DoDeleteObjectsBySDYF(IPtr<IDBCommand>& current, const std::string& sdyf,
+                                        const std::string& saveParams,
+                                        IProgressView* progress);               // 40
+  virtual int32_t DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBCommand* insertCommand,
+                                      IDBCommand* updateCommand, IDBCommand* deleteCommand,
+                                      ITaxItems* items, const std::string& saveParams,
+                                      IProgressView* progress);                 // 41
+  virtual int32_t DoExprotObjects(IImportExportInfo* info, IProgressView* progress);  // 42
+  virtual int32_t DoImportObjects(IPtr<ITaxItems>& items, IImportExportInfo* info,
+                                  IProgressView* progress, bool clearItems);    // 43
+  virtual int32_t DoPrintObjects(IPrintInfo* info, int32_t option, IProgressView* progress);  // 44
+  virtual void DoCreatePrintDataSet(ITaxItems* items, int32_t option, IProgressView* progress,
+                                    IPtr<IMemDataSet>& dataSet);                // 45
+  virtual int32_t DoSetPrintParams(ITaxItems* items, IPtr<IStringList>& params, int32_t option,
+                                   std::string& templateFile, std::string& layoutFile,
+                                   std::string& printerSetFile,
+                                   IPtr<IStringList>& extra);                   // 46
+  virtual int32_t DoUpdateNsrInfo(const std::string& key, ITaxItem* item, bool byNSRID,
+                                  int32_t reserved);                            // 47
+  virtual int32_t DoUpdateTaxItemBasicData(IPtr<ITaxItem>& item, IInterface* source,
+                                           bool flag);                          // 48
+  virtual int32_t DoFilterNsr(INsrItem* nsrItem, std::string& fieldName,
+                              const std::string& sdyf);                         // 49
+  virtual int32_t DoQueryNsrInfos(const std::string& params, IPtr<INsrItems>& items);  // 50
+  virtual int32_t GetNsrListFromDB(rtl::THashedStringList& list, const std::string& sdyf,
+                                   const std::string& groupText,
+                                   IProgressView* progress);                    // 51
+  virtual int32_t DoFilterWJLNsrByNsrIdList(INsrItems* nsrItems, rtl::THashedStringList& list,
+                                            IProgressView* progress);           // 52
+  virtual int32_t DoFilterNsrByNsrIdList(INsrItems* nsrItems, rtl::THashedStringList& list,
+                                         IProgressView* progress);              // 53
+  virtual int32_t DoLoadNsrZeroData(IPtr<INsrItems>& nsrItems, bool clearFirst,
+                                    const std::string& sdyf, IProgressView* progress,
+                                    ITaxItems* taxItems);                       // 54
+  virtual int32_t DoLoadNsrZeroIncome(IPtr<INsrItems>& nsrItems, bool clearFirst,
+                                      const std::string& sdyf, IProgressView* progress,
+                                      ITaxItems* taxItems);                     // 55
+  virtual int32_t DoLoadNsrNonZeroIncome(IPtr<INsrItems>& nsrItems, bool clearFirst,
+                                         const std::string& sdyf, IProgressView* progress,
+                                         ITaxItems* taxItems);                  // 56
+  virtual int32_t DoLoadNsrZeroTax(IPtr<INsrItems>& nsrItems, bool clearFirst,
+                                   const std::string& sdyf, IProgressView* progress,
+                                   ITaxItems* taxItems);                        // 57
+  virtual int32_t DoLoadNsrNonZeroTax(IPtr<INsrItems>& nsrItems, bool clearFirst,
+                                      const std::string& sdyf, IProgressView* progress,
+                                      ITaxItems* taxItems);                     // 58
+  virtual int32_t DoGenerateZeroSRObjects(INsrItems* nsrItems, ITaxItems* outItems,
+                                          const std::string& params,
+                                          IProgressView* progress);             // 59
+  virtual int32_t DoImportFromPreMonth(const std::string& fromSDYF, int32_t reserved,
+                                       ITaxItems* outItems, IProgressView* progress);  // 60
+  virtual int32_t DoModifyEntireColumn(ITaxItems* items, const std::string& op,
+                                       const std::string& columnCaption,
+                                       const std::string& value,
+                                       IProgressView* progress);                // 61
+  virtual void DoSetItemDefaults(ITaxItem* item) { (void)item; }                // 62
+  void NewQueryCondition(IPtr<ITaxQueryCondition>& condition) override;         // 63
+  int32_t UpdateNsrInfo(const std::string& key, ITaxItem* item, bool byNSRID,
+                        int32_t reserved) override;                             // 64
+  int32_t UpdateTaxItemBasicData(ITaxItem* item, IInterface* source, bool flag) override;  // 65
+  int32_t LoadExistData(ITaxItem* item, bool& found) override;                  // 66
+  int32_t QueryNsrInfos(const std::string& params, IPtr<INsrItems>& items) override;  // 67
+  int32_t Init(std::string& reserved) override;                                 // 68
+  void Reset() override { DoReset(); }                                          // 69
+  void DoReset() override;                                                      // 70
+  int32_t VerifyObject(ITaxItem* item, std::string& caption, std::string& extra) override;  // 71
+  int32_t LoadNsrByOption(IPtr<INsrItems>& nsrItems, bool clearFirst, const std::string& sdyf,
+                          int32_t option, IProgressView* progress,
+                          ITaxItems* taxItems) override;                        // 72
+  int32_t GenerateZeroSRObjects(INsrItems* nsrItems, ITaxItems* outItems,
+                                const std::string& params, IProgressView* progress) override;  // 73
+  int32_t ImportFromPreMonth(const std::string& fromSDYF, int32_t reserved, ITaxItems* outItems,
+                             IProgressView* progress) override;                 // 74
+  int32_t ModifyEntireColumn(ITaxItems* items, const std::string& op,
+                             const std::string& columnCaption, const std::string& value,
+                             IProgressView* progress) override;                 // 75
+  int32_t GetTotalYNSE(const std::string& sdyf, rtl::Currency& total,
+                       const std::string& condition) override;                  // 76
+  int32_t GetTotalSJYNSE(const std::string& sdyf, rtl::Currency& total,
+                         const std::string& condition) override;                // 77
+  int32_t GetTotalSRE(const std::string& sdyf, rtl::Currency& total,
+                      const std::string& condition) override;                   // 78
+  int32_t GetTotalRS(const std::string& sdyf, int32_t& count,
+                     const std::string& condition) override;                    // 79
+
+  // The creation handler of the dataset loader's rows.
+  int32_t DoNewTaxItemEvent(IPtr<ITaxItem>& item, const std::string& sdxm,
+                            const std::string& nsrid, bool updateNsrInfo, std::string& msg);
+
+  // Convenience for callers inside the module.
+  std::string TableName() {
+    std::string n;
+    GetTableName(n);
+    return n;
+  }
+  std::string Caption() {
+    std::string c;
+    GetCaption(c);
+    return c;
+  }
+
+ protected:
+  // The table a statement addresses: the change table when params carry a
+  // non-empty SAVEBG.
+  std::string StatementTable(const std::string& params, bool& toChangeTable);
+  // The key clause "and F=:lN " of every key column (BG and unstored columns
+  // skipped as for the statement).
+  std::string KeyClause(bool toChangeTable);
+  // The type letter of a column's stored type.
+  std::string ColumnLetter(IColumnInfo* column);
+  // Whether a statement for the current table leaves the column out.
+  static bool SkipColumn(IColumnInfo* column, bool toChangeTable);
+  // Answers -1 with "[TTaxItemManager.<op>]该操作尚未实现。" (code 1000001).
+  int32_t NotBuilt(const char* qualifiedName);
+
+  IPtr<IColumnInfos> FColumnInfos;
+  IPtr<IPageInfo> FPageInfo;
+  IPtr<ITaxQueryCondition> FQueryCondition;
+  IPtr<IQueryTaxItems> FQueryItems;
+  IPtr<ITaxItems> FItems;
+  IPtr<IErrorInfo> FErrorInfo;
+  bool FInitialized = false;
+  TItemInitData FItemInitData;
+  rtl::THashedStringList FSDXMList;
+  bool FUseJYConfig = false;
+  rtl::Currency FTotalYNSE;
+  bool FYNSEDirty = true;
+  std::string FYNSEMonth;
+  rtl::Currency FTotalSJYNSE;
+  bool FSJYNSEDirty = true;
+  std::string FSJYNSEMonth;
+  rtl::Currency FTotalSRE;
+  bool FSREDirty = true;
+  std::string FSREMonth;
+  int32_t FTotalRS = 0;
+  bool FRSDirty = true;
+  std::string FRSMonth;
+};
+
+}  // namespace tax

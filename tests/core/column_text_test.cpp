@@ -1,0 +1,312 @@
+// Column texts in both directions (display text of a stored value, stored
+// value of a text), item values by column, the type vocabularies, typed
+// values by type letter and the value macros of configured defaults.
+#include "tests/core/mgr_fixture.h"
+
+namespace tax::testing {
+namespace {
+
+class ColumnTextTest : public ManagerTest {
+ protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    InitManager();
+    mgr->GetColumnInfos(columns);
+    item = NewItem();
+  }
+  IPtr<IColumnInfo> ByCaption(const std::string& caption) {
+    IPtr<IColumnInfo> column;
+    EXPECT_TRUE(columns->GetColumn(columns->IndexOfCaption(caption), column)) << caption;
+    return column;
+  }
+  // A column that is in no list, for names the configuration lacks.
+  IPtr<IColumnInfo> Loose(const std::string& name, int32_t type) {
+    IPtr<IColumnInfo> column;
+    columns->NewColumn(column);
+    column->SetName(name);
+    column->SetCaption(name);
+    column->SetDataType(type);
+    return column;
+  }
+  std::string Display(IColumnInfo* column, const std::string& value) {
+    std::string text;
+    impl->DoGetTextByColumn(value, column, text);
+    return text;
+  }
+  std::string Prop(const std::string& name) {
+    std::string text;
+    item->GetPropTextByName(name, text);
+    return text;
+  }
+  IPtr<IColumnInfos> columns;
+  IPtr<ITaxItem> item;
+};
+
+TEST_F(ColumnTextTest, DisplayTextOfStoredValues) {
+  struct Case {
+    std::string caption, value, text;
+  };
+  const Case cases[] = {
+      {"所得月份", "201205", "2012年05月"},
+      {"所得月份", "20125", "20125"},
+      {"扣缴月份", "202404", "2024年04月"},
+      {"证照类型", "201", "居民身份证"},
+      {"证照类型", "999", ""},
+      {"所得项目", "0101", "正常工资薪金"},
+      {"国籍", "156", "中国"},
+      {"税款负担方式", "2", "不含税收入"},
+      {"出国月份数", "0", ""},
+      {"出国月份数", "5", "5个月"},
+      {"出国月份数", "13", "12个月以上"},
+      {"税率", "20.00", "20.00%"},
+      {"是否标志", "t", "是"},
+      {"是否标志", "正确", "是"},
+      {"是否标志", "0", "否"},
+      {"是否标志", "1|T", "否"},  // only a whole entry of the set counts
+      {"姓名", "张三", "张三"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Display(ByCaption(c.caption).Get(), c.value), c.text) << c.caption << " " << c.value;
+
+  EXPECT_EQ(Display(Loose("BBLB", cdtText).Get(), "SB0611"), "特定行业工资薪金报告表");
+  EXPECT_EQ(Display(Loose("BBLB", cdtText).Get(), "SB0603"), "扣缴所得税报告表");
+  EXPECT_EQ(Display(Loose("BBLB", cdtText).Get(), "SB0639"), "SB0639");
+  EXPECT_EQ(Display(nullptr, "x"), "x");
+  EXPECT_THROW(Display(ByCaption("出国月份数").Get(), "abc"), std::exception);
+}
+
+TEST_F(ColumnTextTest, StoredValueOfTexts) {
+  struct Case {
+    std::string caption, text;
+    std::string prop;   // the property then holds this text
+    std::string error;  // or the text is refused with this message
+  };
+  const Case cases[] = {
+      {"所得月份", "2012年05月", "201205", ""},
+      {"所得月份", "201205", "201205", ""},
+      {"所得月份", "2012-5", "", "[2012-5]不是正确的月份数据格式。"},
+      {"所得月份", "2012-05-", "", "[2012-05-]不是正确的月份数据格式。"},
+      {"所得月份", "201213", "", "[201213]不是正确的月份数据格式。"},
+      {"所得月份", "201200", "", "[201200]不是正确的月份数据格式。"},
+      {"所得月份", "2012年13月", "", "[2012年13月]不是正确的月份数据格式。"},
+      {"所得月份", "二〇一二年05月", "", "[二〇一二年05月]不是正确的月份数据格式。"},
+      {"所得月份", "2012年5月份", "", "[2012年5月份]不是正确的月份数据格式。"},
+      {"扣缴月份", "2024年04月", "202404", ""},
+      {"扣缴月份", "202404", "202404", ""},
+      {"扣缴月份", "2024-04", "", "[2024-04]不是正确的月份数据格式。"},
+      {"证照类型", "居民身份证", "201", ""},
+      {"证照类型", "护照", "227", ""},
+      {"证照类型", "无此证件", "", "[无此证件]为不支持的证照类型。"},
+      {"证照类型", "未选择证照类型", "", "[未选择证照类型]为不支持的证照类型。"},
+      {"所得项目", "正常工资薪金", "0101", ""},
+      {"所得项目", "无此项目", "", "[无此项目]为不支持的所得项目。"},
+      {"税款负担方式", "不含税", "2", ""},
+      {"税款负担方式", "说不清", "1", ""},  // the dictionary's default method
+      {"出国月份数", "12个月以上", "13", ""},
+      {"出国月份数", "5个月", "5", ""},
+      {"税率", "20%", "20.00", ""},
+      {"税率", "2%0", "20.00", ""},
+      {"是否标志", "True", "1", ""},
+      {"是否标志", "有", "1", ""},
+      {"是否标志", "正确", "1", ""},
+      {"是否标志", "true", "0", ""},  // the stored set is case-sensitive
+      {"是否标志", "否", "0", ""},
+      {"所得期间起", "20240301", "2024-03-01", ""},
+      {"所得期间起", "2024-3-1", "2024-03-01", ""},  // eight characters, not all digits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption + " " + c.text);
+    item = NewItem();
+    if (c.error.empty()) {
+      EXPECT_NO_THROW(mgr->SetColumnTextByName(item.Get(), c.caption, c.text));
+      const std::string name = ByCaption(c.caption)->GetPropName();
+      EXPECT_EQ(Prop(name), c.prop);
+    } else {
+      const std::string before = Prop(ByCaption(c.caption)->GetPropName());
+      try {
+        mgr->SetColumnTextByName(item.Get(), c.caption, c.text);
+        ADD_FAILURE() << "no exception";
+      } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), c.error);
+      }
+      EXPECT_EQ(Prop(ByCaption(c.caption)->GetPropName()), before);  // nothing stored
+    }
+  }
+}
+
+// What an export writes, an import reads back to the same stored values.
+TEST_F(ColumnTextTest, ExportedTextsImportBack) {
+  item->SetZZLX("201");
+  item->SetSL(rtl::Currency::Parse("20"));
+  item->SetSKFDFS(2);
+  ItemObject(item.Get())->FCGYFS = 13;
+  ItemObject(item.Get())->FSFBZ = true;
+  item->SetQSRQ(rtl::EncodeDate(2024, 3, 1));
+  IPtr<ITaxItem> copy = NewItem();
+  copy->SetSDYF("199901");
+  copy->SetKJYF("199901");
+  for (const char* caption : {"所得月份", "扣缴月份", "证照类型", "所得项目", "税率", "税款负担方式",
+                              "出国月份数", "是否标志", "所得期间起"}) {
+    std::string text;
+    mgr->GetColumnTextByName(item.Get(), caption, text);
+    mgr->SetColumnTextByName(copy.Get(), caption, text);
+    const std::string name = ByCaption(caption)->GetPropName();
+    std::string original, back;
+    item->GetPropTextByName(name, original);
+    copy->GetPropTextByName(name, back);
+    EXPECT_EQ(back, original) << caption << " shown as " << text;
+  }
+}
+
+TEST_F(ColumnTextTest, ColumnsTheItemLacks) {
+  item->SetSRE(rtl::Currency::FromInt(1000));
+  item->SetSJYNSE(rtl::Currency::Parse("45.5"));
+  IPtr<IColumnInfo> fixedValue = Loose("GDL1", cdtText);
+  fixedValue->SetDefaultValue(rtl::Variant("固定值"));
+  const std::vector<IPtr<IColumnInfo>> added = {
+      Loose("WZZS", cdtInteger), Loose("WZJE", cdtMoney),   Loose("WZFD", cdtFloat),
+      Loose("WZBL", cdtRate),    Loose("WZBZ", cdtBoolean), Loose("WZWB", cdtText), fixedValue};
+  for (const IPtr<IColumnInfo>& c : added) mgr->AddColumnInfo(c.Get());
+  struct Case {
+    std::string caption, text;
+  };
+  for (const Case& c : {Case{"税后合计", "954.5"}, Case{"部门", ""}, Case{"WZZS", "0"},
+                        Case{"WZJE", "0.00"}, Case{"WZFD", "0.00"}, Case{"WZBL", "%"},
+                        Case{"WZBZ", "否"}, Case{"WZWB", ""}, Case{"GDL1", "固定值"}}) {
+    std::string text = "stale";
+    mgr->GetColumnTextByName(item.Get(), c.caption, text);
+    EXPECT_EQ(text, c.text) << c.caption;
+  }
+  // Nothing for a missing item, an unknown caption or an index outside the list.
+  std::string text = "stale";
+  mgr->GetColumnTextByName(nullptr, "税后合计", text);
+  EXPECT_EQ(text, "");
+  text = "stale";
+  mgr->GetColumnTextByName(item.Get(), "无此列", text);
+  EXPECT_EQ(text, "");
+  text = "stale";
+  mgr->GetColumnText(item.Get(), columns->GetCount(), text);
+  EXPECT_EQ(text, "");
+  // By property name.
+  mgr->GetColumnTextByField(item.Get(), "SDYF", text);
+  EXPECT_EQ(text, "2024年03月");
+}
+
+TEST_F(ColumnTextTest, SettingTextsThatReachNoPropertyChangesNothing) {
+  item->SetXM("张三");
+  mgr->SetColumnTextByName(item.Get(), "无此列", "李四");
+  mgr->SetColumnTextByName(item.Get(), "税后合计", "1");  // no such property
+  mgr->SetColumnTextByName(nullptr, "姓名", "李四");
+  mgr->SetColumnText(item.Get(), -1, "李四");
+  EXPECT_EQ(item->GetXM(), "张三");
+  mgr->SetColumnTextByField(item.Get(), "XM", "李四");
+  EXPECT_EQ(item->GetXM(), "李四");
+}
+
+// ---------------------------------------------------------------- type vocabularies
+
+TEST_F(ColumnTextTest, TypeMaps) {
+  // Column data type -> field type -> letter, and back.
+  struct Case {
+    int32_t colType, fieldType;
+    std::string letter;
+    int32_t backColType;
+  };
+  const Case cases[] = {
+      {cdtText, dftString, "s", cdtText},       {cdtInteger, dftInteger, "i", cdtInteger},
+      {cdtFloat, dftFloat, "f", cdtFloat},      {cdtMoney, dftCurrency, "m", cdtMoney},
+      {cdtWideText, dftString, "s", cdtText},   {cdtMemo, dftString, "s", cdtText},
+      {cdtDate, dftDate, "d", cdtDate},         {cdtTime, dftTime, "t", cdtTime},
+      {cdtDateTime, dftDateTime, "c", cdtDateTime}, {cdtBytes, dftBlob, "b", cdtBytes},
+      {cdtRate, dftRate, "a", cdtRate},         {cdtBoolean, dftBoolean, "o", cdtBoolean},
+      {12, dftUnknown, "", cdtText},            {-1, dftUnknown, "", cdtText},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(impl->ColTypeToFieldType(c.colType), c.fieldType) << c.colType;
+    std::string letter = "stale";
+    impl->FieldTypeToTypeLetter(c.fieldType, letter);
+    EXPECT_EQ(letter, c.letter) << c.colType;
+    EXPECT_EQ(impl->FieldTypeToColType(c.fieldType), c.backColType) << c.colType;
+  }
+  std::string letter;
+  using P = std::pair<int32_t, const char*>;
+  for (auto [fieldType, expected] : {P{dftSmallint, "i"}, P{dftWideString, "w"}, P{dftMemo, "e"},
+                                     P{3, ""}, P{14, ""}, P{0x100 | dftRate, "a"}}) {
+    impl->FieldTypeToTypeLetter(fieldType, letter);
+    EXPECT_EQ(letter, expected) << fieldType;
+  }
+  EXPECT_EQ(impl->FieldTypeToColType(0x80 | dftCurrency), cdtMoney);  // low seven bits
+  EXPECT_EQ(impl->FieldTypeToColType(dftSmallint), cdtInteger);
+  EXPECT_EQ(impl->FieldTypeToColType(dftMemo), cdtText);
+}
+
+TEST_F(ColumnTextTest, TypedValuesByLetter) {
+  struct Case {
+    std::string letter;
+    rtl::Variant value;
+    bool reset;
+    int32_t fieldType;
+    rtl::VarType type;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"M", rtl::Variant("12.5"), false, dftCurrency, rtl::VarType::Currency, "12.5"},
+      {"m", rtl::Variant("abc"), false, dftCurrency, rtl::VarType::Currency, "0"},
+      {"x", rtl::Variant("12.5"), true, dftUnknown, rtl::VarType::Empty, ""},
+      {"x", rtl::Variant("12.5"), false, dftUnknown, rtl::VarType::String, "12.5"},
+      {"i", rtl::Variant("42"), false, dftInteger, rtl::VarType::Integer, "42"},
+      {"i", rtl::Variant("4.2"), false, dftInteger, rtl::VarType::Integer, "0"},
+      // A rate keeps its decimals.
+      {"a", rtl::Variant("3.00"), false, dftRate, rtl::VarType::Float, "3"},
+      {"a", rtl::Variant("3.5"), false, dftRate, rtl::VarType::Float, "3.5"},
+      {"f", rtl::Variant("0.125"), false, dftFloat, rtl::VarType::Float, "0.125"},
+      {"o", rtl::Variant("True"), false, dftBoolean, rtl::VarType::Boolean, "True"},
+      {"o", rtl::Variant("yes"), false, dftBoolean, rtl::VarType::Boolean, "False"},
+      {"d", rtl::Variant("2024-03-01"), false, dftDate, rtl::VarType::Date, "2024-03-01"},
+      {"d", rtl::Variant("no date"), false, dftDate, rtl::VarType::Date, "1899-12-30"},
+      {"w", rtl::Variant(5), false, dftWideString, rtl::VarType::String, "5"},
+      {"b", rtl::Variant("raw"), false, dftBlob, rtl::VarType::String, "raw"},
+      {"s", rtl::Variant("x"), true, dftString, rtl::VarType::String, ""},
+      {"f", rtl::Variant("x"), true, dftFloat, rtl::VarType::Currency, "0"},
+      {"o", rtl::Variant("x"), true, dftBoolean, rtl::VarType::Boolean, "False"},
+      {"c", rtl::Variant("x"), true, dftDateTime, rtl::VarType::Integer, "0"},
+      {"b", rtl::Variant("x"), true, dftBlob, rtl::VarType::Empty, ""},
+      {"ms", rtl::Variant("1"), false, dftUnknown, rtl::VarType::String, "1"},
+  };
+  for (const Case& c : cases) {
+    rtl::Variant v = c.value;
+    EXPECT_EQ(impl->TextToTypedValue(c.letter, v, c.reset), c.fieldType) << c.letter;
+    EXPECT_EQ(v.Type(), c.type) << c.letter << " " << c.value.AsString();
+    EXPECT_EQ(v.AsString(), c.text) << c.letter << " " << c.value.AsString();
+  }
+}
+
+TEST_F(ColumnTextTest, ValueMacros) {
+  struct Case {
+    rtl::Variant value;
+    std::string result;
+  };
+  const Case cases[] = {
+      {rtl::Variant("%SDYF%"), "202403"},
+      {rtl::Variant("%ZCYF%"), "202403"},
+      {rtl::Variant("%KJYF%"), "202404"},
+      {rtl::Variant("%KJYWRID%"), "1"},
+      {rtl::Variant("%KJYWRBM%"), "110108000001"},
+      {rtl::Variant("%CBBZ%"), "0"},
+      {rtl::Variant("%sdyf%-%SDYF%"), "202403-202403"},
+      {rtl::Variant("X%SDYF%"), "X%SDYF%"},
+      {rtl::Variant("%UNKNOWN%"), "%UNKNOWN%"},
+      {rtl::Variant(), ""},
+  };
+  for (const Case& c : cases) {
+    rtl::Variant result;
+    impl->ReplaceValueMacros(c.value, result);
+    EXPECT_EQ(result.AsString(), c.result) << c.value.AsString();
+  }
+  rtl::Variant number(7), result;
+  impl->ReplaceValueMacros(number, result);
+  EXPECT_EQ(result.Type(), rtl::VarType::Integer);  // passes unchanged
+}
+
+}  // namespace
+}  // namespace tax::testing

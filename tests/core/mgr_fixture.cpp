@@ -1,0 +1,154 @@
+#include "tests/core/mgr_fixture.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "frame/f_DBIntf.h"
+#include "host/core/LogService.h"
+#include "host/global/GlobalAccess.h"
+#include "host/global/Schema.h"
+#include "host/global/Sql.h"
+#include "module/f_ModuleLoad.h"
+
+namespace tax::testing {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- TTestItem
+
+const TClassInfo TTestItem::ClassInfo =
+    MakeClassInfo<TTestItem, TTaxItem>("TTestItem", &TTestItem::Props);
+
+const TPropList* TTestItem::Props() {
+  using T = TTestItem;
+  static const TPropList table = TPropTableBuilder<T>(TTaxItem::Props())
+                                     .Int32("CGYFS", &T::FCGYFS)
+                                     .Bool("SFBZ", &T::FSFBZ)
+                                     .DateTime("LRSJ", &T::FLRSJ)
+                                     .Time("DKSJ", &T::FDKSJ)
+                                     .Build();
+  return &table;
+}
+
+int32_t TTestItem::Verify(std::string& field, const std::string&) {
+  field = NextField;
+  if (NextResult != 0) FErrorInfo->SetError(NextCode, NextText);
+  return NextResult;
+}
+
+// ---------------------------------------------------------------- TTestManager
+
+const TClassInfo TTestManager::ClassInfo =
+    MakeClassInfo<TTestManager, TTaxItemManager>("TTestManager");
+
+void TTestManager::Create() {
+  TTaxItemManager::Create();
+  FSDXMList.Add("0101");
+}
+
+void TTestManager::NewQueryCondition(IPtr<ITaxQueryCondition>& condition) {
+  TTaxItemManager::NewQueryCondition(condition);
+  condition->SetTag("TESTMXB");
+  if (ConditionsMade++ == 0) FirstConditionSDXM = condition->GetSDXM();
+}
+
+// ---------------------------------------------------------------- fixture
+
+namespace {
+
+const char* kTableColumns =
+    "(KJYWRID INTEGER NOT NULL, NSRID TEXT NOT NULL, SDXM TEXT NOT NULL, SDYF TEXT NOT NULL,"
+    " KJYF TEXT, XM TEXT, ZZLX TEXT, GJ TEXT, SRE MONEY, SRE_CJ MONEY, SJYNSE MONEY, SL REAL,"
+    " GZFDBL REAL, QSRQ DATE, ZZRQ DATE, SKFDFS INTEGER, CGYFS INTEGER, SFBZ BOOLEAN,"
+    " LRSJ DATETIME, DKSJ TIME, LRYF TEXT, CBBZ INTEGER";
+
+}  // namespace
+
+void ManagerTest::SetUp() {
+  char tmpl[] = "/tmp/core_mgr_XXXXXX";
+  dir = ::mkdtemp(tmpl);
+  host = std::make_unique<host::Host>(host::HostOptions{dir.string(), Trace()});
+  host->StartSession();
+  host::THostGlobalAccess& session = host->Session();
+  std::string error;
+  const std::string sampleDir = (fs::path(host->DataDir()) / "sample").string();
+  ASSERT_TRUE(host::RunScriptFiles(session.Database(), sampleDir, error)) << error;
+  ASSERT_TRUE(session.OpenAgent(1, error)) << error;
+  ASSERT_TRUE(session.OpenMonth("202403", "202404", error)) << error;
+  Exec(std::string("CREATE TABLE TESTMXB ") + kTableColumns + ")");
+  Exec(std::string("CREATE TABLE TESTMXBBG ") + kTableColumns + ", XZCS INTEGER)");
+  ModuleLoad();
+  mgr = New<ITaxItemManager, TTestManager>();
+  impl = static_cast<TTestManager*>(TBusinessObject::FromInterface(mgr.Get()));
+  TTestItem::NextResult = 0;
+  TTestItem::NextField.clear();
+}
+
+void ManagerTest::TearDown() {
+  impl = nullptr;
+  mgr = nullptr;
+  ModuleUnload();
+  host.reset();
+  fs::remove_all(dir);
+}
+
+void ManagerTest::InitManager() {
+  std::string reserved;
+  ASSERT_EQ(mgr->Init(reserved), 0) << ErrorText();
+}
+
+IPtr<ITaxItem> ManagerTest::NewItem() {
+  IPtr<ITaxItem> item = New<ITaxItem, TTestItem>();
+  item->SetKJYWRID(1);
+  item->SetSDXM("0101");
+  item->SetSDYF("202403");
+  item->SetKJYF("202404");
+  return item;
+}
+
+TTestItem* ManagerTest::ItemObject(ITaxItem* item) {
+  return static_cast<TTestItem*>(TBusinessObject::FromInterface(item));
+}
+
+void ManagerTest::UseDataDir(const fs::path& dataDir) {
+  host->Session().Paths().SetDataDir(dataDir.string());
+}
+
+void ManagerTest::Exec(const std::string& sql) {
+  IPtr<IDBCommand> command;
+  ASSERT_EQ(host->Database()->NewCommand(false, command), 0);
+  ASSERT_TRUE(command->ExecSQL(sql)) << command->GetErrorText();
+}
+
+std::string ManagerTest::Scalar(const std::string& sql) {
+  std::string error;
+  IPtr<IDBQuery> q = host::sql::Open(*host->Database(), sql, error);
+  if (!q) return "<error> " + error;
+  IPtr<IDBFields> fields;
+  IPtr<IDBField> f;
+  q->GetFields(fields);
+  return q->Eof() || !fields || !fields->GetField(0, f) ? "<no row>" : f->AsString();
+}
+
+std::string ManagerTest::LogText() {
+  std::ifstream in(host::THostLogService::LogFileFor(host->WorkDir()));
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string ManagerTest::ErrorText() {
+  IPtr<IErrorInfo> error;
+  mgr->GetErrorInfo(error);
+  return error ? error->GetMessage() : "<no error object>";
+}
+
+int32_t ManagerTest::ErrorCode() {
+  IPtr<IErrorInfo> error;
+  mgr->GetErrorInfo(error);
+  return error ? error->GetCode() : -2;
+}
+
+}  // namespace tax::testing
