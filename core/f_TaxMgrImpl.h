@@ -349,6 +349,18 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
   // Answers -1 with "[TTaxItemManager.<op>]该操作尚未实现。" (code 1000001).
   int32_t NotBuilt(const char* qualifiedName);
 
+  // ---- helpers of loading and the taxpayer operations (f_TaxMgrLoad.cpp)
+  // ---- end of loading helpers
+
+  // ---- helpers of the save, month delete and save filter (f_TaxMgrSave.cpp)
+  // ---- end of save helpers
+
+  // ---- helpers of import, export and print (f_TaxMgrIO.cpp)
+  // ---- end of import/export/print helpers
+
+  // ---- helpers of query, totals, lists, generation, carry-over, column edit (f_TaxMgrMonth.cpp)
+  // ---- end of month helpers
+
   IPtr<IColumnInfos> FColumnInfos;
   IPtr<IPageInfo> FPageInfo;
   IPtr<ITaxQueryCondition> FQueryCondition;
