@@ -1,4 +1,4 @@
-// TTaxItemManager: import, export and print.
+// TTaxItemManager: import and export.
 #include "core/f_TaxMgrImpl.h"
 #include <algorithm>
 #include <filesystem>
@@ -15,10 +15,6 @@
 
 namespace tax {
 
-void TTaxItemManager::NewPrintInfoWithItems(IPtr<IPrintInfo>& info) {
-  info = nullptr;
-  NotBuilt("TTaxItemManager.NewPrintInfoWithItems");
-}
 int32_t TTaxItemManager::ReadImportRule(int32_t, std::string& rule, bool& firstRowIsHeader) {
   rule.clear();
   firstRowIsHeader = false;
@@ -41,25 +37,6 @@ int32_t TTaxItemManager::ImportObjects(IPtr<ITaxItems>&, IImportExportInfo*, IPr
 int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>&, IImportExportInfo*, IProgressView*,
                                          bool) {
   return NotBuilt("TTaxItemManager.DoImportObjects");
-}
-int32_t TTaxItemManager::PrintObjects(IPrintInfo*, int32_t, IProgressView*) {
-  return NotBuilt("TTaxItemManager.PrintObjects");
-}
-int32_t TTaxItemManager::DoPrintObjects(IPrintInfo*, int32_t, IProgressView*) {
-  return NotBuilt("TTaxItemManager.DoPrintObjects");
-}
-void TTaxItemManager::DoCreatePrintDataSet(ITaxItems*, int32_t, IProgressView*,
-                                           IPtr<IMemDataSet>& dataSet) {
-  (void)dataSet;  // the host's in-memory dataset is not declared yet
-  NotBuilt("TTaxItemManager.DoCreatePrintDataSet");
-}
-int32_t TTaxItemManager::DoSetPrintParams(ITaxItems*, IPtr<IStringList>&, int32_t,
-                                          std::string& templateFile, std::string& layoutFile,
-                                          std::string& printerSetFile, IPtr<IStringList>&) {
-  templateFile.clear();
-  layoutFile.clear();
-  printerSetFile.clear();
-  return NotBuilt("TTaxItemManager.DoSetPrintParams");
 }
 
 }  // namespace tax

@@ -355,8 +355,11 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
   // ---- helpers of the save, month delete and save filter (f_TaxMgrSave.cpp)
   // ---- end of save helpers
 
-  // ---- helpers of import, export and print (f_TaxMgrIO.cpp)
-  // ---- end of import/export/print helpers
+  // ---- helpers of import and export (f_TaxMgrIO.cpp)
+  // ---- end of import/export helpers
+
+  // ---- helpers of print (f_TaxMgrPrint.cpp)
+  // ---- end of print helpers
 
   // ---- helpers of query, totals, lists, generation, carry-over, column edit (f_TaxMgrMonth.cpp)
   // ---- end of month helpers
