@@ -7,6 +7,19 @@ const std::vector<Command>& Commands() {
       {"demo", "run the main job on the working folder", &SetupDemo},
       {"services", "list the module's service classes by their registry keys", &SetupServices},
       {"init", "create the database with the sample data and open a declaration month", &SetupInit},
+      {"list", "list one category's records of a month, then the totals", &SetupList},
+      {"delete-month", "delete one category's records of a whole month", &SetupDeleteMonth},
+      {"totals", "one category's totals of a month: taxpayers, income, tax", &SetupTotals},
+      {"generate-zero", "zero-income records for the taxpayers without records of the month",
+       &SetupGenerateZero},
+      {"carry-over", "carry one category's records of an earlier month into the open month",
+       &SetupCarryOver},
+      {"set-column", "set or change one column of the open month's records", &SetupSetColumn},
+      {"print", "print one category's records of a month to a PDF file", &SetupPrint},
+      {"calc", "compute one record of a category from property texts and check it", &SetupCalc},
+      {"import", "import one category's records from a text file or spreadsheet", &SetupImport},
+      {"export", "export one category's records of a month to a spreadsheet or text file",
+       &SetupExport},
   };
   return commands;
 }

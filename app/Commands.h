@@ -63,5 +63,15 @@ int RunWithModule(const GlobalOptions& options, const CommandRun& fn);
 CommandRun SetupDemo(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupServices(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupInit(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupList(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupDeleteMonth(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupTotals(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupGenerateZero(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupCarryOver(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupSetColumn(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupPrint(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupCalc(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupImport(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupExport(CLI::App& sub, GlobalOptions& options);
 
 }  // namespace app

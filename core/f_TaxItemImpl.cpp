@@ -783,6 +783,13 @@ std::string FieldTextAt(IDBFields* fields, int32_t column) {
   return field->AsString();
 }
 
+// A NULL column holds no value: the property keeps the value the item has
+// (a stored NULL in an integer or date column must not fail the whole load).
+bool FieldIsNull(IDBFields* fields, int32_t column) {
+  IPtr<IDBField> field;
+  return !fields || !fields->GetField(column, field) || !field || field->IsNull();
+}
+
 }  // namespace
 
 TLoadProps::TLoadProps(const TPropList* propList, int32_t propCount)
@@ -839,6 +846,7 @@ void TLoadProps::CopyField(int32_t column, IBusinessObject* item, IDBQuery* data
 void TLoadProps::CopyField(int32_t column, IBusinessObject* item, IDBFields* fields) {
   if (!item || column < 0 || column >= FieldCount()) return;
   const size_t c = static_cast<size_t>(column);
+  if (FieldIsNull(fields, column)) return;
   if (!FPropList) {
     if (!FNames[c].empty()) item->SetPropTextByName(FNames[c], FieldTextAt(fields, column));
     return;

@@ -1,42 +1,622 @@
 // TTaxItemManager: import and export.
-#include "core/f_TaxMgrImpl.h"
+//
+// An import reads a text file or the first sheet of a spreadsheet through
+// the host's file services, makes one item per row under an import rule
+// (which file column fills which column of the category), attaches it to its
+// taxpayer, fills its columns, computes and checks it and appends every item
+// that passes to the caller's list; nothing is stored. Every refused row is
+// written with its row number and reason to a log file whose name goes back
+// through the error object (code 2).
+//
+// An export writes a header of captions and one row per item of a list, the
+// columns of the manager's (or the caller's) column list that are visible.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/f_ErrorCode.h"
 #include "core/f_TaxItemImpl.h"
+#include "core/f_TaxMgrImpl.h"
 #include "core/f_TaxPublic.h"
-#include "frame/f_BaseVarIntf.h"
+#include "frame/f_BaseFuncIntf.h"
+#include "frame/f_CodeDictIntf.h"
 #include "frame/f_DebugImpl.h"
+#include "frame/f_DeclareInfoIntf.h"
+#include "frame/f_ExcelIntf.h"
+#include "frame/f_FileIntf.h"
+#include "frame/f_ProgressImpl.h"
 #include "frame/f_SBInfoIntf.h"
 #include "frame/f_ServiceImpl.h"
-#include "frame/f_SysConfigIntf.h"
+#include "frame/f_TaxNsrIntf.h"
+#include "frame/f_TextIntf.h"
+#include "platform/plat.h"
 #include "rtl/Exception.h"
+#include "rtl/Format.h"
 #include "rtl/Text.h"
 
 namespace tax {
 
-int32_t TTaxItemManager::ReadImportRule(int32_t, std::string& rule, bool& firstRowIsHeader) {
+namespace {
+
+const char* const kProgressTitle = "进度";
+const char* const kSkipColumn = "不导入";
+const std::string kRuleLine(51, '=');
+
+// Runs its action on every way out of a scope.
+class TFinally {
+ public:
+  explicit TFinally(std::function<void()> f) : f_(std::move(f)) {}
+  ~TFinally() {
+    try {
+      f_();
+    } catch (...) {
+      // Closing the progress must not hide the operation's own result.
+    }
+  }
+  TFinally(const TFinally&) = delete;
+  TFinally& operator=(const TFinally&) = delete;
+
+ private:
+  std::function<void()> f_;
+};
+
+// The items of an import rule: split at "|" and at line breaks, blanks and
+// line breaks before an item skipped, empty items dropped; a single or
+// double quotation mark opens a stretch, closed by the same mark, in which
+// "|" does not split (the marks stay in the item).
+std::vector<std::string> SplitImportRule(const std::string& text) {
+  std::vector<std::string> items;
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+    std::string item;
+    while (i < n && text[i] != '|' && text[i] != '\r' && text[i] != '\n') {
+      if (text[i] == '"' || text[i] == '\'') {
+        const char quote = text[i];
+        item += text[i++];
+        while (i < n && text[i] != quote) item += text[i++];
+        if (i < n) item += text[i++];
+      } else {
+        item += text[i++];
+      }
+    }
+    if (!item.empty()) items.push_back(item);
+    if (i < n) ++i;  // the separator
+  }
+  return items;
+}
+
+// The log is written in code page 936; a character the code page lacks (a
+// rare character of a name) is written as "?" rather than losing the log.
+std::string CP936Writable(const std::string& text) {
+  try {
+    rtl::ToCP936(text);
+    return text;
+  } catch (const rtl::Exception&) {
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    len = std::min(len, text.size() - i);
+    const std::string ch = text.substr(i, len);
+    try {
+      rtl::ToCP936(ch);
+      out += ch;
+    } catch (const rtl::Exception&) {
+      out += '?';
+    }
+    i += len;
+  }
+  return out;
+}
+
+bool FileExists(const std::string& name) {
+  std::error_code ec;
+  return !name.empty() && std::filesystem::exists(name, ec);
+}
+
+bool Named(const std::string& name, const char* a) { return rtl::SameText(name, a); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- import rule
+
+int32_t TTaxItemManager::ReadImportRule(int32_t kind, std::string& rule, bool& firstRowIsHeader) {
   rule.clear();
   firstRowIsHeader = false;
-  return NotBuilt("TTaxItemManager.ReadImportRule");
+  return GuardedOp("TTaxItemManager.ReadImportRule", FErrorInfo.Get(), [&]() -> int32_t {
+    std::string key;
+    GetImportRuleKey(key);
+    if (key.empty()) {
+      FErrorInfo->SetError(kErrEmptyImportRuleKey, "导入规则键名为空！");
+      return -1;
+    }
+    IPtr<IDeclareInfo> declare;
+    GetDeclareInfo(declare);
+    std::string stored;
+    if (kind == kFileKindText)
+      stored = declare->GetTextImportRule(key);
+    else if (kind == kFileKindSpreadsheet)
+      stored = declare->GetExcelImportRule(key);
+    // The stored form: the header flag, one separator character, the body.
+    if (!stored.empty()) {
+      firstRowIsHeader = stored[0] == '1';
+      rule = rtl::Utf8Copy(stored, 3, stored.size());
+    }
+    return 0;
+  });
 }
-int32_t TTaxItemManager::ExprotObjects(IImportExportInfo*, IProgressView*) {
-  return NotBuilt("TTaxItemManager.ExprotObjects");
+
+// ---------------------------------------------------------------- import
+
+int32_t TTaxItemManager::ImportObjects(IPtr<ITaxItems>& items, IImportExportInfo* info,
+                                       IProgressView* progress, bool clearItems) {
+  return GuardedOp("TTaxItemManager.ImportObjects", FErrorInfo.Get(), [&]() -> int32_t {
+    if (!FInitialized) {
+      std::string reserved;
+      if (Init(reserved) != 0) return -1;
+    }
+    IPtr<ISBInfo> sb;
+    GetSBInfo(sb);
+    std::string bblb;
+    GetBBLB(bblb);
+    if (sb->IsReportDeclared(bblb, 0)) {
+      FErrorInfo->SetErrorFmt(kErrImportDeclaredMonth,
+                              "发放月份[%s]的数据已经正常申报，不能再重新生成数据！",
+                              {sb->GetSDYF()});
+      return -1;
+    }
+    IPtr<IProgressView> view = ProgressOrDefault(progress);
+    return DoImportObjects(items, info, view.Get(), clearItems) == 0 ? 0 : -1;
+  });
 }
-int32_t TTaxItemManager::DoExprotObjects(IImportExportInfo*, IProgressView*) {
-  return NotBuilt("TTaxItemManager.DoExprotObjects");
+
+int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportInfo* info,
+                                         IProgressView* progress, bool clearItems) {
+  return GuardedOp("TTaxItemManager.DoImportObjects", FErrorInfo.Get(), [&]() -> int32_t {
+    FErrorInfo->Clear();
+    if (!info) throw rtl::Exception("没有导入信息！");
+    const std::string ruleText = info->GetImportRule();
+    const std::string fileName = info->GetFileName();
+    const int32_t kind = info->GetFileKind();
+    if (rtl::Trim(ruleText).empty()) {
+      FErrorInfo->SetError(kErrMessage, "导入规则不存在，请检查！");
+      return -1;
+    }
+    if (!FileExists(fileName)) {
+      FErrorInfo->SetErrorFmt(kErrMessage, "您选择的导入文件[%s]不存在！", {fileName});
+      return -1;
+    }
+    if (kind != kFileKindText && kind != kFileKindSpreadsheet) {
+      FErrorInfo->SetError(kErrMessage, "不支持该类型文件的导入。");
+      return -1;
+    }
+    if (!items)
+      NewTaxItems(items);
+    else if (clearItems)
+      items->Clear();
+    std::vector<std::string> rule = SplitImportRule(ruleText);
+    if (rule.empty()) {
+      FErrorInfo->SetError(kErrMessage, "导入规则不正确，请检查！");
+      return -1;
+    }
+
+    IPtr<IProgressView> view = ProgressOrDefault(progress);
+    view->Start("正在导入文件，请稍等", 100, kProgressTitle);
+    TFinally finish([&] {
+      view->Finish();
+      plat_ProcessMessages();
+    });
+
+    // The file's grid.
+    IPtr<ITextService> text;
+    IPtr<IExcelService> excel;
+    IPtr<IFileCells> cells;
+    bool loaded;
+    std::string reason;
+    if (kind == kFileKindText) {
+      GetTextService(text);
+      text->Clear();
+      loaded = text->LoadFromFile(fileName);
+      reason = text->GetLastError();
+      if (loaded) text->GetCells(cells);
+    } else {
+      GetExcelService(excel);
+      excel->Clear();
+      loaded = excel->LoadFromFile(fileName);
+      reason = excel->GetLastError();
+      IPtr<IExcelCells> workbook;
+      if (loaded) excel->GetWorkbook(workbook);
+      if (workbook) workbook->GetSheet(cells);
+    }
+    if (!loaded || !cells) {
+      FErrorInfo->SetError(kErrReadFile, reason.empty() ? "读取文件出错。" : reason);
+      return -1;
+    }
+    // The grid is the service's: it is emptied on every way out.
+    TFinally release([&] {
+      if (text) text->Clear();
+      if (excel) excel->Clear();
+    });
+
+    // The rule's columns.
+    const bool header = rule[0] == "1";
+    rule.erase(rule.begin());
+    int32_t zzlxCol = -1, zzhmCol = -1, sdxmCol = -1;
+    std::string changed = "|";
+    for (size_t k = 0; k < rule.size(); ++k) {
+      rule[k] = rtl::Trim(rtl::ReplaceAll(rule[k], "*", ""));
+      const std::string& caption = rule[k];
+      if (caption == "证照类型") zzlxCol = static_cast<int32_t>(k);
+      if (caption == "证照号码") zzhmCol = static_cast<int32_t>(k);
+      if (caption == "所得项目" || caption == "年金类型") sdxmCol = static_cast<int32_t>(k);
+      const int32_t index = FColumnInfos->IndexOfCaption(caption);
+      IPtr<IColumnInfo> column;
+      if (index != -1 && FColumnInfos->GetColumn(index, column) && column)
+        changed += column->GetPropName() + "|";
+    }
+    IPtr<IBaseFuncs> funcs;
+    GetBaseFuncs(funcs);
+    std::string params = funcs->SetParamValue("", "COL_USERCHANGE", changed);
+    if (zzlxCol < 0 || zzhmCol < 0) {
+      FErrorInfo->SetErrorFmt(kErrRequiredImportColumn, "[%s]为必导入列，请重新选择。",
+                              {zzlxCol < 0 ? "证照类型" : "证照号码"});
+      return -1;
+    }
+    std::string fixedSDXM;
+    if (!IsMultiSDXM()) GetSDXMText(fixedSDXM);
+
+    IPtr<ISDXMCodeDict> sdxmDict;
+    GetSDXMCodeDict(sdxmDict);
+    IPtr<IZZLXCodeDict> zzlxDict;
+    GetZZLXCodeDict(zzlxDict);
+
+    const int32_t rowCount = cells->GetRowCount();
+    view->SetMax(rowCount);
+    view->SetPosition(0);
+    std::string log = kRuleLine + "\r\n" + Caption() + " 导入信息\r\n" + kRuleLine + "\r\n";
+    std::string prefix;
+    auto note = [&](const std::string& message) {
+      log += "\r\n" + rtl::Format("%s\r\n%s\r\n\r\n", {prefix, message});
+    };
+    // A rule item that names no column of the category fills nothing: said
+    // once, so that a misspelt caption does not pass unnoticed.
+    for (size_t k = 0; k < rule.size(); ++k) {
+      const std::string& caption = rule[k];
+      const int32_t col = static_cast<int32_t>(k);
+      if (caption == kSkipColumn || col == zzlxCol || col == zzhmCol || col == sdxmCol) continue;
+      if (FColumnInfos->IndexOfCaption(caption) != -1) continue;
+      prefix = rtl::Format("列:%d 列名:[%s]", {col + 1, caption});
+      note(rtl::Format("没有名为[%s]的列，该列不导入。", {caption}));
+    }
+    auto cell = [&](int32_t col, int32_t row) {
+      return col < 0 ? std::string() : rtl::Trim(cells->GetText(col, row));
+    };
+
+    int32_t added = 0;
+    for (int32_t r = header ? 1 : 0; r < rowCount; ++r) {
+      view->SetPosition(r);
+      view->SetText(rtl::Format("正在读取文件[%d/%d]", {r, rowCount}));
+      plat_ProcessMessages();
+      prefix = rtl::Format("行:%d ", {r + 1});
+      if (cells->IsEmptyRow(r)) continue;
+
+      // The income item, read once: a name or a code of the dictionary.
+      std::string code;
+      const std::string sdxmText = cell(sdxmCol, r);
+      if (sdxmCol >= 0 && !(fixedSDXM.size() && sdxmText.empty())) {
+        code = sdxmDict->GetCodeByText(sdxmText);
+        if (code.empty()) {
+          note(rtl::Format("不支持的所得项目[%s]！", {sdxmText}));
+          continue;
+        }
+        // A fixed item's class serves any code, so the code is checked here.
+        if (!fixedSDXM.empty() && !HasSDXM(code)) {
+          note(rtl::Format("不支持的所得项目类型[%s]！", {sdxmText}));
+          continue;
+        }
+      } else if (!fixedSDXM.empty()) {
+        code = fixedSDXM;
+      } else {
+        FErrorInfo->SetErrorFmt(kErrRequiredImportColumn, "[%s]为必导入列，请重新选择。",
+                                {"所得项目"});
+        return -1;
+      }
+
+      IPtr<ITaxItem> item;
+      if (NewTaxItem(item, code) != 0 || !item) {
+        const std::string reason = FErrorInfo->GetMessage();
+        note(reason.empty() ? std::string("未成功创建数据对象！") : reason);
+        FErrorInfo->Clear();
+        continue;
+      }
+      item->SetTagValue("EDITSTATE", "3");
+      item->SetTagValue("SAVETYPE", "INSERT");
+
+      const std::string zzlx = zzlxDict->GetCodeByText(cell(zzlxCol, r));
+      const std::string zzhm = cell(zzhmCol, r);
+      if (UpdateNsrInfo(rtl::Format("%s_%s", {zzlx, zzhm}), item.Get(), false, 0) != 0) {
+        note(FErrorInfo->GetMessage());
+        FErrorInfo->Clear();
+        continue;
+      }
+      DoSetItemDefaults(item.Get());
+
+      bool refused = false;
+      try {
+        for (size_t k = 0; k < rule.size(); ++k) {
+          const std::string& caption = rule[k];
+          const int32_t col = static_cast<int32_t>(k);
+          if (caption == kSkipColumn) continue;
+          prefix = rtl::Format("行:%d 列:%d 列名:[%s]", {r + 1, col + 1, caption});
+          const int32_t index = FColumnInfos->IndexOfCaption(caption);
+          // The taxpayer's and the income item's columns were read above.
+          if (index == -1 || col == zzlxCol || col == zzhmCol || col == sdxmCol) continue;
+          const std::string value = cell(col, r);
+          if (value.empty()) continue;
+          SetColumnTextByName(item.Get(), caption, value);
+          IPtr<IColumnInfo> column;
+          if (FColumnInfos->GetColumn(index, column) && column) {
+            const std::string name = column->GetPropName();
+            if (Named(name, "ZYKCJZE") || Named(name, "JMSE"))
+              item->SetTagValue("COL_USERCHANGE", name);
+          }
+        }
+      } catch (...) {
+        note(ExceptionText(std::current_exception()));
+        refused = true;
+      }
+      if (refused) continue;
+
+      prefix = rtl::Format("行:%d ", {r + 1}) +
+               rtl::Format("姓名：%s  证照类型：%s  证照号码：%s",
+                           {item->GetXM(), zzlxDict->GetName(item->GetZZLX()), item->GetZZHM()});
+      std::string key;
+      item->GetItemKey(key);
+      if (items->GetIsUnique() && items->IndexOfKey(key) >= 0) {
+        note("该纳税人信息已经存在不能重复导入！");
+        continue;
+      }
+      IPtr<IInterface> source(static_cast<IInterface*>(items.Get()));
+      if (DoUpdateTaxItemBasicData(item, source.Get(), false) != 0) {
+        note(FErrorInfo->GetMessage());
+        FErrorInfo->Clear();
+        continue;
+      }
+      if (item->CalcTax(params) != 0) {
+        IPtr<IErrorInfo> itemError;
+        item->GetErrorInfo(itemError);
+        const std::string reason = itemError ? itemError->GetMessage() : std::string();
+        note(reason.empty() ? std::string("计算税款出错！") : reason);
+        FErrorInfo->Clear();
+        continue;
+      }
+      std::string field;
+      const int32_t verified = VerifyObject(item.Get(), field, params);
+      if (verified == -1) {
+        note(FErrorInfo->GetMessage());
+        FErrorInfo->Clear();
+        continue;
+      }
+      if (verified == kResultHint) {
+        note(rtl::ReplaceAll(FErrorInfo->GetMessage(), "\r\n", ""));
+        FErrorInfo->Clear();
+      }
+      items->Add(item.Get());
+      ++added;
+    }
+
+    // The summary counts the rows of this file and the items this import
+    // added, whatever the list held before.
+    const int32_t rowsRead = std::max(0, rowCount - (header ? 1 : 0));
+    log += "\r\n" +
+           rtl::Format("===================================================\r\n"
+                       "共读取[%d]条信息，其中[%d]条信息正确，可以导入。\r\n"
+                       "===================================================\r\n",
+                       {rowsRead, added});
+    const std::string logFile = funcs->GetTempFileName(".~tmp");
+    if (logFile.empty()) throw rtl::EFileError("无法创建导入日志文件：" + funcs->GetErrorText());
+    SaveTextToFile(CP936Writable(log), logFile);
+    FErrorInfo->SetError(kErrLogFile, logFile);
+    return 0;
+  });
 }
-int32_t TTaxItemManager::DoExprotObjects2(IImportExportInfo*, IPtr<IColumnInfos>&,
-                                          IProgressView*) {
-  return NotBuilt("TTaxItemManager.DoExprotObjects2");
+
+// ---------------------------------------------------------------- export
+
+int32_t TTaxItemManager::ExprotObjects(IImportExportInfo* info, IProgressView* progress) {
+  return GuardedOp("TTaxItemManager.ExprotObjects", FErrorInfo.Get(), [&]() -> int32_t {
+    if (!FInitialized) {
+      std::string reserved;
+      if (Init(reserved) != 0) return -1;
+    }
+    IPtr<IProgressView> view = ProgressOrDefault(progress);
+    return DoExprotObjects(info, view.Get()) == 0 ? 0 : -1;
+  });
 }
-int32_t TTaxItemManager::ImportObjects(IPtr<ITaxItems>&, IImportExportInfo*, IProgressView*,
-                                       bool) {
-  return NotBuilt("TTaxItemManager.ImportObjects");
+
+int32_t TTaxItemManager::DoExprotObjects(IImportExportInfo* info, IProgressView* progress) {
+  return GuardedOp("TTaxItemManager.DoExprotObjects", FErrorInfo.Get(), [&]() -> int32_t {
+    return ExportItems(info, FColumnInfos.Get(), false, false, progress);
+  });
 }
-int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>&, IImportExportInfo*, IProgressView*,
-                                         bool) {
-  return NotBuilt("TTaxItemManager.DoImportObjects");
+
+int32_t TTaxItemManager::DoExprotObjects2(IImportExportInfo* info, IPtr<IColumnInfos>& columns,
+                                          IProgressView* progress) {
+  return GuardedOp("TTaxItemManager.DoExprotObjects", FErrorInfo.Get(), [&]() -> int32_t {
+    if (!columns) throw rtl::Exception("没有导出的列信息！");
+    return ExportItems(info, columns.Get(), true, true, progress);
+  });
+}
+
+int32_t TTaxItemManager::ExportItems(IImportExportInfo* info, IColumnInfos* columns,
+                                     bool formatAll, bool storedTexts, IProgressView* progress) {
+  if (!info) throw rtl::Exception("没有导出信息！");
+  IPtr<IItems> list;
+  info->GetItems(list);
+  const int32_t count = list ? list->GetCount() : 0;
+  if (count == 0) {
+    FErrorInfo->SetError(kErrMessage, "没有可处理的数据！");
+    return -1;
+  }
+  const int32_t kind = info->GetFileKind();
+  if (kind != kFileKindText && kind != kFileKindSpreadsheet) {
+    FErrorInfo->SetError(kErrMessage, "不支持该类型文件的导出。");
+    return -1;
+  }
+  // The visible columns in list order: sheet column c is visible[c].
+  std::vector<std::pair<int32_t, IPtr<IColumnInfo>>> visible;
+  for (int32_t i = 0; i < columns->GetCount(); ++i) {
+    IPtr<IColumnInfo> column;
+    if (columns->GetColumn(i, column) && column && column->GetVisible())
+      visible.emplace_back(i, column);
+  }
+  if (visible.empty()) {
+    FErrorInfo->SetError(kErrMessage, "没有可导出的列，请检查列设置！");
+    return -1;
+  }
+
+  IPtr<ITextService> text;
+  IPtr<IExcelService> excel;
+  IPtr<IExcelCells> workbook;
+  IPtr<IFileCells> cells;
+  if (kind == kFileKindText) {
+    GetTextService(text);
+    text->Clear();
+    text->GetCells(cells);
+  } else {
+    GetExcelService(excel);
+    excel->Clear();
+    excel->GetWorkbook(workbook);
+    if (workbook) workbook->GetSheet(cells);
+  }
+  if (!cells) throw rtl::Exception("宿主程序未提供文件单元格！");
+
+  const int32_t lastCol = static_cast<int32_t>(visible.size()) - 1;
+  for (int32_t c = 0; c <= lastCol; ++c) {
+    cells->SetText(c, 0, visible[static_cast<size_t>(c)].second->GetCaption());
+    plat_ProcessMessages();
+  }
+  // The grid has its final size before the rows are written.
+  cells->SetText(lastCol, count, "");
+
+  IPtr<IProgressView> view = ProgressOrDefault(progress);
+  view->Start("", count, kProgressTitle);
+  plat_ProcessMessages();
+  TFinally finish([&] {
+    view->Finish();
+    plat_ProcessMessages();
+  });
+  TFinally release([&] {
+    if (text) text->Clear();
+    if (excel) excel->Clear();
+  });
+
+  if (workbook) {
+    for (int32_t c = 0; c <= lastCol; ++c)
+      if (formatAll || visible[static_cast<size_t>(c)].second->GetSheetFormatFlag())
+        workbook->FormatColumn(c);
+  }
+
+  IPtr<IColumnInfos> columnList(columns);
+  int32_t written = 0;
+  for (int32_t r = 0; r < count; ++r) {
+    view->SetPosition(r);
+    view->SetText(rtl::Format("正在导出[%d/%d]，请稍等", {r + 1, count}));
+    plat_ProcessMessages();
+    IPtr<IInterface> entry;
+    list->GetItem(r, entry);
+    IPtr<ITaxItem> item = Supports<ITaxItem>(entry);
+    if (!item) throw rtl::Exception(rtl::Format("第%d条导出数据不是纳税明细数据！", {r + 1}));
+    int32_t c = 0;
+    for (const auto& [index, column] : visible) {
+      plat_ProcessMessages();
+      std::string cellText;
+      if (storedTexts)
+        GetNsrColumnText(columnList, item.Get(), index, cellText);
+      else
+        GetColumnText(item.Get(), index, cellText);
+      const int32_t type = column->GetDataType();
+      if (type == cdtFloat || type == cdtMoney) {
+        long double value = 0;
+        if (!rtl::TryStrToFloat(cellText, value)) value = 0;
+        cells->SetFloat(c, r + 1, static_cast<double>(value));
+      } else {
+        cells->SetText(c, r + 1, cellText);
+      }
+      ++c;
+    }
+    ++written;
+  }
+  if (written == 0) {
+    FErrorInfo->SetError(kErrMessage, "没有可处理的数据！");
+    return -1;
+  }
+
+  const std::string fileName = info->GetFileName();
+  const bool saved = text ? text->SaveToFile(fileName) : excel->SaveToFile(fileName);
+  if (!saved) {
+    const std::string reason = text ? text->GetLastError() : excel->GetLastError();
+    FErrorInfo->SetErrorFmt(kErrMessage, "写文件失败，失败原因：%s", {reason});
+    return -1;
+  }
+  view->SetPosition(view->GetMax());
+  plat_ProcessMessages();
+  FErrorInfo->SetErrorFmt(kErrMessage, "成功导出%d条信息。", {written});
+  return 0;
+}
+
+void TTaxItemManager::GetNsrColumnText(IPtr<IColumnInfos>& columns, ITaxItem* item,
+                                       int32_t index, std::string& text) {
+  text.clear();
+  if (!item || !columns || index < 0 || index >= columns->GetCount()) return;
+  IPtr<IColumnInfo> column;
+  if (!columns->GetColumn(index, column) || !column) return;
+  const std::string name = column->GetPropName();
+  if (Named(name, "YHZH") || Named(name, "BMID")) {
+    IPtr<INsrItem> nsr;
+    item->GetNsrItem(nsr);
+    if (!nsr) return;
+    if (Named(name, "YHZH")) {
+      text = nsr->GetYHZH();
+    } else {
+      IPtr<ITaxBMManager> departments;
+      GetTaxBMManager(departments);
+      if (departments) text = departments->GetBMName(nsr->GetBMID());
+    }
+    return;
+  }
+  if (Named(name, "SFHJ")) {
+    IPtr<IBaseFuncs> funcs;
+    GetBaseFuncs(funcs);
+    text = funcs->RoundTo(item->GetSRE() - item->GetSJYNSE(), 2).ToString();
+    return;
+  }
+  if (Named(name, "GDL1") || Named(name, "GDL2") || Named(name, "GDL3")) {
+    text = column->GetDefaultValue().AsString();
+    return;
+  }
+  if (item->HasProp(name)) {
+    item->GetPropTextByName(name, text);
+    return;
+  }
+  switch (column->GetDataType()) {
+    case cdtInteger:
+      text = "0";
+      break;
+    case cdtFloat:
+    case cdtMoney:
+      text = "0.00";
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace tax

@@ -357,15 +357,4 @@ int32_t TTaxItemManager::DoUpdateTaxItemBasicData(IPtr<ITaxItem>& item, IInterfa
   return 0;
 }
 
-// ================================================================ not built yet
-// The operations below belong to the load, query, save, month delete, save
-// filter, totals, import, export, print, taxpayer, generation, carry-over and
-// whole-column edit work. Until each is built it answers -1 with
-// "[TTaxItemManager.<operation>]该操作尚未实现。" on the error object.
-
-int32_t TTaxItemManager::NotBuilt(const char* qualifiedName) {
-  return GuardedOp(qualifiedName, FErrorInfo.Get(),
-                   []() -> int32_t { throw rtl::Exception("该操作尚未实现。"); });
-}
-
 }  // namespace tax

@@ -346,22 +346,97 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
   std::string ColumnLetter(IColumnInfo* column);
   // Whether a statement for the current table leaves the column out.
   static bool SkipColumn(IColumnInfo* column, bool toChangeTable);
-  // Answers -1 with "[TTaxItemManager.<op>]该操作尚未实现。" (code 1000001).
-  int32_t NotBuilt(const char* qualifiedName);
 
   // ---- helpers of loading and the taxpayer operations (f_TaxMgrLoad.cpp)
+  // The item class that serves sdxm under the registry rules: 0 and the
+  // class; otherwise the error code (1 or 2002002) with its text in reason.
+  // multi applies the rules of a manager with several income items (the
+  // code must be in the code list).
+  int32_t FindItemClassFor(const std::string& sdxm, bool multi, const TClassInfo*& itemClass,
+                           std::string& reason);
+  // A manager with one income item and no item class yet takes the class
+  // of sdxm now, so that a lazy load maps its columns to property positions.
+  // A code that the registry refuses changes nothing: the row reports it.
+  void PrimeItemClass(const std::string& sdxm);
+  // Gives a new item the open declaration's values for sdxm: agent, month,
+  // income period, deduction standard, default rate, Tag and taxpayer lookup.
+  void InitNewItem(ITaxItem* item, const std::string& sdxm);
+  // Writes the log line of a loaded row that yields no item: the operation,
+  // the row number (from 1), its taxpayer id and income item, and why.
+  static void LogSkippedRow(const char* operation, int32_t row, const std::string& nsrid,
+                            const std::string& sdxm, const std::string& reason);
   // ---- end of loading helpers
 
   // ---- helpers of the save, month delete and save filter (f_TaxMgrSave.cpp)
+  // The column that identifies a row of table: "ROWID" on SQLite, else "ID"
+  // when the table has that column, else empty.
+  std::string KeyFieldName(const std::string& table);
+  // The income-item condition of the month delete: empty without codes,
+  // " and SDXM='c'" for one, " and (SDXM='a' or SDXM='b')" for several.
+  std::string MonthDeleteSDXMCondition();
   // ---- end of save helpers
 
   // ---- helpers of import and export (f_TaxMgrIO.cpp)
+  // The one export of DoExprotObjects and DoExprotObjects2: the visible
+  // columns of columns, every one of them formatted in a spreadsheet when
+  // formatAll (else those marked by GetSheetFormatFlag), the cell texts of
+  // GetNsrColumnText when storedTexts (else of GetColumnText).
+  int32_t ExportItems(IImportExportInfo* info, IColumnInfos* columns, bool formatAll,
+                      bool storedTexts, IProgressView* progress);
+
+ public:
+  // The stored text of column index of columns for the item: the taxpayer
+  // columns (YHZH, SFHJ, BMID, GDL1 to GDL3) first, then the item's own
+  // property text without display conversion, else the type's default.
+  void GetNsrColumnText(IPtr<IColumnInfos>& columns, ITaxItem* item, int32_t index,
+                        std::string& text);
+
+ protected:
   // ---- end of import/export helpers
 
   // ---- helpers of print (f_TaxMgrPrint.cpp)
+  // The host's report-template directory followed by fileName: the report
+  // files a print names (a category's layout, "rpt_zcgzxj.xml" and the like).
+  static std::string ReportFile(const std::string& fileName);
+  // The month a print reports: the first item's SDYF, else the open
+  // declaration's income month.
+  static std::string PrintMonth(ITaxItems* items);
+  // The text of one print field of an item: the column's property text, or
+  // when the item has no such property (a computed column such as SFHJ) the
+  // grid's text of the column, so that the print shows what the grid shows.
+  std::string PrintValueText(ITaxItem* item, int32_t columnIndex, IColumnInfo* column);
   // ---- end of print helpers
 
   // ---- helpers of query, totals, lists, generation, carry-over, column edit (f_TaxMgrMonth.cpp)
+  // The in-memory selection of QueryObjects: appends every item of source
+  // that passes the condition's tests to items (not cleared first).
+  int32_t DoQueryObjects(IPtr<ITaxItems>& items, ITaxItems* source, bool option1, bool option2,
+                         ITaxQueryCondition* condition, IProgressView* progress);
+  // One text test of the query: an empty condition passes; precise means
+  // equal (ASCII case ignored), otherwise the value occurs in the item's.
+  bool QueryItemValue(const std::string& itemValue, const std::string& conditionValue,
+                      bool precise);
+  // Appends the NSRID of every item of taxItems, in list order; 0.
+  int32_t LoadNsrZeroDataFromTaxItems(rtl::THashedStringList& list, ITaxItems* taxItems);
+  // The body the five option operations of LoadNsrByOption share: phase one
+  // collects NSRIDs (groupText applies to the table read), phase two turns
+  // them into taxpayers; withoutRecords selects the register's taxpayers
+  // that are NOT in the list.
+  int32_t LoadNsrByGroup(IPtr<INsrItems>& nsrItems, bool clearFirst, const std::string& sdyf,
+                         IProgressView* progress, ITaxItems* taxItems,
+                         const std::string& progressText, const std::string& groupText,
+                         bool withoutRecords);
+  // The guards of generation, carry-over and column edit: Init when needed,
+  // then 2002004 when the open month's report of this category is declared.
+  // 0 or -1.
+  int32_t CheckMonthWritable();
+  // The shared body of the three money totals of a month.
+  int32_t MonthMoneyTotal(const char* name, const char* selectHead, const std::string& sdyf,
+                          rtl::Currency& total);
+  // The statement of a month total: head (with %s table, %d agent, %q month)
+  // followed by the manager's income-item condition and closing text.
+  std::string MonthTotalSQL(const char* selectHead, const std::string& sdyf,
+                            const char* closing);
   // ---- end of month helpers
 
   IPtr<IColumnInfos> FColumnInfos;

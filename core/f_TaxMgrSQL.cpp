@@ -22,6 +22,24 @@ namespace tax {
 
 namespace {
 
+// The value bound for a property. Money and floating-point properties are
+// bound as their stored values: their display texts carry two decimals only,
+// so binding the text would cut every four-decimal amount and every
+// proportion such as 0.125 on each save. Every other kind is bound as its
+// property text, which the host converts to the parameter's type.
+rtl::Variant BoundPropValue(ITaxItem* item, int32_t propIndex) {
+  TBusinessObject* obj = TBusinessObject::FromInterface(item);
+  const TPropInfo& prop = obj->PropList()[static_cast<size_t>(propIndex)];
+  if ((prop.Kind == pkCurrency || prop.Kind == pkFloat) && prop.Get) return prop.Get(*obj);
+  std::string text;
+  item->GetPropText(propIndex, text);
+  return rtl::Variant(text);
+}
+
+}  // namespace
+
+namespace {
+
 // The codes of a comma text as SQL literals separated by ",".
 std::string CodeLiterals(const std::string& commaText) {
   std::string list;
@@ -303,9 +321,7 @@ int32_t TTaxItemManager::DoSetSQLParams(IDBCommand* command, ITaxItem* item, TSa
       const TSQLParam& entry = (*entries)[j];
       param->SetDataType(entry.DataType);
       if (entry.PropIndex != -1) {
-        std::string text;
-        item->GetPropText(entry.PropIndex, text);
-        param->SetValue(rtl::Variant(text));
+        param->SetValue(BoundPropValue(item, entry.PropIndex));
       } else {
         param->SetValue(entry.Value);
       }

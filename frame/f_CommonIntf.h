@@ -243,11 +243,22 @@ struct IProgressView : virtual IInterface {
   virtual void EndPhase() = 0;                        // 38
 };
 
-// The host's print information: parameters of one print. Later issues add
-// the operations the print needs.
+struct IItems;
+
+// The host's print information: what one print prints and how. The print
+// kind (nonzero: print without a preview) and the list to print are one pair
+// of values read under two names each: GetMode and GetData as the registers'
+// prints read them, GetPrintKind and GetItems as the managers' prints do.
 struct IPrintInfo : virtual IInterface {
   static constexpr TGUID IID = MakeGUID("24EBFB6B-5743-456E-B319-B7EB4D775D35");
   virtual int32_t GetMode() = 0;
+  // The list to print as it was handed over (null when none).
+  virtual void GetData(IPtr<IInterface>& data) = 0;
+  // The same list as an item list; null when none or when it is no item list.
+  virtual void GetItems(IPtr<IItems>& items) = 0;
+  virtual int32_t GetPrintKind() = 0;
+  virtual void SetPrintKind(int32_t kind) = 0;
+  virtual void SetItems(IItems* items) = 0;
 };
 
 // The routines that IServiceFactory.GetProc hands out under "NewErrorInfo"

@@ -3,6 +3,8 @@
 #include "frame/f_BusinessImpl.h"
 #include "frame/f_ListImpl.h"
 #include "frame/f_ServiceImpl.h"
+#include "categories/f_GZXJMgrImpl.h"
+#include "core/f_TaxImpl.h"
 #include "core/f_TaxPublic.h"
 
 namespace tax {
@@ -14,9 +16,14 @@ void ModuleLoad() {
   // order of the registry: wage-family managers, special-industry wages,
   // restricted shares, non-wage incomes, tax service, reduction matters,
   // listed companies, dividend tax, health insurance.
+  GZXJMgrImplUnitLoad();
+  // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
+  TaxImplUnitLoad();
+  // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
 }
 
 void ModuleUnload() {
+  TaxImplUnitUnload();
   TaxPublicUnitUnload();
   ListUnitUnload();
   ServiceUnitUnload();

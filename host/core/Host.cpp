@@ -8,6 +8,7 @@
 
 #include "host/global/GlobalAccess.h"
 #include "host/nsr/TaxNsrManager.h"
+#include "host/report/ReportService.h"
 #include "platform/plat.h"
 #include "rtl/Exception.h"
 
@@ -123,6 +124,7 @@ void Host::StartSession() {
     return tax::IPtr<tax::IInterface>(&session->CodeDictAccess());
   });
   RegisterTaxpayerServices(*factory_);
+  RegisterReportServices(*factory_);
   if (session_->Config().GetBool("Trace") && !options_.trace) {
     options_.trace = true;
     factory_->ConfigureLog(THostLogService::LogFileFor(options_.workDir), true);

@@ -77,8 +77,17 @@ const tax::TClassInfo* THostPrintInfo::ClassType() const {
   return &ClassInfo;
 }
 
-int32_t THostPrintInfo::GetMode() {
-  return 0;
+void THostPrintInfo::GetItems(tax::IPtr<tax::IItems>& items) {
+  items = tax::Supports<tax::IItems>(items_);
+}
+
+void THostPrintInfo::SetItems(tax::IItems* items) {
+  items_ = items ? tax::IPtr<tax::IInterface>(static_cast<tax::IInterface*>(items)) : nullptr;
+}
+
+void THostPrintInfo::Destroy() {
+  items_ = nullptr;
+  tax::TInterfacedObject::Destroy();
 }
 
 // ---------------------------------------------------------------- host information

@@ -34,13 +34,25 @@ class THostErrorInfo : public tax::TInterfacedObject, public virtual tax::IError
   std::string message_;
 };
 
-// Parameters of one print. Mode 0 is the only mode so far.
+// Parameters of one print: the print kind (0, the default, prints with a
+// preview; any other kind prints directly) and the list to print, held
+// counted. GetMode/GetPrintKind and GetData/GetItems read the same values.
 class THostPrintInfo : public tax::TInterfacedObject, public virtual tax::IPrintInfo {
  public:
   static const tax::TClassInfo ClassInfo;
   const tax::TClassInfo* ClassType() const override;
 
-  int32_t GetMode() override;
+  int32_t GetMode() override { return kind_; }
+  void GetData(tax::IPtr<tax::IInterface>& data) override { data = items_; }
+  void GetItems(tax::IPtr<tax::IItems>& items) override;
+  int32_t GetPrintKind() override { return kind_; }
+  void SetPrintKind(int32_t kind) override { kind_ = kind; }
+  void SetItems(tax::IItems* items) override;
+  void Destroy() override;
+
+ private:
+  int32_t kind_ = 0;
+  tax::IPtr<tax::IInterface> items_;
 };
 
 // Passed through the module and back; it carries nothing yet.

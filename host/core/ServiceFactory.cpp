@@ -165,6 +165,24 @@ void THostFactory::UnregisterClass(const std::string& classKey) {
                  classes_.end());
 }
 
+namespace {
+
+// Hands out a made object as its IInterface reference when it answers iid.
+// The reference that QueryInterface answers points at the iid part of the
+// object, whose address differs from the IInterface part's under virtual
+// inheritance, so it is only used to learn that the object answers iid and is
+// given back at once (counts are the object's, whichever part releases them).
+bool HandOut(const tax::IPtr<tax::IInterface>& made, const tax::TGUID& iid,
+             tax::IPtr<tax::IInterface>& obj) {
+  void* part = nullptr;
+  if (!made || made->QueryInterface(iid, &part) != tax::S_OK || !part) return false;
+  made->Release();
+  obj = made;
+  return true;
+}
+
+}  // namespace
+
 bool THostFactory::CreateObject(const std::string& classKey, const tax::TGUID& iid,
                                 tax::IPtr<tax::IInterface>& obj) {
   obj = nullptr;
@@ -175,8 +193,7 @@ bool THostFactory::CreateObject(const std::string& classKey, const tax::TGUID& i
       // A copy: the maker may register classes while it runs.
       TClassMaker maker = make;
       tax::IPtr<tax::IInterface> made = maker ? maker() : nullptr;
-      if (made) made->QueryInterface(iid, obj.PutVoid());
-      return obj != nullptr;
+      return HandOut(made, iid, obj);
     }
     return CreateFromRegistries(classKey, key, iid, obj);
   } catch (...) {
@@ -196,8 +213,7 @@ bool THostFactory::CreateFromRegistries(const std::string& classKey, const std::
     const tax::TClassInfo* cls = registry->GetObject(i);
     if (!cls || !cls->NewInstance) return false;
     tax::IPtr<tax::IInterface> made(cls->NewInstance());
-    if (made) made->QueryInterface(iid, obj.PutVoid());
-    return obj != nullptr;
+    return HandOut(made, iid, obj);
   }
   return false;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "host/dict/CodeDictAccessImpl.h"
+#include "host/files/FileServices.h"
 #include "host/global/Schema.h"
 
 namespace host {
@@ -92,14 +93,12 @@ int32_t THostGlobalAccess::GetMessageService(tax::IPtr<tax::IMessageService>& se
   return Hand(messages_, service);
 }
 
-// The two interfaces are only named so far: service cannot even be released
-// here, so it is left as the caller passed it (callers pass a null one).
-int32_t THostGlobalAccess::GetExcelService(tax::IPtr<tax::IExcelService>&) {
-  return -1;
+int32_t THostGlobalAccess::GetExcelService(tax::IPtr<tax::IExcelService>& service) {
+  return files::HandExcelService(service);
 }
 
-int32_t THostGlobalAccess::GetTextService(tax::IPtr<tax::ITextService>&) {
-  return -1;
+int32_t THostGlobalAccess::GetTextService(tax::IPtr<tax::ITextService>& service) {
+  return files::HandTextService(config_ ? config_->GetValue("ExportEncoding") : "", service);
 }
 
 int32_t THostGlobalAccess::GetBaseFuncs(tax::IPtr<tax::IBaseFuncs>& service) {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "host/global/Sql.h"
+#include "host/report/ReportService.h"
 
 namespace host {
 
@@ -144,6 +145,35 @@ int32_t THostSysConfig::ResetValue(const std::string& name, std::string& error) 
   }
   stored_.erase(name);
   return 0;
+}
+
+// ---------------------------------------------------------------- prints
+
+// Both calls print the same way: this host has no preview, so direct and the
+// engine's further switches change nothing (ReportService.h).
+bool THostBusinFuncs::PrintReport(const std::string& printerSetFile, const std::string& layoutFile,
+                                  const std::string& templateFile, bool, int32_t, intptr_t,
+                                  tax::IMemDataSet* dataSet, tax::IStringList* params,
+                                  std::string& errorText, tax::IStringList*) {
+  try {
+    return host::PrintReport({printerSetFile, layoutFile, templateFile}, dataSet, params,
+                             errorText);
+  } catch (const std::exception& e) {
+    errorText = std::string("the print failed: ") + e.what();
+  } catch (...) {
+    errorText = "the print failed";
+  }
+  return false;
+}
+
+bool THostBusinFuncs::PrintReportEx(const std::string& reportFile, const std::string& layoutFile,
+                                    const std::string& printerSetFile, int32_t direct,
+                                    int32_t reserved1, intptr_t windowHandle,
+                                    tax::IMemDataSet* dataSet, tax::IStringList* params, int32_t,
+                                    int32_t, int32_t, int32_t, int32_t, std::string& errorText,
+                                    tax::IStringList* extra, int32_t) {
+  return PrintReport(printerSetFile, layoutFile, reportFile, direct != 0, reserved1, windowHandle,
+                     dataSet, params, errorText, extra);
 }
 
 }  // namespace host

@@ -67,7 +67,8 @@ class THostSysConfig : public tax::TInterfacedObject, public virtual tax::ISysCo
   std::map<std::string, std::string> stored_;
 };
 
-// The business functions: the bulk-save switch of the settings.
+// The business functions: the bulk-save switch of the settings and the
+// print calls of the report engine (host/report/ReportService.h).
 class THostBusinFuncs : public tax::TInterfacedObject, public virtual tax::IBusinFuncs {
  public:
   static const tax::TClassInfo ClassInfo;
@@ -76,6 +77,16 @@ class THostBusinFuncs : public tax::TInterfacedObject, public virtual tax::IBusi
   void SetConfig(THostSysConfig* config) { config_ = config; }
 
   bool UseFastSave() override { return config_ && config_->GetBool("UseFastSave"); }
+  bool PrintReport(const std::string& printerSetFile, const std::string& layoutFile,
+                   const std::string& templateFile, bool direct, int32_t reserved,
+                   intptr_t windowHandle, tax::IMemDataSet* dataSet, tax::IStringList* params,
+                   std::string& errorText, tax::IStringList* extra) override;
+  bool PrintReportEx(const std::string& reportFile, const std::string& layoutFile,
+                     const std::string& printerSetFile, int32_t direct, int32_t reserved1,
+                     intptr_t windowHandle, tax::IMemDataSet* dataSet, tax::IStringList* params,
+                     int32_t reserved2, int32_t reserved3, int32_t reserved4, int32_t reserved5,
+                     int32_t reserved6, std::string& errorText, tax::IStringList* extra,
+                     int32_t reserved7) override;
 
  private:
   tax::IPtr<THostSysConfig> config_;

@@ -251,15 +251,5 @@ TEST_F(ManagerTest, VerifyObjectPassesTheItemsAnswerWithTheColumnCaption) {
 
 // ---------------------------------------------------------------- not built yet
 
-TEST_F(ManagerTest, OperationsOfLaterWorkAnswerMinusOneNamingThemselves) {
-  IPtr<ITaxItems> items;
-  EXPECT_EQ(mgr->LoadObjects(items, true, false, nullptr, nullptr, nullptr), -1);
-  EXPECT_EQ(ErrorCode(), 1000001);
-  EXPECT_EQ(ErrorText(), "[TTaxItemManager.LoadObjects]该操作尚未实现。");
-  rtl::Currency total;
-  EXPECT_EQ(mgr->GetTotalSRE("202403", total, ""), -1);
-  EXPECT_EQ(ErrorText(), "[TTaxItemManager.GetTotalSRE]该操作尚未实现。");
-}
-
 }  // namespace
 }  // namespace tax::testing

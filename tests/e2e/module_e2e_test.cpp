@@ -50,10 +50,12 @@ TEST_F(ModuleE2ETest, LoadsInitialisesLooksUpAndFinalises) {
   loader.Init(1234);
   const std::string key = "{C1810D96-E286-489C-8E01-EF12C6D8859E}";
   const tax::TClassInfo* cls = loader.GetServiceClass(key, error);
-  // No service is registered by the frame alone: the lookup answers the
-  // module's own not-registered text.
-  EXPECT_EQ(cls, nullptr);
-  EXPECT_EQ(error, key + "服务不存在或尚未注册！");
+  ASSERT_NE(cls, nullptr) << error;
+  EXPECT_STREQ(cls->Name, "TTaxService");
+  EXPECT_EQ(error, "");
+  // A name nobody registered answers the module's own text.
+  EXPECT_EQ(loader.GetServiceClass("{00000000-0000-0000-0000-000000000001}", error), nullptr);
+  EXPECT_EQ(error, "{00000000-0000-0000-0000-000000000001}服务不存在或尚未注册！");
   loader.Final();
 }
 

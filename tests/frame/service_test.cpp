@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frame/f_BusinessImpl.h"
 #include "frame/f_DebugImpl.h"
 #include "frame/f_ListImpl.h"
 #include "frame/f_ServiceImpl.h"
@@ -48,6 +49,15 @@ class TOtherService : public TSampleService {
 };
 const TClassInfo TOtherService::ClassInfo =
     MakeClassInfo<TOtherService, TSampleService>("TOtherService");
+
+// A business object that is also a service: several interfaces.
+class TRichService : public TBusinessObject, public virtual ISample {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+};
+const TClassInfo TRichService::ClassInfo =
+    MakeClassInfo<TRichService, TBusinessObject, ISample>("TRichService");
 
 // A stand-in global access whose makes are counted.
 class TFakeGlobalAccess : public TInterfacedObject, public virtual IGlobalAccess {
@@ -139,6 +149,18 @@ TEST_F(ModuleFrameTest, RegistryHandsOutClassesByGUIDText) {
   IPtr<IInterface> obj;
   ASSERT_TRUE(host->Factory()->CreateObject(key, ISample::IID, obj));
   EXPECT_TRUE(Supports<ISample>(obj));
+
+  // A class with several interfaces: the one asked for lies elsewhere in the
+  // object than its IInterface part; the reference handed out must still be
+  // a working IInterface.
+  RegisterServiceClassByGUID(ISample::IID, &TRichService::ClassInfo);
+  obj = nullptr;
+  ASSERT_TRUE(host->Factory()->CreateObject(key, ISample::IID, obj));
+  EXPECT_EQ(obj->AddRef(), 2);
+  obj->Release();
+  EXPECT_TRUE(Supports<ISample>(obj));
+  EXPECT_TRUE(Supports<IBusinessObject>(obj));
+  obj = nullptr;
 
   UnregisterServiceClassByGUID(ISample::IID);
   EXPECT_EQ(GetServiceClass(key, error), nullptr);

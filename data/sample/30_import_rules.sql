@@ -1,0 +1,8 @@
+-- Import rules by rule key (a manager's GetImportRuleKey: by default its table
+-- name) and file kind (GZLX 0 text files, 1 spreadsheets). The stored text is
+-- the header flag ("1": the first file row holds captions), one separator
+-- character and the rule body: the caption of the column each file column
+-- fills, in file order, separated by "|", "不导入" for a column to skip.
+INSERT OR REPLACE INTO DRGZB (GZJM, GZLX, GZNR) VALUES
+  ('TESTMXB', 0, '1|证照类型|证照号码|姓名|所得项目|收入额|减除费用|所得期间起|所得期间止'),
+  ('TESTMXB', 1, '1|证照类型|证照号码|姓名|所得项目|收入额|减除费用|所得期间起|所得期间止');

@@ -1,0 +1,277 @@
+#include "host/files/CellGrid.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
+#include "rtl/Text.h"
+
+namespace host::files {
+
+// ---------------------------------------------------------------- numbers
+
+std::string FormatNumberText(double value) {
+  if (value == 0 || !std::isfinite(value)) return "0";
+  // 15 significant digits, as a spreadsheet shows a number; the digits and
+  // the decimal exponent are then laid out without exponent form.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", value);
+  const char* p = buf;
+  std::string sign;
+  if (*p == '-') {
+    sign = "-";
+    ++p;
+  }
+  std::string digits;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits += *p;
+  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  if (digits == "0") return "0";
+
+  std::string out = sign;
+  if (exponent >= 0) {
+    const size_t intDigits = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= intDigits) {
+      out += digits + std::string(intDigits - digits.size(), '0');
+    } else {
+      out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+    }
+  } else {
+    out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  }
+  return out;
+}
+
+std::string NumberTextOf(const std::string& source, double value) {
+  size_t i = 0;
+  if (!source.empty() && source[0] == '-') i = 1;
+  bool plainDigits = i < source.size();
+  for (size_t j = i; j < source.size(); ++j)
+    if (source[j] < '0' || source[j] > '9') plainDigits = false;
+  if (plainDigits) {
+    size_t first = i;
+    while (first + 1 < source.size() && source[first] == '0') ++first;
+    const std::string digits = source.substr(first);
+    // Up to 15 digits the value itself is exact; longer whole numbers keep
+    // the file's digits, which a double would round.
+    if (digits.size() > 15) return (i == 1 && digits != "0" ? "-" : "") + digits;
+  }
+  return FormatNumberText(value);
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+  std::string t = rtl::Trim(text);
+  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+  if (t.empty() || t[0] == '+') return false;
+  double v = 0;
+  const char* end = t.data() + t.size();
+  auto [ptr, ec] = std::from_chars(t.data(), end, v, std::chars_format::general);
+  if (ec != std::errc() || ptr != end || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+// ---------------------------------------------------------------- TCellGrid
+
+namespace {
+
+const std::vector<std::pair<int32_t, TCell>>& NoRow() {
+  static const std::vector<std::pair<int32_t, TCell>> none;
+  return none;
+}
+
+bool IsNoContent(const TCell& cell) {
+  return cell.kind == tax::fckEmpty || (cell.kind == tax::fckText && cell.text.empty());
+}
+
+}  // namespace
+
+void TCellGrid::CheckPosition(int32_t col, int32_t row) {
+  if (col < 0 || row < 0 || col >= kMaxCols || row >= kMaxRows)
+    throw rtl::ERangeError(rtl::Format("cell (column %d, row %d) is outside the sheet", {col, row}));
+}
+
+const std::vector<std::pair<int32_t, TCell>>& TCellGrid::Row(int32_t row) const {
+  if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return NoRow();
+  return rows_[static_cast<size_t>(row)];
+}
+
+const TCell* TCellGrid::Find(int32_t col, int32_t row) const {
+  const auto& cells = Row(row);
+  auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                             [](const std::pair<int32_t, TCell>& c, int32_t k) { return c.first < k; });
+  return it != cells.end() && it->first == col ? &it->second : nullptr;
+}
+
+std::string TCellGrid::Text(int32_t col, int32_t row) const {
+  const TCell* cell = Find(col, row);
+  return cell ? cell->text : std::string();
+}
+
+double TCellGrid::Float(int32_t col, int32_t row) const {
+  const TCell* cell = Find(col, row);
+  if (!cell) return 0;
+  if (cell->kind != tax::fckText) return cell->number;
+  double v = 0;
+  return ParseNumber(cell->text, v) ? v : 0;
+}
+
+bool TCellGrid::IsEmptyRow(int32_t row) const {
+  for (const auto& [col, cell] : Row(row))
+    if (!rtl::Trim(cell.text).empty()) return false;
+  return true;
+}
+
+void TCellGrid::Extend(int32_t cols, int32_t rows) {
+  rowCount_ = std::max(rowCount_, std::min(rows, kMaxRows));
+  colCount_ = std::max(colCount_, std::min(cols, kMaxCols));
+}
+
+void TCellGrid::Set(int32_t col, int32_t row, TCell cell) {
+  CheckPosition(col, row);
+  Extend(col + 1, row + 1);
+  const bool none = IsNoContent(cell);
+  if (static_cast<size_t>(row) >= rows_.size()) {
+    if (none) return;
+    rows_.resize(static_cast<size_t>(row) + 1);
+  }
+  auto& cells = rows_[static_cast<size_t>(row)];
+  // Cells mostly arrive in column order: appending is the common case.
+  if (cells.empty() || cells.back().first < col) {
+    if (none) return;
+    cells.emplace_back(col, std::move(cell));
+    ++cellCount_;
+    return;
+  }
+  auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                             [](const std::pair<int32_t, TCell>& c, int32_t k) { return c.first < k; });
+  if (it != cells.end() && it->first == col) {
+    if (none) {
+      cells.erase(it);
+      --cellCount_;
+    } else {
+      it->second = std::move(cell);
+    }
+    return;
+  }
+  if (none) return;
+  cells.emplace(it, col, std::move(cell));
+  ++cellCount_;
+}
+
+void TCellGrid::SetText(int32_t col, int32_t row, const std::string& text) {
+  TCell cell;
+  cell.kind = tax::fckText;
+  cell.text = text;
+  Set(col, row, std::move(cell));
+}
+
+void TCellGrid::SetFloat(int32_t col, int32_t row, double value) {
+  if (!std::isfinite(value)) throw rtl::ERangeError("a cell cannot hold a number that is not finite");
+  TCell cell;
+  cell.kind = tax::fckNumber;
+  cell.number = value;
+  cell.text = FormatNumberText(value);
+  Set(col, row, std::move(cell));
+}
+
+void TCellGrid::SetInteger(int32_t col, int32_t row, int64_t value) {
+  TCell cell;
+  cell.kind = tax::fckNumber;
+  cell.number = static_cast<double>(value);
+  cell.text = std::to_string(value);
+  Set(col, row, std::move(cell));
+}
+
+void TCellGrid::InsertRows(int32_t row, int32_t count) {
+  if (row < 0 || count <= 0 || row >= rowCount_) return;
+  if (static_cast<int64_t>(rowCount_) + count > kMaxRows)
+    throw rtl::ERangeError(rtl::Format("inserting %d rows would pass the sheet's last row", {count}));
+  if (static_cast<size_t>(row) < rows_.size())
+    rows_.insert(rows_.begin() + row, static_cast<size_t>(count), {});
+  rowCount_ += count;
+}
+
+void TCellGrid::DeleteRows(int32_t first, int32_t last) {
+  first = std::max(first, 0);
+  last = std::min(last, rowCount_ - 1);
+  if (first > last) return;
+  if (static_cast<size_t>(first) < rows_.size()) {
+    const size_t end = std::min(rows_.size(), static_cast<size_t>(last) + 1);
+    for (size_t r = static_cast<size_t>(first); r < end; ++r)
+      cellCount_ -= static_cast<int64_t>(rows_[r].size());
+    rows_.erase(rows_.begin() + first, rows_.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  rowCount_ -= last - first + 1;
+}
+
+void TCellGrid::Clear() {
+  rows_.clear();
+  rows_.shrink_to_fit();
+  rowCount_ = colCount_ = 0;
+  cellCount_ = 0;
+}
+
+void TCellGrid::Swap(TCellGrid& other) noexcept {
+  rows_.swap(other.rows_);
+  std::swap(rowCount_, other.rowCount_);
+  std::swap(colCount_, other.colCount_);
+  std::swap(cellCount_, other.cellCount_);
+}
+
+// ---------------------------------------------------------------- counted objects
+
+namespace {
+
+// A cell seen at its position: every call reads or writes the grid there.
+class THostFileCell : public tax::TInterfacedObject, public virtual tax::IFileCell {
+ public:
+  static const tax::TClassInfo ClassInfo;
+  const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
+
+  void Bind(THostFileCells* owner, int32_t col, int32_t row) {
+    owner_ = owner;
+    col_ = col;
+    row_ = row;
+  }
+  std::string GetText() override { return owner_->Grid().Text(col_, row_); }
+  void SetText(const std::string& text) override { owner_->Grid().SetText(col_, row_, text); }
+  double GetFloat() override { return owner_->Grid().Float(col_, row_); }
+  void SetFloat(double value) override { owner_->Grid().SetFloat(col_, row_, value); }
+  void SetInteger(int64_t value) override { owner_->Grid().SetInteger(col_, row_, value); }
+  int32_t GetKind() override {
+    const TCell* cell = owner_->Grid().Find(col_, row_);
+    return cell ? cell->kind : tax::fckEmpty;
+  }
+  int32_t GetCol() override { return col_; }
+  int32_t GetRow() override { return row_; }
+
+ private:
+  tax::IPtr<THostFileCells> owner_;
+  int32_t col_ = 0;
+  int32_t row_ = 0;
+};
+
+const tax::TClassInfo THostFileCell::ClassInfo =
+    tax::MakeClassInfo<THostFileCell, tax::TInterfacedObject, tax::IFileCell>("THostFileCell");
+
+}  // namespace
+
+const tax::TClassInfo THostFileCells::ClassInfo =
+    tax::MakeClassInfo<THostFileCells, tax::TInterfacedObject, tax::IFileCells>("THostFileCells");
+
+bool THostFileCells::GetCell(int32_t col, int32_t row, tax::IPtr<tax::IFileCell>& cell) {
+  cell = nullptr;
+  if (col < 0 || row < 0) return false;
+  THostFileCell* view = tax::TInterfacedObject::Construct<THostFileCell>();
+  view->Bind(this, col, row);
+  cell = tax::IPtr<tax::IFileCell>(view);
+  return true;
+}
+
+}  // namespace host::files

@@ -1,0 +1,164 @@
+// Writing a grid as an .xlsx workbook with libxlsxwriter. The library opens
+// its output by name, so it writes into a temporary file made beside the
+// target (mode 0600), which then replaces the target.
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "host/files/ExcelFiles.h"
+#include "host/files/FileIO.h"
+#include "rtl/Format.h"
+
+namespace host::files {
+
+namespace {
+
+// Columns of a sheet are measured in characters; a wide (CJK) character
+// takes two.
+double DisplayWidth(const std::string& text) {
+  double width = 0;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    const size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    width += len >= 3 ? 2 : 1;
+    i += len;
+  }
+  return width;
+}
+
+std::string CellName(int32_t col, int32_t row) {
+  std::string letters;
+  for (int32_t c = col + 1; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return letters + std::to_string(row + 1);
+}
+
+class TWorkbookWriter {
+ public:
+  ~TWorkbookWriter() {
+    if (wb_) workbook_close(wb_);  // frees the workbook; the file is discarded
+  }
+
+  bool Write(const TCellGrid& grid, const TSheetLayout& layout, const std::string& file,
+             std::string& error) {
+    lxw_workbook_options options{};
+    // Row by row and with little memory, unless merged ranges need the
+    // whole sheet held.
+    options.constant_memory = layout.merges.empty() ? LXW_TRUE : LXW_FALSE;
+    wb_ = workbook_new_opt(file.c_str(), &options);
+    if (!wb_) {
+      error = "cannot create the workbook " + file;
+      return false;
+    }
+    lxw_worksheet* ws = workbook_add_worksheet(wb_, "Sheet1");
+    lxw_format* text = workbook_add_format(wb_);
+    format_set_num_format(text, "@");
+    lxw_format* date = workbook_add_format(wb_);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format* dateTime = workbook_add_format(wb_);
+    format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
+    lxw_format* time = workbook_add_format(wb_);
+    format_set_num_format(time, "hh:mm:ss");
+    if (!ws || !text || !date || !dateTime || !time) {
+      error = "cannot create the workbook " + file;
+      return false;
+    }
+
+    const std::set<int32_t> textCols(layout.textColumns.begin(), layout.textColumns.end());
+    std::map<int32_t, double> widths;
+    for (int32_t c : layout.fittedColumns)
+      if (c >= 0 && c < kMaxCols) widths[c] = 0;
+    if (!widths.empty()) {
+      for (int32_t r = 0; r < grid.RowCount(); ++r)
+        for (const auto& [c, cell] : grid.Row(r))
+          if (auto it = widths.find(c); it != widths.end())
+            it->second = std::max(it->second, DisplayWidth(cell.text));
+    }
+    std::set<int32_t> cols(textCols.begin(), textCols.end());
+    for (const auto& [c, w] : widths) cols.insert(c);
+    for (int32_t c : cols) {
+      if (c < 0 || c >= kMaxCols) continue;
+      auto it = widths.find(c);
+      const double width = it == widths.end() ? LXW_DEF_COL_WIDTH : std::min(255.0, it->second + 2);
+      if (!Check(worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                      width, textCols.count(c) ? text : nullptr),
+                 "column " + std::to_string(c + 1), error))
+        return false;
+    }
+
+    for (TMergedRange m : layout.merges) {
+      if (m.col1 > m.col2) std::swap(m.col1, m.col2);
+      if (m.row1 > m.row2) std::swap(m.row1, m.row2);
+      if (m.col1 < 0 || m.row1 < 0 || m.col2 >= kMaxCols || m.row2 >= kMaxRows) continue;
+      if (m.col1 == m.col2 && m.row1 == m.row2) continue;  // one cell: nothing to merge
+      if (!Check(worksheet_merge_range(ws, static_cast<lxw_row_t>(m.row1),
+                                       static_cast<lxw_col_t>(m.col1),
+                                       static_cast<lxw_row_t>(m.row2),
+                                       static_cast<lxw_col_t>(m.col2),
+                                       grid.Text(m.col1, m.row1).c_str(), nullptr),
+                 "merged range at " + CellName(m.col1, m.row1), error))
+        return false;
+    }
+
+    for (int32_t r = 0; r < grid.RowCount(); ++r) {
+      for (const auto& [c, cell] : grid.Row(r)) {
+        const lxw_row_t row = static_cast<lxw_row_t>(r);
+        const lxw_col_t col = static_cast<lxw_col_t>(c);
+        lxw_error e = LXW_NO_ERROR;
+        switch (cell.kind) {
+          case tax::fckNumber:
+            e = worksheet_write_number(ws, row, col, cell.number, nullptr);
+            break;
+          case tax::fckBoolean:
+            e = worksheet_write_boolean(ws, row, col, cell.number != 0, nullptr);
+            break;
+          case tax::fckDate: {
+            lxw_format* f = cell.text.size() <= 8 ? time : cell.text.size() <= 10 ? date : dateTime;
+            e = worksheet_write_number(ws, row, col, cell.number, f);
+            break;
+          }
+          default:
+            e = worksheet_write_string(ws, row, col, cell.text.c_str(), nullptr);
+            break;
+        }
+        if (!Check(e, "cell " + CellName(c, r), error)) return false;
+      }
+    }
+
+    const lxw_error closed = workbook_close(wb_);
+    wb_ = nullptr;
+    return Check(closed, "file " + file, error);
+  }
+
+ private:
+  static bool Check(lxw_error e, const std::string& where, std::string& error) {
+    if (e == LXW_NO_ERROR) return true;
+    error = "cannot write the " + where + ": " + lxw_strerror(e);
+    return false;
+  }
+
+  lxw_workbook* wb_ = nullptr;
+};
+
+}  // namespace
+
+bool WriteXlsx(const TCellGrid& grid, const TSheetLayout& layout, const std::string& path,
+               std::string& error) {
+  std::string temp;
+  if (!MakeSiblingTemp(path, temp, error)) return false;
+  bool ok;
+  {
+    TWorkbookWriter writer;
+    ok = writer.Write(grid, layout, temp, error);
+  }
+  if (!ok) {
+    DiscardTemp(temp);
+    error = path + ": " + error;
+    return false;
+  }
+  return CommitTemp(temp, path, error);
+}
+
+}  // namespace host::files

@@ -1,0 +1,28 @@
+// Whole-file reads with a size bound, and writes that create the new file
+// readable by the owner only (it holds names and id numbers) and replace an
+// old file only once the new one is complete.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host::files {
+
+// The file's bytes. False and the reason in error when it cannot be read, is
+// no regular file or is larger than maxBytes.
+bool ReadFileBounded(const std::string& path, uint64_t maxBytes, std::string& bytes,
+                     std::string& error);
+
+// A new empty file (mode 0600) beside target, for a writer that opens files by
+// name. False and the reason in error.
+bool MakeSiblingTemp(const std::string& target, std::string& tempPath, std::string& error);
+// Moves the finished temporary file onto target; the temporary file is
+// removed on failure. False and the reason in error.
+bool CommitTemp(const std::string& tempPath, const std::string& target, std::string& error);
+// Removes a temporary file that is not wanted.
+void DiscardTemp(const std::string& tempPath);
+
+// Writes bytes to a sibling temporary file and moves it onto target.
+bool WriteFileReplacing(const std::string& target, const std::string& bytes, std::string& error);
+
+}  // namespace host::files

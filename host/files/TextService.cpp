@@ -1,0 +1,232 @@
+#include "host/files/TextService.h"
+
+#include "host/files/FileIO.h"
+#include "rtl/Exception.h"
+#include "rtl/Text.h"
+
+namespace host::files {
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
+}
+
+// A spreadsheet or any binary file handed to the text service.
+bool LooksBinary(std::string_view bytes, std::string& what) {
+  if (StartsWith(bytes, "PK\x03\x04")) {
+    what = "a zip archive (an .xlsx workbook?)";
+    return true;
+  }
+  if (StartsWith(bytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+    what = "a compound document (an .xls workbook?)";
+    return true;
+  }
+  if (bytes.find('\0') != std::string_view::npos) {
+    what = "binary data";
+    return true;
+  }
+  return false;
+}
+
+// Tab-separated when the first record holds a tab but no comma outside quotes.
+char DetectSeparator(std::string_view s) {
+  bool quoted = false;
+  bool fieldStart = true;
+  size_t commas = 0, tabs = 0;
+  for (char c : s) {
+    if (quoted) {
+      if (c == '"') quoted = false;  // "" re-opens at once, which is the same here
+      continue;
+    }
+    if (c == '\r' || c == '\n') break;
+    if (c == '"' && fieldStart) {
+      quoted = true;
+      continue;
+    }
+    fieldStart = c == ',' || c == '\t';
+    if (c == ',') ++commas;
+    if (c == '\t') ++tabs;
+  }
+  return tabs > 0 && commas == 0 ? '\t' : ',';
+}
+
+}  // namespace
+
+bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& error) {
+  grid.Clear();
+  std::string what;
+  if (LooksBinary(bytes, what)) {
+    error = "the file is no text file: it holds " + what;
+    return false;
+  }
+  const std::string s = rtl::DecodeExternalText(bytes);
+  const char sep = DetectSeparator(s);
+
+  size_t i = 0;
+  const size_t n = s.size();
+  int32_t row = 0, col = 0;
+  int64_t line = 1;
+  std::string field;
+  auto store = [&]() -> bool {
+    if (!field.empty()) {
+      if (grid.CellCount() >= kMaxCells) {
+        error = "the file holds more than " + std::to_string(kMaxCells) + " cells";
+        return false;
+      }
+      grid.SetText(col, row, field);
+    }
+    field.clear();
+    return true;
+  };
+
+  while (i < n) {
+    // Every record and field of a text counts in the grid's extent, also
+    // when it is empty.
+    grid.Extend(col + 1, row + 1);
+    // One field.
+    if (s[i] == '"') {
+      const int64_t startLine = line;
+      ++i;
+      for (;;) {
+        const size_t q = s.find('"', i);
+        if (q == std::string::npos) {
+          error = "a quoted field that begins on line " + std::to_string(startLine) +
+                  " has no closing quote (the file may be truncated)";
+          grid.Clear();
+          return false;
+        }
+        for (size_t k = i; k < q; ++k)
+          if (s[k] == '\n' || (s[k] == '\r' && (k + 1 >= n || s[k + 1] != '\n'))) ++line;
+        field.append(s, i, q - i);
+        i = q + 1;
+        if (i < n && s[i] == '"') {
+          field += '"';
+          ++i;
+          continue;
+        }
+        break;
+      }
+    }
+    while (i < n && s[i] != sep && s[i] != '\r' && s[i] != '\n') field += s[i++];
+    if (!store()) {
+      grid.Clear();
+      return false;
+    }
+    if (i >= n) break;
+    if (s[i] == sep) {
+      ++i;
+      if (++col >= kMaxCols) {
+        error = "line " + std::to_string(line) + " has more than " + std::to_string(kMaxCols) +
+                " fields";
+        grid.Clear();
+        return false;
+      }
+      // A separator at the very end still opens an (empty) last field.
+      if (i >= n) grid.Extend(col + 1, row + 1);
+      continue;
+    }
+    // A line break: CR LF, LF or CR.
+    if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ++i;
+    ++i;
+    ++line;
+    col = 0;
+    if (i < n && ++row >= kMaxRows) {
+      error = "the file has more than " + std::to_string(kMaxRows) + " lines";
+      grid.Clear();
+      return false;
+    }
+  }
+  error.clear();
+  return true;
+}
+
+std::string FormatDelimitedText(const TCellGrid& grid) {
+  std::string out;
+  for (int32_t r = 0; r < grid.RowCount(); ++r) {
+    const auto& cells = grid.Row(r);
+    int32_t next = 0;
+    for (const auto& [c, cell] : cells) {
+      out.append(static_cast<size_t>(c - next), ',');
+      next = c;
+      const std::string& t = cell.text;
+      // A tab is quoted as well: a file without commas would read as
+      // tab-separated. So is a text that begins with U+FEFF, which unquoted
+      // at the start of a file would read as the byte-order mark.
+      if (t.find_first_of(",\"\r\n\t") != std::string::npos || t.rfind("\xEF\xBB\xBF", 0) == 0) {
+        out += '"';
+        for (char ch : t) {
+          if (ch == '"') out += '"';
+          out += ch;
+        }
+        out += '"';
+      } else {
+        out += t;
+      }
+    }
+    // Every row has the grid's width, so a reader sees a rectangle.
+    if (grid.ColCount() > next + 1) out.append(static_cast<size_t>(grid.ColCount() - next - 1), ',');
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool EncodeText(const std::string& utf8, const std::string& encoding, std::string& bytes,
+                std::string& error) {
+  if (encoding.empty() || rtl::SameText(encoding, "UTF-8") || rtl::SameText(encoding, "UTF8")) {
+    bytes = utf8;
+    return true;
+  }
+  if (rtl::SameText(encoding, "CP936") || rtl::SameText(encoding, "GBK")) {
+    try {
+      bytes = rtl::ToCP936(utf8);
+      return true;
+    } catch (const rtl::Exception& e) {
+      error = std::string("the text cannot be written in code page 936: ") + e.what();
+      return false;
+    }
+  }
+  error = "unknown encoding \"" + encoding + "\" (setting ExportEncoding: UTF-8 or CP936)";
+  return false;
+}
+
+// ---------------------------------------------------------------- THostTextService
+
+const tax::TClassInfo THostTextService::ClassInfo =
+    tax::MakeClassInfo<THostTextService, tax::TInterfacedObject, tax::ITextService>(
+        "THostTextService");
+
+void THostTextService::Create() {
+  tax::TInterfacedObject::Create();
+  cells_ = tax::IPtr<THostFileCells>(tax::TInterfacedObject::Construct<THostFileCells>());
+}
+
+void THostTextService::Clear() {
+  cells_->Clear();
+  error_.clear();
+}
+
+bool THostTextService::LoadFromFile(const std::string& fileName) {
+  cells_->Clear();
+  std::string bytes;
+  if (!ReadFileBounded(fileName, kMaxTextFileBytes, bytes, error_)) return false;
+  TCellGrid grid;
+  if (!ParseDelimitedText(bytes, grid, error_)) {
+    error_ = fileName + ": " + error_;
+    return false;
+  }
+  cells_->Grid().Swap(grid);
+  return true;
+}
+
+bool THostTextService::SaveToFile(const std::string& fileName) {
+  error_.clear();
+  std::string bytes;
+  if (!EncodeText(FormatDelimitedText(cells_->Grid()), encoding_, bytes, error_)) {
+    error_ = fileName + ": " + error_;
+    return false;
+  }
+  return WriteFileReplacing(fileName, bytes, error_);
+}
+
+}  // namespace host::files

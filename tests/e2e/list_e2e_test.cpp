@@ -1,0 +1,118 @@
+// `taxhost list` and `taxhost delete-month` run as a program on a database
+// made by `taxhost init`, with wage rows written beforehand through the
+// host's own session.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "frame/f_SBInfoIntf.h"
+#include "host/core/Host.h"
+#include "host/global/GlobalAccess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs taxhost with args; the exit status and what it wrote to both streams.
+int TaxHost(const std::string& args, std::string& output) {
+  output.clear();
+  FILE* p = ::popen(("'" + std::string(TAX_HOST_PATH) + "' " + args + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+  int rc = ::pclose(p);
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+class ListE2ETest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/list_e2e_XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+    std::string out;
+    ASSERT_EQ(Run("init --month 202403", out), 0) << out;
+    // Two regular-wage rows of the open month and one of a month the sample
+    // data leaves empty.
+    host::HostOptions options{dir_ + "/writer", false};
+    options.dbPath = dir_ + "/taxhost.db";
+    host::Host h(options);
+    h.StartSession();
+    const std::string cbbz = std::to_string(h.Session().Declaration().GetCBBZ());
+    const std::string row =
+        "INSERT INTO ZCGZXJMXB (KJYWRID, NSRID, SDXM, SDYF, KJYF, GH, XM, ZZLX, ZZHM, GJ, QSRQ, "
+        "ZZRQ, SRE_CJ, SRE, SJYNSE, CBBZ) VALUES ";
+    const std::string sql =
+        row + "(1, '1001', '0101', '202403', '202403', '001', '张伟', '201', "
+              "'110101198003151239', '156', '2024-03-01', '2024-03-31', 10000, 10000, 290, " +
+        cbbz + ");" + row +
+        "(1, '1002', '0101', '202403', '202403', '002', '王芳', '201', '110101198507220023', "
+        "'156', '2024-03-01', '2024-03-31', 5000.5, 5000.5, 55.25, " + cbbz + ");" + row +
+        "(1, '1001', '0101', '202301', '202301', '001', '张伟', '201', '110101198003151239', "
+        "'156', '2023-01-01', '2023-01-31', 9000, 9000, 190, " + cbbz + ");"
+        // The amounts and codes not given are zero, the bearing method tax-inclusive.
+        "UPDATE ZCGZXJMXB SET SKFDFS = 1, SRE_SF = 0, SRE_BHS = 0, GZFDBL = 0, GZFDSE = 0, "
+        "SJJZE = 0, ZYKCJZE = 0, ZYKCJZE_SX = 0, FYKCBZ = 0, YNSSDE = 0, MSXMHJ = 0, SL = 0, "
+        "SSKCS = 0, YNSE = 0, JMSE = 0, YJSE = 0, YSBSE = 0, YSBSRE = 0, SJLY = 0, GXBZ = 0, "
+        "YLBX = 0, YLOBX = 0, SYBX = 0, ZFGJJ = 0, ZYKCZFGJJ = 0, QT = 0, MSSD = 0, "
+        "SQKCXMHJ = 0, NJGRBF = 0, YXKCSF = 0;";
+    ASSERT_TRUE(h.Session().Database().ExecuteScript(sql)) << h.Session().Database().GetErrorText();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int Run(const std::string& args, std::string& out) {
+    return TaxHost("--dir '" + dir_ + "' " + args, out);
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ListE2ETest, ListsTheMonthThenDeletesIt) {
+  std::string out;
+  ASSERT_EQ(Run("list ZCGZXJ", out), 0) << out;
+  EXPECT_NE(out.find("姓名"), std::string::npos) << out;  // the header of shown columns
+  EXPECT_NE(out.find("张伟"), std::string::npos) << out;
+  EXPECT_NE(out.find("王芳"), std::string::npos) << out;
+  EXPECT_NE(out.find("records: 2  taxpayers: 2  SRE: 15000.50  SJYNSE: 345.25"),
+            std::string::npos)
+      << out;
+
+  // The table name and an income-item code name the same category.
+  ASSERT_EQ(Run("list zcgzxjmxb --month 202301", out), 0) << out;
+  EXPECT_NE(out.find("records: 1  taxpayers: 1  SRE: 9000.00  SJYNSE: 190.00"), std::string::npos)
+      << out;
+  ASSERT_EQ(Run("list 0101 --month 202301", out), 0) << out;
+  EXPECT_NE(out.find("records: 1  taxpayers: 1"), std::string::npos) << out;
+
+  ASSERT_EQ(Run("delete-month ZCGZXJ --month 202403", out), 0) << out;
+  EXPECT_NE(out.find("deleted: "), std::string::npos) << out;
+  ASSERT_EQ(Run("list ZCGZXJ", out), 0) << out;
+  EXPECT_NE(out.find("records: 0  taxpayers: 0  SRE: 0.00  SJYNSE: 0.00"), std::string::npos)
+      << out;
+  // The other month stays.
+  ASSERT_EQ(Run("list ZCGZXJ --month 202301", out), 0) << out;
+  EXPECT_NE(out.find("records: 1  taxpayers: 1"), std::string::npos) << out;
+}
+
+TEST_F(ListE2ETest, FailuresExitNonZeroWithTheReason) {
+  struct Case {
+    const char* args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"list NOSUCHCATEGORY", "unknown category \"NOSUCHCATEGORY\""},
+      {"list ZCGZXJ --month 2024-03", "no month of the form yyyymm"},
+      {"delete-month ZCGZXJ --month 13", "no month of the form yyyymm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string out;
+    EXPECT_NE(Run(c.args, out), 0) << out;
+    EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+  }
+}
+
+}  // namespace

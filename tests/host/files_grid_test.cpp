@@ -1,0 +1,147 @@
+// The cell grid of the file services: number texts, extent, sparse storage,
+// limits, and the counted grid and cell objects.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/files/CellGrid.h"
+#include "rtl/Exception.h"
+
+namespace host::files {
+namespace {
+
+TEST(FilesNumberText, PlainDigitsWithoutExponent) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {1.5, "1.5"},
+      {-2.25, "-2.25"},
+      {1234.5, "1234.5"},
+      {0.1 + 0.2, "0.3"},  // 15 significant digits hide the binary noise
+      {1e20, "100000000000000000000"},
+      {1e-5, "0.00001"},
+      {123456789012345678.0, "123456789012346000"},
+      {999999999.99, "999999999.99"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatNumberText(c.value), c.text) << c.value;
+}
+
+TEST(FilesNumberText, WholeNumbersFromFilesKeepEveryDigit) {
+  EXPECT_EQ(NumberTextOf("110101199001011234", 110101199001011234.0), "110101199001011234");
+  EXPECT_EQ(NumberTextOf("-110101199001011234", -110101199001011234.0), "-110101199001011234");
+  EXPECT_EQ(NumberTextOf("42", 42), "42");
+  // Exponent or decimal forms go through the value.
+  EXPECT_EQ(NumberTextOf("1.10101199001011E+17", 1.10101199001011E+17), "110101199001011000");
+  EXPECT_EQ(NumberTextOf("1234.5000000000002", 1234.5000000000002), "1234.5");
+}
+
+TEST(FilesNumberText, ParseNumber) {
+  double v = -1;
+  EXPECT_TRUE(ParseNumber(" 12.5 ", v));
+  EXPECT_EQ(v, 12.5);
+  EXPECT_TRUE(ParseNumber("+3", v));
+  EXPECT_EQ(v, 3);
+  EXPECT_TRUE(ParseNumber("1e3", v));
+  EXPECT_EQ(v, 1000);
+  for (const char* bad : {"", "abc", "1,5", "++1", "inf", "nan", "1e999", "12a"})
+    EXPECT_FALSE(ParseNumber(bad, v)) << bad;
+}
+
+TEST(FilesGrid, WritesGrowTheExtentAndReadsOutsideAreEmpty) {
+  TCellGrid g;
+  EXPECT_EQ(g.Text(3, 3), "");
+  EXPECT_EQ(g.Text(-1, -1), "");
+  g.SetText(2, 4, "");  // an empty text still sizes the grid
+  EXPECT_EQ(g.RowCount(), 5);
+  EXPECT_EQ(g.ColCount(), 3);
+  EXPECT_EQ(g.CellCount(), 0);
+  g.SetText(0, 0, "a");
+  g.SetFloat(1, 0, 12.5);
+  g.SetInteger(2, 0, 110101199001011234LL);
+  EXPECT_EQ(g.Text(1, 0), "12.5");
+  EXPECT_EQ(g.Text(2, 0), "110101199001011234");
+  EXPECT_EQ(g.Float(1, 0), 12.5);
+  EXPECT_EQ(g.Float(0, 0), 0);  // a text that is no number
+  g.SetText(1, 0, "");          // removes the cell
+  EXPECT_EQ(g.Find(1, 0), nullptr);
+  EXPECT_EQ(g.CellCount(), 2);
+}
+
+TEST(FilesGrid, CellsInAnyColumnOrderStaySorted) {
+  TCellGrid g;
+  g.SetText(5, 0, "f");
+  g.SetText(1, 0, "b");
+  g.SetText(3, 0, "d");
+  g.SetText(3, 0, "D");
+  ASSERT_EQ(g.Row(0).size(), 3u);
+  EXPECT_EQ(g.Row(0)[0].first, 1);
+  EXPECT_EQ(g.Row(0)[1].second.text, "D");
+  EXPECT_EQ(g.Row(0)[2].first, 5);
+}
+
+TEST(FilesGrid, FarCellsCostOnlyThemselvesAndLimitsAreKept) {
+  TCellGrid g;
+  g.SetText(kMaxCols - 1, 10, "far");
+  EXPECT_EQ(g.CellCount(), 1);
+  EXPECT_EQ(g.ColCount(), kMaxCols);
+  EXPECT_THROW(g.SetText(kMaxCols, 0, "x"), rtl::ERangeError);
+  EXPECT_THROW(g.SetText(0, kMaxRows, "x"), rtl::ERangeError);
+  EXPECT_THROW(g.SetText(-1, 0, "x"), rtl::ERangeError);
+  EXPECT_THROW(g.SetFloat(0, 0, std::nan("")), rtl::ERangeError);
+  EXPECT_THROW(g.SetFloat(0, 0, INFINITY), rtl::ERangeError);
+}
+
+TEST(FilesGrid, EmptyRowsAreThoseWithoutContent) {
+  TCellGrid g;
+  g.SetText(0, 0, "x");
+  g.SetText(1, 1, "   ");
+  g.SetText(0, 3, "y");
+  EXPECT_FALSE(g.IsEmptyRow(0));
+  EXPECT_TRUE(g.IsEmptyRow(1));  // blanks only
+  EXPECT_TRUE(g.IsEmptyRow(2));
+  EXPECT_TRUE(g.IsEmptyRow(99));
+}
+
+TEST(FilesGrid, InsertAndDeleteRowsMoveTheRowsBelow) {
+  TCellGrid g;
+  for (int r = 0; r < 4; ++r) g.SetText(0, r, std::to_string(r));
+  g.InsertRows(1, 2);
+  EXPECT_EQ(g.RowCount(), 6);
+  EXPECT_EQ(g.Text(0, 0), "0");
+  EXPECT_EQ(g.Text(0, 1), "");
+  EXPECT_EQ(g.Text(0, 3), "1");
+  g.DeleteRows(1, 2);
+  EXPECT_EQ(g.RowCount(), 4);
+  EXPECT_EQ(g.Text(0, 1), "1");
+  EXPECT_EQ(g.CellCount(), 4);
+  g.DeleteRows(3, 100);  // clamped to the grid
+  EXPECT_EQ(g.RowCount(), 3);
+  EXPECT_EQ(g.CellCount(), 3);
+  g.DeleteRows(5, 4);
+  EXPECT_EQ(g.RowCount(), 3);
+}
+
+TEST(FilesGrid, CountedCellsReadAndWriteTheGrid) {
+  tax::IPtr<tax::IFileCells> cells(tax::TInterfacedObject::Construct<THostFileCells>());
+  tax::IPtr<tax::IFileCell> cell;
+  EXPECT_FALSE(cells->GetCell(-1, 0, cell));
+  EXPECT_FALSE(cell);
+  ASSERT_TRUE(cells->GetCellAt(2, 3, cell));
+  EXPECT_EQ(cell->GetKind(), tax::fckEmpty);
+  cell->SetText("张伟");
+  EXPECT_EQ(cells->GetText(2, 3), "张伟");
+  EXPECT_EQ(cells->GetRowCount(), 4);
+  cell->SetFloat(3.25);
+  EXPECT_EQ(cell->GetKind(), tax::fckNumber);
+  EXPECT_EQ(cell->GetText(), "3.25");
+  cells->Clear();
+  EXPECT_EQ(cells->GetRowCount(), 0);
+  EXPECT_EQ(cell->GetText(), "");
+}
+
+}  // namespace
+}  // namespace host::files
