@@ -181,6 +181,14 @@ void TTaxItemGZXJ::BracketLookup(int32_t kind, double amount) {
     throw rtl::Exception(rtl::Format(kMsgNoWageTable, {FSDYF}));
 }
 
+Currency TTaxItemGZXJ::TaxAtRate(Currency amount) const {
+  // SL / 100 is exact for a rate with at most two decimals (every rate of
+  // the host's tables): one fixed-point product then gives the formula's
+  // value stored to four decimals. Any other rate takes the long double form.
+  if (FSL.Raw() % 100 == 0) return amount * (FSL / kHundred) - FSSKCS;
+  return Store(LD(amount) * LD(FSL) / 100 - LD(FSSKCS));
+}
+
 void TTaxItemGZXJ::CalcSJYNSE() {
   FSJYNSE = FYNSE - FJMSE - FYSBSE - FYJSE;
 }
@@ -310,8 +318,11 @@ void TTaxItemZCGZXJ::CalcSRE_SF() {
 }
 
 void TTaxItemZCGZXJ::GrossUp(Currency x) {
-  FYNSSDE = Store(rtl::SafeDivide(LD(x) - LD(FSSKCS), 1 - LD(FSL) / 100));
-  FYNSE = ToCents(Store(LD(FYNSSDE) * LD(FSL) / 100 - LD(FSSKCS)));
+  // (X - SSKCS) / (1 - SL / 100) is (X - SSKCS) × 100 / (100 - SL): the
+  // fixed-point operations give its exact value stored to four decimals,
+  // without the cost of reading back a long double; a rate of 100 raises.
+  FYNSSDE = (x - FSSKCS) * kHundred / (kHundred - FSL);
+  FYNSE = ToCents(TaxAtRate(FYNSSDE));
 }
 
 // ---- the six computations
@@ -366,7 +377,8 @@ int32_t TTaxItemZCGZXJ::CalcTax_YNSE(const std::string&) {
     FYNSE = Max0(FYNSE);
     BracketLookup(1, FYNSE.ToDouble());
     FYNSE = ToCents(FYNSE);
-    FYNSSDE = ToCents(Store(rtl::SafeDivide(LD(FYNSE) + LD(FSSKCS), LD(FSL) / 100)));
+    // (YNSE + SSKCS) / (SL / 100), exact in fixed point; a rate of 0 raises.
+    FYNSSDE = ToCents((FYNSE + FSSKCS) * kHundred / FSL);
     FSRE = FYNSSDE + FMSXMHJ;
     CalcSJYNSE();
     CalcSRE_SF();
@@ -914,7 +926,7 @@ void TTaxItemQNYCXJJ::LookUpTwelfth(bool takeTax) {
 void TTaxItemQNYCXJJ::WholeBonusTax() {
   // The whole taxable bonus at the rate of its twelfth, less one quick
   // deduction.
-  FYNSE = ToCents(Max0(Store(LD(FYNSSDE) * LD(FSL) / 100 - LD(FSSKCS))));
+  FYNSE = ToCents(Max0(TaxAtRate(FYNSSDE)));
 }
 
 int32_t TTaxItemQNYCXJJ::CalcTax_HS(const std::string&) {
@@ -942,7 +954,7 @@ int32_t TTaxItemQNYCXJJ::CalcTax_BHS(const std::string&) {
     FMSXMHJ = FZYKCJZE - FGZXJDYFYKCBZCE;
     FYNSSDE = Max0(FSRE - FMSXMHJ);
     BracketLookup(3, static_cast<double>(LD(FYNSSDE) / 12));
-    FYNSE = ToCents(Store(LD(FYNSSDE) * LD(FSL) / 100 - LD(FSSKCS)));
+    FYNSE = ToCents(TaxAtRate(FYNSSDE));
     if (FYNSE == Currency()) FSRE = FSRE_CJ;
     CalcSJYNSE();
     FSRE_SF = FSRE - FSJYNSE;
@@ -1097,7 +1109,7 @@ int32_t TTaxItemNTYCXBC::CalcTax_HS(const std::string&) {
     FYYNSSDE = FDYGZ + FYJBCE - FFYKCBZ;
     ProgressiveLookup(FSDXM, FSDYF, FYYNSSDE, FYNSE);
     FYNSSDE = Max0(FDYGZ + FSRE - FFYKCBZ);
-    FYNSE = ToCents(Store(LD(FYNSSDE) * LD(FSL) / 100 - LD(FSSKCS)));
+    FYNSE = ToCents(TaxAtRate(FYNSSDE));
     FJMSE = Currency();
     CalcSJYNSE();
     FSRE_SF = FSRE - FSJYNSE;
@@ -1217,7 +1229,7 @@ int32_t TTaxItemQYNJ::CalcTax_HS(const std::string&) {
       // computation: a tax left from an earlier run must not pass as computed.
       auto oldTableTax = [&] {
         FSSKCS = Store(GetSSKCSBySL(FSL.ToDouble()));
-        FYNSE = ToCents(Store(LD(FYNSSDE) * LD(FSL) / 100 - LD(FSSKCS)));
+        FYNSE = ToCents(TaxAtRate(FYNSSDE));
         FYNSE = Max0(FYNSE);
       };
       if (UserChangeProp(FTag, kPropSL)) {

@@ -68,6 +68,9 @@ class TTaxItemGZXJ : public TTaxItem {
   // SSKCS. A month without a wage table raises: computing on with the rate
   // of no bracket would report a wrong tax as a success.
   void BracketLookup(int32_t kind, double amount);
+  // amount × SL / 100 - SSKCS, stored to four decimals: the tax at the
+  // item's rate and quick deduction.
+  rtl::Currency TaxAtRate(rtl::Currency amount) const;
   // SJYNSE := YNSE - JMSE - YSBSE - YJSE.
   void CalcSJYNSE();
 };

@@ -214,24 +214,21 @@ int32_t ParamInt(const std::string& value) {
 
 int32_t TTaxItemManager::FindItemClassFor(const std::string& sdxm, bool multi,
                                           const TClassInfo*& itemClass, std::string& reason) {
-  const std::string unsupported = rtl::Format("不支持的所得项目类型[%s]！", {sdxm});
+  auto unsupported = [&] {
+    reason = rtl::Format("不支持的所得项目类型[%s]！", {sdxm});
+    return kErrUnsupportedSDXM;
+  };
   if (multi) {
     if (sdxm.empty()) {
       reason = "所得项目不能为空！";
       return kErrMessage;
     }
-    if (!HasSDXM(sdxm)) {
-      reason = unsupported;
-      return kErrUnsupportedSDXM;
-    }
+    if (!HasSDXM(sdxm)) return unsupported();
   }
   const TClassInfo* found = nullptr;
   const TClassInfo* owner = nullptr;
-  if (FindTaxItemClass(sdxm, found, owner) != 0 || !found ||
-      (owner != ClassType() && !AcceptAnySDXM())) {
-    reason = unsupported;
-    return kErrUnsupportedSDXM;
-  }
+  if (FindTaxItemClass(sdxm, found, owner) != 0 || !found) return unsupported();
+  if (owner != ClassType() && !AcceptAnySDXM()) return unsupported();
   itemClass = found;
   return 0;
 }

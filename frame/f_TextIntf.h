@@ -15,7 +15,8 @@
 //   zip or compound document (a spreadsheet), is no text file and is refused,
 //   as is an unterminated quoted field.
 // - Written files use "," and CR LF, quote a field that holds a comma, a
-//   double quote, a tab, CR or LF, and are encoded as the host's setting
+//   double quote or a control character (tab, CR, LF, ...) or begins with
+//   U+FEFF, and are encoded as the host's setting
 //   "ExportEncoding" says ("UTF-8", no byte-order mark, or "CP936"). They are
 //   created readable by the owner only and replace the old file only once
 //   written completely.

@@ -141,6 +141,23 @@ bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& er
   return true;
 }
 
+namespace {
+
+// A field is quoted when it holds a comma, a quote or any control character
+// (line breaks; a tab, since a file without commas reads as tab-separated;
+// the bytes of a zip or compound-document signature, which unquoted at the
+// start of a file would make it no text file), and when it begins with
+// U+FEFF, which unquoted at the start of a file reads as the byte-order mark.
+bool NeedsQuotes(const std::string& t) {
+  for (char ch : t) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (ch == ',' || ch == '"' || u < 0x20 || u == 0x7F) return true;
+  }
+  return t.rfind("\xEF\xBB\xBF", 0) == 0;
+}
+
+}  // namespace
+
 std::string FormatDelimitedText(const TCellGrid& grid) {
   std::string out;
   for (int32_t r = 0; r < grid.RowCount(); ++r) {
@@ -150,10 +167,7 @@ std::string FormatDelimitedText(const TCellGrid& grid) {
       out.append(static_cast<size_t>(c - next), ',');
       next = c;
       const std::string& t = cell.text;
-      // A tab is quoted as well: a file without commas would read as
-      // tab-separated. So is a text that begins with U+FEFF, which unquoted
-      // at the start of a file would read as the byte-order mark.
-      if (t.find_first_of(",\"\r\n\t") != std::string::npos || t.rfind("\xEF\xBB\xBF", 0) == 0) {
+      if (NeedsQuotes(t)) {
         out += '"';
         for (char ch : t) {
           if (ch == '"') out += '"';

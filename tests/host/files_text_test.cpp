@@ -133,9 +133,10 @@ TEST_F(TextFileTest, SavedFileReadsBackTheSameGrid) {
 }
 
 // Texts the fuzzer found that a written file did not give back: one that
-// begins like a byte-order mark, and a tab in a file without commas.
+// begins like a byte-order mark, a tab in a file without commas, and a zip
+// signature at the start of the file.
 TEST(FilesDelimitedText, WrittenTextsReadBack) {
-  for (const char* text : {"\xEF\xBB\xBFx", "a\tb", "\t"}) {
+  for (const char* text : {"\xEF\xBB\xBFx", "a\tb", "\t", "PK\x03\x04"}) {
     TCellGrid g;
     g.SetText(0, 0, text);
     TCellGrid again;
