@@ -202,3 +202,36 @@ TEST_F(LoggedSQLTest, StatementsAreLoggedUnderTheirKind) {
 
 }  // namespace
 }  // namespace tax::testing
+
+namespace tax::testing {
+namespace {
+
+// Money and proportions are stored with the four decimals the item holds,
+// not the two decimals of their display texts; a NULL column read back
+// leaves the item's value alone instead of failing the row.
+TEST_F(SaveSQLTest, FourDecimalsAreStoredAndNullColumnsLoad) {
+  IPtr<IDBCommand> insert = Command(Statement(&TTaxItemManager::DoGetInsertSQL));
+  IPtr<ITaxItem> item = FullItem();
+  item->SetSRE(rtl::Currency::Parse("1234.5678"));
+  item->SetGZFDBL(0.125);
+  ASSERT_EQ(Run(insert.Get(), item.Get(), "INSERT"), 1);
+  EXPECT_EQ(Scalar("SELECT SRE||'|'||GZFDBL FROM TESTMXB WHERE NSRID='N1'"), "1234.5678|0.125");
+
+  Exec("UPDATE TESTMXB SET SKFDFS=NULL, QSRQ=NULL WHERE NSRID='N1'");
+  IPtr<IDBQuery> query;
+  ASSERT_EQ(host->Database()->NewQuery(false, query), 0);
+  ASSERT_TRUE(query->OpenSQL("SELECT SKFDFS, QSRQ, SRE FROM TESTMXB WHERE NSRID='N1'"));
+  IPtr<ITaxItem> loaded = NewItem();
+  loaded->SetSKFDFS(3);
+  TLoadProps map(TTestItem::Props(), static_cast<int32_t>(TTestItem::Props()->size()));
+  map.SetFieldCount(3);
+  map.SetField(0, "SKFDFS");
+  map.SetField(1, "QSRQ");
+  map.SetField(2, "SRE");
+  for (int32_t c = 0; c < 3; ++c) map.CopyField(c, loaded.Get(), query.Get());
+  EXPECT_EQ(loaded->GetSKFDFS(), 3);
+  EXPECT_EQ(loaded->GetSRE(), rtl::Currency::Parse("1234.5678"));
+}
+
+}  // namespace
+}  // namespace tax::testing
