@@ -1,27 +1,99 @@
+// The main job on a fresh database: the sample withholding agent and
+// taxpayers, the import of the sample wage file, the month's list with its
+// totals, its export to a spreadsheet and its print to PDF. Each step is the
+// command of the same name, run with the arguments a clerk would type.
+#include <filesystem>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/Commands.h"
-#include "host/core/ModuleApi.h"
+#include "host/dict/DictJson.h"
+#include "host/global/GlobalAccess.h"
+#include "frame/f_DBIntf.h"
+#include "host/global/Schema.h"
 
 namespace app {
 
-// The main job. For now it shows the frame: the module is loaded and started,
-// its registry answers a lookup of the tax service by its key, and the module
-// is shut down again. No category is built yet, so the registry answering
-// "not registered" is the expected outcome of this step; any other failure
-// (module not loaded, no answer) ends the demo with an error.
-CommandRun SetupDemo(CLI::App& sub, GlobalOptions& options) {
-  sub.add_option("--dir", options.workDir, "working folder");
-  return [](Session& s) {
-    s.out << "module: " << s.module.Path() << "\n";
-    std::string error;
-    const tax::TClassInfo* cls = s.module.GetServiceClass(host::kTaxServiceKey, error);
-    if (!cls) {
-      s.out << "ITaxService " << host::kTaxServiceKey << ": " << error << "\n";
-      // The registry answered; its text names the key it was asked for.
-      return error.find(host::kTaxServiceKey) != std::string::npos ? 0 : 1;
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs one command of the table as if its words followed "taxhost".
+int RunStep(Session& s, const std::string& title, const std::string& name,
+            const std::vector<std::string>& words) {
+  s.out << "\n==== " << title << ": taxhost " << name;
+  for (const std::string& w : words) s.out << " " << w;
+  s.out << "\n";
+  for (const Command& command : Commands()) {
+    if (name != command.name) continue;
+    CLI::App sub;
+    GlobalOptions options = s.options;
+    CommandRun run = command.setup(sub, options);
+    std::vector<std::string> args(words.rbegin(), words.rend());  // CLI11 takes them last-first
+    sub.parse(args);
+    const int rc = run(s);
+    if (rc != 0) s.err << "taxhost: demo: step \"" << title << "\" failed\n";
+    return rc;
+  }
+  s.err << "taxhost: demo: no command " << name << "\n";
+  return 1;
+}
+
+// The sample data on the session's new database, the first agent and the
+// declaration month opened. False when the database holds an agent already.
+bool PrepareSampleDatabase(Session& s, std::string& month) {
+  host::THostGlobalAccess& session = s.host.Session();
+  tax::IPtr<tax::IDBQuery> query;
+  session.Database().NewQuery(false, query);
+  if (query->OpenSQL("SELECT COUNT(*) FROM KJYWRXXB") && !query->Eof()) {
+    tax::IPtr<tax::IDBFields> fields;
+    tax::IPtr<tax::IDBField> field;
+    query->GetFields(fields);
+    if (fields && fields->GetField(0, field) && field->AsInteger() > 0) {
+      s.err << "taxhost: demo: " << s.host.DbPath()
+            << " holds data already; give the demo an empty folder (--dir)\n";
+      return false;
     }
-    s.out << "ITaxService " << host::kTaxServiceKey << ": " << cls->Name << "\n";
+  }
+  std::string error;
+  const std::string sampleDir = (fs::path(s.host.DataDir()) / "sample").string();
+  if (!host::RunScriptFiles(session.Database(), sampleDir, error) ||
+      !session.OpenAgent(0, error) || !session.OpenMonth(month, "", error)) {
+    s.err << "taxhost: demo: " << error << "\n";
+    return false;
+  }
+  s.out << "database: " << s.host.DbPath() << "\n"
+        << "withholding agent: " << session.Agent().GetKJYWRID() << " "
+        << session.Agent().GetKJYWRMC() << "\n"
+        << "declaration month: " << session.Declaration().GetSDYF() << "\n";
+  return true;
+}
+
+}  // namespace
+
+CommandRun SetupDemo(CLI::App& sub, GlobalOptions& options) {
+  sub.add_option("--dir", options.workDir, "working folder (an empty one)");
+  return [](Session& s) {
+    std::string month = "202603";
+    if (!PrepareSampleDatabase(s, month)) return 1;
+    const fs::path dir = s.host.WorkDir();
+    const std::string wages = (fs::path(s.host.DataDir()) / "sample" / "wages.csv").string();
+    const std::string exported = (dir / ("ZCGZXJ-" + month + ".xlsx")).string();
+    const std::string printed = (dir / ("ZCGZXJ-" + month + ".pdf")).string();
+
+    if (RunStep(s, "import of the month's wages", "import", {"ZCGZXJ", wages}) != 0 ||
+        RunStep(s, "the month's records and totals", "list", {"ZCGZXJ", "--month", month}) != 0 ||
+        RunStep(s, "export", "export", {"ZCGZXJ", exported, "--month", month}) != 0 ||
+        RunStep(s, "print", "print", {"ZCGZXJ", "--out", printed, "--month", month}) != 0)
+      return 1;
+
+    s.out << "\nfiles of the demo:\n"
+          << "  database:  " << s.host.DbPath() << "\n"
+          << "  imported:  " << wages << "\n"
+          << "  exported:  " << exported << "\n"
+          << "  printed:   " << printed << "\n"
+          << "  logs:      " << (dir / "log").string() << "\n";
     return 0;
   };
 }

@@ -6,3 +6,8 @@
 INSERT OR REPLACE INTO DRGZB (GZJM, GZLX, GZNR) VALUES
   ('TESTMXB', 0, '1|证照类型|证照号码|姓名|所得项目|收入额|减除费用|所得期间起|所得期间止'),
   ('TESTMXB', 1, '1|证照类型|证照号码|姓名|所得项目|收入额|减除费用|所得期间起|所得期间止');
+
+-- Regular monthly wages: the columns of the sample wage file.
+INSERT OR REPLACE INTO DRGZB (GZJM, GZLX, GZNR) VALUES
+  ('ZCGZXJMXB', 0, '1|工号|姓名|证照类型|证照号码|录入金额|基本养老保险金|基本医疗保险金|失业保险金|住房公积金|税款负担方式'),
+  ('ZCGZXJMXB', 1, '1|工号|姓名|证照类型|证照号码|录入金额|基本养老保险金|基本医疗保险金|失业保险金|住房公积金|税款负担方式');

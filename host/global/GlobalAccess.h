@@ -41,7 +41,7 @@ class THostGlobalAccess : public tax::TInterfacedObject, public virtual tax::IGl
   // IGlobalAccess
   int32_t GetDBMechanism(tax::IPtr<tax::IDBMechanism>& service) override;
   int32_t GetMessageService(tax::IPtr<tax::IMessageService>& service) override;
-  // Spreadsheet and text files are not served yet: -1, service untouched.
+  // The session's spreadsheet and text-file services.
   int32_t GetExcelService(tax::IPtr<tax::IExcelService>& service) override;
   int32_t GetTextService(tax::IPtr<tax::ITextService>& service) override;
   int32_t GetBaseFuncs(tax::IPtr<tax::IBaseFuncs>& service) override;

@@ -60,6 +60,7 @@ const std::vector<TSettingDef>& THostSysConfig::Settings() {
       {"FetchCount", K::Integer, "500", "rows read per step of a long load"},
       {"DeleteChunkSize", K::Integer, "10000", "record ids per statement of a month delete"},
       {"UseFastSave", K::Boolean, "1", "large saves run with synchronous writes off"},
+      {"ExportEncoding", K::Text, "UTF-8", "encoding of exported text files: UTF-8 or CP936"},
       {"TreatyFreeText", K::Boolean, "0", "treaty rows show the free-text treaty name"},
       {"XSGWageLink", K::Boolean, "0", "restricted shares are linked to the wage managers"},
       {"HalveNCXYSIncome", K::Boolean, "0", "the taxable income of NCXYS records is halved"},
