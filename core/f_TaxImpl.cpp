@@ -27,8 +27,10 @@ struct TaxImplState {
 };
 
 TaxImplState& State() {
-  static TaxImplState state;
-  return state;
+  // Never destroyed: the library's unload runs after the static destructors
+  // when a host exits without unloading it, and must still find this state.
+  static TaxImplState* state = new TaxImplState;
+  return *state;
 }
 
 // The codes of a comma-separated income-item text, empty parts left out.

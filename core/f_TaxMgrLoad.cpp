@@ -125,14 +125,17 @@ class TRowColumns {
   std::string NSRID() { return nsrid_ ? nsrid_->AsString() : std::string(); }
 
   // Copies the mapped columns of the current row into the item, parsed by
-  // the type of the property that receives each.
+  // the type of the property that receives each. A NULL column holds no
+  // value: the property keeps the item's own, as the dataset loader does.
   void Copy(ITaxItem* item) {
     TBusinessObject* obj = TBusinessObject::FromInterface(item);
     if (!obj) {
-      for (TMapped& m : mapped_) item->SetPropTextByName(m.Prop, m.Field->AsString());
+      for (TMapped& m : mapped_)
+        if (!m.Field->IsNull()) item->SetPropTextByName(m.Prop, m.Field->AsString());
       return;
     }
-    for (const TTarget& t : TargetsFor(obj->PropList())) obj->SetPropText(t.Index, t.Field->AsString());
+    for (const TTarget& t : TargetsFor(obj->PropList()))
+      if (!t.Field->IsNull()) obj->SetPropText(t.Index, t.Field->AsString());
   }
 
   int32_t SDXMIndex = -1;

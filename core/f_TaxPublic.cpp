@@ -28,8 +28,10 @@ struct RegistryLists {
 };
 
 RegistryLists& Lists() {
-  static RegistryLists lists;
-  return lists;
+  // Never destroyed: the library's unload runs after the static destructors
+  // when a host exits without unloading it, and must still find this state.
+  static RegistryLists* lists = new RegistryLists;
+  return *lists;
 }
 
 void GetClassList(IPtr<INamedClassList>& kept, IPtr<INamedClassList>& list) {

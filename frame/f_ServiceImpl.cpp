@@ -27,8 +27,10 @@ struct ServiceState {
 };
 
 ServiceState& State() {
-  static ServiceState state;
-  return state;
+  // Never destroyed: the library's unload runs after the static destructors
+  // when a host exits without unloading it, and must still find this state.
+  static ServiceState* state = new ServiceState;
+  return *state;
 }
 
 // The registry's creation options (the host's bit set; passed as the host expects).

@@ -121,13 +121,16 @@ class Converter {
   iconv_t cd_;
 };
 
+// One converter per direction for the process (texts are converted on one
+// thread). Not thread_local: a thread-local object with a destructor keeps
+// the shared library that holds it from being unloaded.
 Converter& ToCodePage() {
-  thread_local Converter c("CP936", "UTF-8");
+  static Converter c("CP936", "UTF-8");
   return c;
 }
 
 Converter& FromCodePage() {
-  thread_local Converter c("UTF-8", "CP936");
+  static Converter c("UTF-8", "CP936");
   return c;
 }
 

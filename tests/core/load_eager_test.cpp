@@ -83,6 +83,21 @@ TEST_F(EagerLoadTest, ItemsCarryTheRowAndTheirTaxpayer) {
   EXPECT_EQ(items->GetTotalSRE(), rtl::Currency::Parse("12345.6789"));
 }
 
+TEST_F(EagerLoadTest, NullColumnsKeepTheValuesOfTheNewItem) {
+  Row("1001");
+  Exec("UPDATE TESTMXB SET CGYFS = NULL, QSRQ = NULL, SFBZ = NULL, SRE = NULL");
+  IPtr<ITaxItems> items;
+  ASSERT_EQ(mgr->LoadObjects(items, true, false, nullptr, nullptr, nullptr), 0) << ErrorText();
+  ASSERT_EQ(items->GetCount(), 1);
+  IPtr<ITaxItem> item;
+  items->GetTaxItem(0, item);
+  EXPECT_EQ(ItemObject(item.Get())->FCGYFS, 0);
+  EXPECT_FALSE(ItemObject(item.Get())->FSFBZ);
+  EXPECT_EQ(item->GetQSRQ(), rtl::EncodeDate(2024, 3, 1));  // the month's first day
+  EXPECT_EQ(item->GetSRE(), rtl::Currency());
+  EXPECT_EQ(item->GetSJYNSE(), rtl::Currency::Parse("90.25"));
+}
+
 TEST_F(EagerLoadTest, RowWithoutIncomeItemIsSkippedWithItsOwnReason) {
   // Without codes the SELECT has no income-item clause, so the empty code
   // reaches the load. The row before it is refused for another reason,

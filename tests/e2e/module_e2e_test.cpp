@@ -59,6 +59,26 @@ TEST_F(ModuleE2ETest, LoadsInitialisesLooksUpAndFinalises) {
   loader.Final();
 }
 
+// A host may end without unloading the module: the library's unload then runs
+// after the process's static destructors, and must still find its state.
+TEST(ModuleE2EExit, HostExitingWithTheModuleLoaded) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        char tmpl[] = "/tmp/e2e_exit_XXXXXX";
+        const std::string dir = ::mkdtemp(tmpl);
+        auto* h = new host::Host(host::HostOptions{dir, false});
+        auto* loader = new host::ModuleLoader;
+        std::string error;
+        if (!loader->Load(TAX_MODULE_PATH, error)) std::_Exit(2);
+        loader->Init(1);
+        loader->Final();
+        (void)h;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ModuleExports, ExactlyTheFiveEntryRoutines) {
   const std::string out =
       RunCommand("nm -D --defined-only '" + std::string(TAX_MODULE_PATH) + "' | awk '$2 ~ /^[TtWwDdBbRr]$/ {print $3}'");
