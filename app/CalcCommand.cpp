@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CategoryArg.h"
+#include "app/CommandUtil.h"
 #include "app/Commands.h"
 #include "core/f_TaxItemIntf.h"
 #include "core/f_TaxMgrIntf.h"
@@ -71,18 +72,12 @@ bool SetProperties(tax::ITaxItem* item, const std::vector<std::string>& assignme
 // check's result, field and message.
 CommandRun SetupCalc(CLI::App& sub, GlobalOptions&) {
   auto args = std::make_shared<CalcArgs>();
-  sub.add_option("category", args->category,
-                 "the category: short name (ZCGZXJ), table (ZCGZXJMXB) or income item (0101)")
-      ->required();
+  AddCategoryArg(sub, args->category);
   sub.add_option("assignments", args->assignments, "property texts, NAME=VALUE");
   sub.add_flag("--json", args->json, "print the record as one JSON object");
   return [args](Session& s) {
-    std::string error;
-    IPtr<tax::ITaxItemManager> manager = FindManager(s, args->category, error);
-    if (!manager) {
-      s.err << "taxhost: " << error << "\n";
-      return 1;
-    }
+    IPtr<tax::ITaxItemManager> manager = ManagerOrReport(s, args->category);
+    if (!manager) return 1;
     std::string sdxm;
     manager->GetSDXMText(sdxm);
     sdxm = sdxm.substr(0, sdxm.find(','));  // a manager of several items: its first
@@ -91,6 +86,7 @@ CommandRun SetupCalc(CLI::App& sub, GlobalOptions&) {
       s.err << "taxhost: " << ErrorOf(manager.Get()) << "\n";
       return 1;
     }
+    std::string error;
     if (!SetProperties(item.Get(), args->assignments, error)) {
       s.err << "taxhost: " << error << "\n";
       return 1;

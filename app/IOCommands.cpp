@@ -6,12 +6,12 @@
 #include <string>
 
 #include "app/CategoryArg.h"
+#include "app/CommandUtil.h"
 #include "app/Commands.h"
 #include "core/f_TaxItemIntf.h"
 #include "core/f_TaxMgrIntf.h"
 #include "frame/f_ColumnIntf.h"
 #include "frame/f_FileIntf.h"
-#include "host/dict/DictJson.h"
 #include "host/files/FileServices.h"
 
 namespace app {
@@ -19,19 +19,6 @@ namespace app {
 namespace {
 
 using tax::IPtr;
-
-std::string ErrorOf(tax::ITaxItemManager* manager, int32_t& code) {
-  IPtr<tax::IErrorInfo> error;
-  manager->GetErrorInfo(error);
-  code = error ? error->GetCode() : 0;
-  return error ? error->GetErrorMsg() : std::string("the manager has no error object");
-}
-
-std::string MessageOf(tax::ITaxItemManager* manager) {
-  int32_t code = 0;
-  const std::string text = ErrorOf(manager, code);
-  return text.empty() ? "the operation failed without a reason" : text;
-}
 
 IPtr<host::files::THostImportExportInfo> NewInfo(const std::string& file) {
   IPtr<host::files::THostImportExportInfo> info(
@@ -63,9 +50,7 @@ struct ExportArgs {
 // the accepted records as new records of the open month.
 CommandRun SetupImport(CLI::App& sub, GlobalOptions&) {
   auto args = std::make_shared<ImportArgs>();
-  sub.add_option("category", args->category,
-                 "the category: short name (ZCGZXJ), table (ZCGZXJMXB) or income item (0101)")
-      ->required();
+  AddCategoryArg(sub, args->category);
   sub.add_option("file", args->file, "the file: .csv or .txt (text), .xlsx or .xls")->required();
   sub.add_option("--rule", args->rule,
                  "the captions of the file's columns in order, separated by \"|\" "
@@ -74,18 +59,14 @@ CommandRun SetupImport(CLI::App& sub, GlobalOptions&) {
                "with --rule: the first row holds data, not captions");
   sub.add_flag("--dry-run", args->dryRun, "read and check the file, store nothing");
   return [args](Session& s) {
-    std::string error;
-    IPtr<tax::ITaxItemManager> manager = FindManager(s, args->category, error);
-    if (!manager) {
-      s.err << "taxhost: " << error << "\n";
-      return 1;
-    }
+    IPtr<tax::ITaxItemManager> manager = ManagerOrReport(s, args->category);
+    if (!manager) return 1;
     IPtr<host::files::THostImportExportInfo> info = NewInfo(args->file);
     std::string rule = args->rule;
     bool header = !args->noHeader;
     if (rule.empty()) {
       if (manager->ReadImportRule(info->GetFileKind(), rule, header) != 0) {
-        s.err << "taxhost: " << MessageOf(manager.Get()) << "\n";
+        s.err << "taxhost: " << FailureText(manager.Get()) << "\n";
         return 1;
       }
       if (rule.empty()) {
@@ -97,11 +78,11 @@ CommandRun SetupImport(CLI::App& sub, GlobalOptions&) {
 
     IPtr<tax::ITaxItems> items;
     if (manager->ImportObjects(items, info.Get(), nullptr, true) != 0) {
-      s.err << "taxhost: " << MessageOf(manager.Get()) << "\n";
+      s.err << "taxhost: " << FailureText(manager.Get()) << "\n";
       return 1;
     }
-    int32_t code = 0;
-    const std::string log = ErrorOf(manager.Get(), code);
+    const std::string log =
+        ManagerMessage(manager.Get(), nullptr, "the manager has no error object");
     s.out << log;
     const int32_t count = items ? items->GetCount() : 0;
     if (args->dryRun || count == 0) {
@@ -109,10 +90,10 @@ CommandRun SetupImport(CLI::App& sub, GlobalOptions&) {
       return 0;
     }
     if (manager->SaveObjects(items.Get(), "SAVETYPE=INSERT;", nullptr) != 0) {
-      s.err << "taxhost: " << MessageOf(manager.Get()) << "\n";
+      s.err << "taxhost: " << FailureText(manager.Get()) << "\n";
       return 1;
     }
-    s.out << MessageOf(manager.Get());
+    s.out << FailureText(manager.Get());
     s.out << "records stored: " << count << "\n";
     return 0;
   };
@@ -122,32 +103,18 @@ CommandRun SetupImport(CLI::App& sub, GlobalOptions&) {
 // or with --stored the stored values (codes, months as yyyymm).
 CommandRun SetupExport(CLI::App& sub, GlobalOptions&) {
   auto args = std::make_shared<ExportArgs>();
-  sub.add_option("category", args->category,
-                 "the category: short name (ZCGZXJ), table (ZCGZXJMXB) or income item (0101)")
-      ->required();
+  AddCategoryArg(sub, args->category);
   sub.add_option("file", args->file, "the file: .xlsx, or .csv/.txt for a text file")->required();
   sub.add_option("--month", args->month, "the income month, yyyymm (default: the open month)");
   sub.add_flag("--stored", args->stored, "write stored values instead of display texts");
   return [args](Session& s) {
-    if (!args->month.empty() && !host::IsMonthText(args->month)) {
-      s.err << "taxhost: --month \"" << args->month << "\" is no month of the form yyyymm\n";
-      return 1;
-    }
-    std::string error;
-    IPtr<tax::ITaxItemManager> manager = FindManager(s, args->category, error);
-    if (!manager) {
-      s.err << "taxhost: " << error << "\n";
-      return 1;
-    }
-    IPtr<tax::ITaxQueryCondition> condition;
-    manager->NewQueryCondition(condition);
-    if (!args->month.empty()) {
-      condition->SetSDYF_Q(args->month);
-      condition->SetSDYF_Z(args->month);
-    }
+    if (!CheckMonthOption(s, args->month)) return 1;
+    IPtr<tax::ITaxItemManager> manager = ManagerOrReport(s, args->category);
+    if (!manager) return 1;
+    IPtr<tax::ITaxQueryCondition> condition = MonthCondition(manager.Get(), args->month);
     IPtr<tax::ITaxItems> items;
     if (manager->LoadObjects(items, true, true, condition.Get(), nullptr, nullptr) != 0) {
-      s.err << "taxhost: " << MessageOf(manager.Get()) << "\n";
+      s.err << "taxhost: " << FailureText(manager.Get()) << "\n";
       return 1;
     }
     IPtr<host::files::THostImportExportInfo> info = NewInfo(args->file);
@@ -160,7 +127,7 @@ CommandRun SetupExport(CLI::App& sub, GlobalOptions&) {
     } else {
       result = manager->ExprotObjects(info.Get(), nullptr);
     }
-    const std::string message = MessageOf(manager.Get());
+    const std::string message = FailureText(manager.Get());
     if (result != 0) {
       s.err << "taxhost: " << message << "\n";
       return 1;

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/CategoryArg.h"
+#include "app/CommandUtil.h"
 #include "app/Commands.h"
 #include "core/f_TaxItemIntf.h"
 #include "core/f_TaxMgrIntf.h"
 #include "frame/f_ColumnIntf.h"
-#include "host/dict/DictJson.h"
 #include "host/global/GlobalAccess.h"
 #include "rtl/Format.h"
 
@@ -26,25 +26,8 @@ struct MonthArgs {
 };
 
 void AddMonthArgs(CLI::App& sub, MonthArgs& args) {
-  sub.add_option("category", args.category,
-                 "the category: short name (ZCGZXJ), table (ZCGZXJMXB) or income item (0101)")
-      ->required();
+  AddCategoryArg(sub, args.category);
   sub.add_option("--month", args.month, "the income month, yyyymm (default: the open month)");
-}
-
-bool CheckMonth(Session& s, const std::string& month) {
-  if (month.empty() || host::IsMonthText(month)) return true;
-  s.err << "taxhost: --month \"" << month << "\" is no month of the form yyyymm\n";
-  return false;
-}
-
-// The text to show for a manager's failure: the log's content for code 2.
-std::string ErrorText(tax::ITaxItemManager* manager) {
-  IPtr<tax::IErrorInfo> error;
-  manager->GetErrorInfo(error);
-  if (!error) return "the manager has no error object";
-  const std::string text = error->GetErrorMsg();
-  return text.empty() ? "the operation failed without a reason" : text;
 }
 
 }  // namespace
@@ -56,23 +39,14 @@ CommandRun SetupList(CLI::App& sub, GlobalOptions&) {
   auto args = std::make_shared<MonthArgs>();
   AddMonthArgs(sub, *args);
   return [args](Session& s) {
-    if (!CheckMonth(s, args->month)) return 1;
-    std::string error;
-    IPtr<tax::ITaxItemManager> manager = FindManager(s, args->category, error);
-    if (!manager) {
-      s.err << "taxhost: " << error << "\n";
-      return 1;
-    }
-    IPtr<tax::ITaxQueryCondition> condition;
-    manager->NewQueryCondition(condition);
-    if (!args->month.empty()) {
-      condition->SetSDYF_Q(args->month);
-      condition->SetSDYF_Z(args->month);
-    }
+    if (!CheckMonthOption(s, args->month)) return 1;
+    IPtr<tax::ITaxItemManager> manager = ManagerOrReport(s, args->category);
+    if (!manager) return 1;
+    IPtr<tax::ITaxQueryCondition> condition = MonthCondition(manager.Get(), args->month);
     IPtr<tax::ITaxItems> items;
     if (manager->LoadObjects(items, true, false, condition.Get(), nullptr, nullptr) != 0 ||
         !items) {
-      s.err << "taxhost: " << ErrorText(manager.Get()) << "\n";
+      s.err << "taxhost: " << FailureText(manager.Get()) << "\n";
       return 1;
     }
 
@@ -116,13 +90,9 @@ CommandRun SetupDeleteMonth(CLI::App& sub, GlobalOptions&) {
   auto args = std::make_shared<MonthArgs>();
   AddMonthArgs(sub, *args);
   return [args](Session& s) {
-    if (!CheckMonth(s, args->month)) return 1;
-    std::string error;
-    IPtr<tax::ITaxItemManager> manager = FindManager(s, args->category, error);
-    if (!manager) {
-      s.err << "taxhost: " << error << "\n";
-      return 1;
-    }
+    if (!CheckMonthOption(s, args->month)) return 1;
+    IPtr<tax::ITaxItemManager> manager = ManagerOrReport(s, args->category);
+    if (!manager) return 1;
     IPtr<tax::ITaxItems> none;
     manager->NewTaxItems(none);
     const std::string params = "SAVETYPE=DELFFYF;DELSDYF=" + args->month + ";";
@@ -130,7 +100,7 @@ CommandRun SetupDeleteMonth(CLI::App& sub, GlobalOptions&) {
     IPtr<tax::IErrorInfo> info;
     manager->GetErrorInfo(info);
     if (rc != 0 && rc != 6) {
-      s.err << "taxhost: " << ErrorText(manager.Get()) << "\n";
+      s.err << "taxhost: " << FailureText(manager.Get()) << "\n";
       return 1;
     }
     if (info && info->GetCode() == 2) s.out << info->GetErrorMsg() << "\n";

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "app/CategoryArg.h"
+#include "app/CommandUtil.h"
 #include "app/Commands.h"
 #include "core/f_TaxItemIntf.h"
 #include "core/f_TaxMgrIntf.h"
 #include "frame/f_ColumnIntf.h"
 #include "frame/f_TaxNsrIntf.h"
-#include "host/dict/DictJson.h"
 #include "host/global/GlobalAccess.h"
 #include "rtl/Format.h"
 
@@ -25,45 +25,17 @@ using tax::ITaxItemManager;
 constexpr int32_t kNothingToDo = 6;
 constexpr int32_t kLogFile = 2;
 
-void AddCategory(CLI::App& sub, std::string& category) {
-  sub.add_option("category", category,
-                 "the category: short name (ZCGZXJ), table (ZCGZXJMXB) or income item (0101)")
-      ->required();
-}
-
-bool CheckMonth(Session& s, const char* option, const std::string& month) {
-  if (month.empty() || host::IsMonthText(month)) return true;
-  s.err << "taxhost: " << option << " \"" << month << "\" is no month of the form yyyymm\n";
-  return false;
-}
-
-// The manager's text: the content of its log file when the code says it
-// names one, else its message.
-std::string ManagerText(ITaxItemManager* manager, int32_t* code = nullptr) {
-  IPtr<tax::IErrorInfo> error;
-  manager->GetErrorInfo(error);
-  if (code) *code = error ? error->GetCode() : 0;
-  return error ? error->GetErrorMsg() : std::string();
-}
-
 // The answer of an operation: its log on standard output when it wrote one,
 // its failure on standard error. A run with nothing to do is no failure.
 int Finish(Session& s, ITaxItemManager* manager, int32_t result) {
   int32_t code = 0;
-  const std::string text = ManagerText(manager, &code);
+  const std::string text = ManagerMessage(manager, &code);
   if (result == 0 || result == kNothingToDo) {
     if (code == kLogFile || result == kNothingToDo) s.out << text << "\n";
     return 0;
   }
   s.err << "taxhost: " << (text.empty() ? "the operation failed without a reason" : text) << "\n";
   return 1;
-}
-
-IPtr<ITaxItemManager> Manager(Session& s, const std::string& category) {
-  std::string error;
-  IPtr<ITaxItemManager> manager = FindManager(s, category, error);
-  if (!manager) s.err << "taxhost: " << error << "\n";
-  return manager;
 }
 
 std::string Money(rtl::Currency value) {
@@ -106,11 +78,11 @@ CommandRun SetupTotals(CLI::App& sub, GlobalOptions&) {
     std::string category, month;
   };
   auto args = std::make_shared<Args>();
-  AddCategory(sub, args->category);
+  AddCategoryArg(sub, args->category);
   sub.add_option("--month", args->month, "the income month, yyyymm (default: the open month)");
   return [args](Session& s) {
-    if (!CheckMonth(s, "--month", args->month)) return 1;
-    IPtr<ITaxItemManager> manager = Manager(s, args->category);
+    if (!CheckMonthOption(s, args->month, "--month")) return 1;
+    IPtr<ITaxItemManager> manager = ManagerOrReport(s, args->category);
     if (!manager) return 1;
     const std::string month =
         args->month.empty() ? s.host.Session().Declaration().GetSDYF() : args->month;
@@ -136,11 +108,11 @@ CommandRun SetupGenerateZero(CLI::App& sub, GlobalOptions&) {
     std::string category, sdxm;
   };
   auto args = std::make_shared<Args>();
-  AddCategory(sub, args->category);
+  AddCategoryArg(sub, args->category);
   sub.add_option("--sdxm", args->sdxm,
                  "the income item of the new records (a category of several items needs it)");
   return [args](Session& s) {
-    IPtr<ITaxItemManager> manager = Manager(s, args->category);
+    IPtr<ITaxItemManager> manager = ManagerOrReport(s, args->category);
     if (!manager) return 1;
     IPtr<tax::INsrItems> taxpayers;
     if (manager->LoadNsrByOption(taxpayers, true, "", 0, nullptr, nullptr) != 0)
@@ -168,11 +140,11 @@ CommandRun SetupCarryOver(CLI::App& sub, GlobalOptions&) {
     std::string category, from;
   };
   auto args = std::make_shared<Args>();
-  AddCategory(sub, args->category);
+  AddCategoryArg(sub, args->category);
   sub.add_option("--from", args->from, "the earlier income month, yyyymm")->required();
   return [args](Session& s) {
-    if (!CheckMonth(s, "--from", args->from)) return 1;
-    IPtr<ITaxItemManager> manager = Manager(s, args->category);
+    if (!CheckMonthOption(s, args->from, "--from")) return 1;
+    IPtr<ITaxItemManager> manager = ManagerOrReport(s, args->category);
     if (!manager) return 1;
     IPtr<tax::ITaxItems> carried;
     manager->NewTaxItems(carried);
@@ -191,7 +163,7 @@ CommandRun SetupSetColumn(CLI::App& sub, GlobalOptions&) {
     std::string category, column, operation, where;
   };
   auto args = std::make_shared<Args>();
-  AddCategory(sub, args->category);
+  AddCategoryArg(sub, args->category);
   sub.add_option("column", args->column, "the column's caption as the grid shows it")->required();
   sub.add_option("operation", args->operation,
                  "=VALUE, +VALUE, -VALUE, *VALUE or /VALUE (write -- before a leading -)")
@@ -216,7 +188,7 @@ CommandRun SetupSetColumn(CLI::App& sub, GlobalOptions&) {
       whereName = args->where.substr(0, eq);
       whereValue = args->where.substr(eq + 1);
     }
-    IPtr<ITaxItemManager> manager = Manager(s, args->category);
+    IPtr<ITaxItemManager> manager = ManagerOrReport(s, args->category);
     if (!manager) return 1;
 
     IPtr<tax::ITaxItems> month;

@@ -22,15 +22,21 @@ namespace {
 // Module-wide state of this unit. One thread: no locks.
 struct TaxImplState {
   std::vector<std::pair<TGUID, const TClassInfo*>> managerClasses;
-  ITaxService* taxService = nullptr;  // uncounted caches, cleared by the factory
-  IReportFillModeManager* reportFillModeManager = nullptr;
 };
 
+// The uncounted caches of the shared objects, cleared by the host's factory
+// through their registered addresses: plain variables that live as long as
+// the module is loaded (not part of the state the unload frees).
+ITaxService* gTaxService = nullptr;
+IReportFillModeManager* gReportFillModeManager = nullptr;
+
+// Made on first use and freed by the unit's unload, not by a static
+// destructor (the unload may run after the static destructors at exit).
+TaxImplState* gState = nullptr;
+
 TaxImplState& State() {
-  // Never destroyed: the library's unload runs after the static destructors
-  // when a host exits without unloading it, and must still find this state.
-  static TaxImplState* state = new TaxImplState;
-  return *state;
+  if (!gState) gState = new TaxImplState;
+  return *gState;
 }
 
 // The codes of a comma-separated income-item text, empty parts left out.
@@ -663,67 +669,47 @@ void TTaxService::GetSDXMTextByBBLB(const std::string& bblb, const std::string& 
 // ---------------------------------------------------------------- accessors
 
 void GetTaxService(IPtr<ITaxService>& service) {
-  static const char* const kFail = "创建报表管理服务接口失败！";
-  TaxImplState& s = State();
-  if (!s.taxService) {
-    IPtr<IServiceFactory> factory;
-    GetServiceFactory(factory);
-    IPtr<IInterface> shared;
-    factory->GetSharedObject(ITaxService::IID, shared);
-    if (!shared) {
-      // The service is made from this module's registry. It is asked for as
-      // IInterface: the factory hands the object out in an IInterface
-      // reference, and only for that interface is the pointer a valid one
-      // whatever the object's layout. Its own interface is checked here,
-      // then it is shared for the accessor below to take.
-      IPtr<IInterface> created;
-      if (!factory->CreateObject(GUIDToString(ITaxService::IID), IInterface::IID, created) ||
-          !Supports<ITaxService>(created))
-        throw rtl::Exception(kFail);
-      factory->SetSharedObject(ITaxService::IID, created.Get());
-    }
-  }
-  service = SharedHostObject(s.taxService, kFail);
+  // The service is made from this module's registry and asked for as
+  // IInterface: the factory hands the object out in an IInterface reference,
+  // and only for that interface is the pointer a valid one whatever the
+  // object's layout.
+  service = SharedHostObject(gTaxService, "创建报表管理服务接口失败！", IInterface::IID);
+}
+
+// A manager the tax service hands out, taken through the service's getter.
+template <class M>
+void FromTaxService(void (ITaxService::*getter)(IPtr<M>&), IPtr<M>& manager) {
+  IPtr<ITaxService> service;
+  GetTaxService(service);
+  (service.Get()->*getter)(manager);
 }
 
 void GetZCGZXJManager(IPtr<ITaxZCGZXJManager>& manager) {
-  IPtr<ITaxService> service;
-  GetTaxService(service);
-  service->GetZCGZXJManager(manager);
+  FromTaxService(&ITaxService::GetZCGZXJManager, manager);
 }
 
 void GetWJRYGZXJManager(IPtr<ITaxWJRYGZXJManager>& manager) {
-  IPtr<ITaxService> service;
-  GetTaxService(service);
-  service->GetWJRYGZXJManager(manager);
+  FromTaxService(&ITaxService::GetWJRYGZXJManager, manager);
 }
 
 void GetQNYCXJJManager(IPtr<ITaxQNYCXJJManager>& manager) {
-  IPtr<ITaxService> service;
-  GetTaxService(service);
-  service->GetQNYCXJJManager(manager);
+  FromTaxService(&ITaxService::GetQNYCXJJManager, manager);
 }
 
 void GetNTYCXBCManager(IPtr<ITaxNTYCXBCManager>& manager) {
-  IPtr<ITaxService> service;
-  GetTaxService(service);
-  service->GetNTYCXBCManager(manager);
+  FromTaxService(&ITaxService::GetNTYCXBCManager, manager);
 }
 
 void GetQYNJManager(IPtr<ITaxQYNJManager>& manager) {
-  IPtr<ITaxService> service;
-  GetTaxService(service);
-  service->GetQYNJManager(manager);
+  FromTaxService(&ITaxService::GetQYNJManager, manager);
 }
 
 void GetTQTXYCXBTManager(IPtr<ITaxTQTXYCXBTManager>& manager) {
-  IPtr<ITaxService> service;
-  GetTaxService(service);
-  service->GetTQTXYCXBTManager(manager);
+  FromTaxService(&ITaxService::GetTQTXYCXBTManager, manager);
 }
 
 void GetReportFillModeManager(IPtr<IReportFillModeManager>& manager) {
-  manager = SharedHostObjectOrNull(State().reportFillModeManager, "创建填写报表模式管理接口失败！",
+  manager = SharedHostObjectOrNull(gReportFillModeManager, "创建填写报表模式管理接口失败！",
                                    "[ReportFillModeManager]");
 }
 
@@ -745,9 +731,11 @@ void TaxImplUnitLoad() {
 void TaxImplUnitUnload() {
   TaxImplState& s = State();
   // The caches hold no counts: forget them without releasing.
-  s.taxService = nullptr;
-  s.reportFillModeManager = nullptr;
+  gTaxService = nullptr;
+  gReportFillModeManager = nullptr;
   s.managerClasses.clear();
+  delete gState;
+  gState = nullptr;
 }
 
 }  // namespace tax

@@ -221,38 +221,9 @@ void TTaxItemManager::GetColumnText(ITaxItem* item, int32_t index, std::string& 
     text = "1";
     return;
   }
-  if (Named(name, "YHZH") || Named(name, "BMID")) {
-    IPtr<INsrItem> nsr;
-    item->GetNsrItem(nsr);
-    if (!nsr) return;
-    if (Named(name, "YHZH")) {
-      text = nsr->GetYHZH();
-    } else {
-      IPtr<ITaxBMManager> departments;
-      GetTaxBMManager(departments);
-      if (departments) text = departments->GetBMName(nsr->GetBMID());
-    }
-    return;
-  }
-  if (Named(name, "SFHJ")) {
-    IPtr<IBaseFuncs> funcs;
-    GetBaseFuncs(funcs);
-    text = funcs->RoundTo(item->GetSRE() - item->GetSJYNSE(), 2).ToString();
-    return;
-  }
-  if (Named(name, "GDL1") || Named(name, "GDL2") || Named(name, "GDL3")) {
-    text = column->GetDefaultValue().AsString();
-    return;
-  }
+  if (TaxpayerColumnText(item, column.Get(), text)) return;
 
   switch (column->GetDataType()) {
-    case cdtInteger:
-      text = "0";
-      break;
-    case cdtFloat:
-    case cdtMoney:
-      text = "0.00";
-      break;
     case cdtRate:
       text = "%";  // the item has no such property: its text is empty
       break;
@@ -264,6 +235,7 @@ void TTaxItemManager::GetColumnText(ITaxItem* item, int32_t index, std::string& 
       break;
     }
     default:
+      NumberDefaultText(column->GetDataType(), text);
       break;
   }
 }

@@ -158,20 +158,7 @@ int32_t TTaxItemManager::ReadImportRule(int32_t kind, std::string& rule, bool& f
 int32_t TTaxItemManager::ImportObjects(IPtr<ITaxItems>& items, IImportExportInfo* info,
                                        IProgressView* progress, bool clearItems) {
   return GuardedOp("TTaxItemManager.ImportObjects", FErrorInfo.Get(), [&]() -> int32_t {
-    if (!FInitialized) {
-      std::string reserved;
-      if (Init(reserved) != 0) return -1;
-    }
-    IPtr<ISBInfo> sb;
-    GetSBInfo(sb);
-    std::string bblb;
-    GetBBLB(bblb);
-    if (sb->IsReportDeclared(bblb, 0)) {
-      FErrorInfo->SetErrorFmt(kErrImportDeclaredMonth,
-                              "发放月份[%s]的数据已经正常申报，不能再重新生成数据！",
-                              {sb->GetSDYF()});
-      return -1;
-    }
+    if (CheckMonthWritable(kErrImportDeclaredMonth) != 0) return -1;
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     return DoImportObjects(items, info, view.Get(), clearItems) == 0 ? 0 : -1;
   });
@@ -432,10 +419,7 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
 
 int32_t TTaxItemManager::ExprotObjects(IImportExportInfo* info, IProgressView* progress) {
   return GuardedOp("TTaxItemManager.ExprotObjects", FErrorInfo.Get(), [&]() -> int32_t {
-    if (!FInitialized) {
-      std::string reserved;
-      if (Init(reserved) != 0) return -1;
-    }
+    if (EnsureInitialized() != 0) return -1;
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     return DoExprotObjects(info, view.Get()) == 0 ? 0 : -1;
   });
@@ -572,41 +556,8 @@ int32_t TTaxItemManager::ExportItems(IImportExportInfo* info, IColumnInfos* colu
   return 0;
 }
 
-void TTaxItemManager::GetNsrColumnText(IPtr<IColumnInfos>& columns, ITaxItem* item,
-                                       int32_t index, std::string& text) {
-  text.clear();
-  if (!item || !columns || index < 0 || index >= columns->GetCount()) return;
-  IPtr<IColumnInfo> column;
-  if (!columns->GetColumn(index, column) || !column) return;
-  const std::string name = column->GetPropName();
-  if (Named(name, "YHZH") || Named(name, "BMID")) {
-    IPtr<INsrItem> nsr;
-    item->GetNsrItem(nsr);
-    if (!nsr) return;
-    if (Named(name, "YHZH")) {
-      text = nsr->GetYHZH();
-    } else {
-      IPtr<ITaxBMManager> departments;
-      GetTaxBMManager(departments);
-      if (departments) text = departments->GetBMName(nsr->GetBMID());
-    }
-    return;
-  }
-  if (Named(name, "SFHJ")) {
-    IPtr<IBaseFuncs> funcs;
-    GetBaseFuncs(funcs);
-    text = funcs->RoundTo(item->GetSRE() - item->GetSJYNSE(), 2).ToString();
-    return;
-  }
-  if (Named(name, "GDL1") || Named(name, "GDL2") || Named(name, "GDL3")) {
-    text = column->GetDefaultValue().AsString();
-    return;
-  }
-  if (item->HasProp(name)) {
-    item->GetPropTextByName(name, text);
-    return;
-  }
-  switch (column->GetDataType()) {
+void TTaxItemManager::NumberDefaultText(int32_t dataType, std::string& text) {
+  switch (dataType) {
     case cdtInteger:
       text = "0";
       break;
@@ -617,6 +568,50 @@ void TTaxItemManager::GetNsrColumnText(IPtr<IColumnInfos>& columns, ITaxItem* it
     default:
       break;
   }
+}
+
+bool TTaxItemManager::TaxpayerColumnText(ITaxItem* item, IColumnInfo* column,
+                                         std::string& text) {
+  const std::string name = column->GetPropName();
+  if (Named(name, "YHZH") || Named(name, "BMID")) {
+    IPtr<INsrItem> nsr;
+    item->GetNsrItem(nsr);
+    if (!nsr) return true;
+    if (Named(name, "YHZH")) {
+      text = nsr->GetYHZH();
+    } else {
+      IPtr<ITaxBMManager> departments;
+      GetTaxBMManager(departments);
+      if (departments) text = departments->GetBMName(nsr->GetBMID());
+    }
+    return true;
+  }
+  if (Named(name, "SFHJ")) {
+    IPtr<IBaseFuncs> funcs;
+    GetBaseFuncs(funcs);
+    text = funcs->RoundTo(item->GetSRE() - item->GetSJYNSE(), 2).ToString();
+    return true;
+  }
+  if (Named(name, "GDL1") || Named(name, "GDL2") || Named(name, "GDL3")) {
+    text = column->GetDefaultValue().AsString();
+    return true;
+  }
+  return false;
+}
+
+void TTaxItemManager::GetNsrColumnText(IPtr<IColumnInfos>& columns, ITaxItem* item,
+                                       int32_t index, std::string& text) {
+  text.clear();
+  if (!item || !columns || index < 0 || index >= columns->GetCount()) return;
+  IPtr<IColumnInfo> column;
+  if (!columns->GetColumn(index, column) || !column) return;
+  const std::string name = column->GetPropName();
+  if (TaxpayerColumnText(item, column.Get(), text)) return;
+  if (item->HasProp(name)) {
+    item->GetPropTextByName(name, text);
+    return;
+  }
+  NumberDefaultText(column->GetDataType(), text);
 }
 
 }  // namespace tax

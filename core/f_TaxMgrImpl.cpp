@@ -234,10 +234,7 @@ int32_t TTaxItemManager::VerifyObject(ITaxItem* item, std::string& caption, std:
   return GuardedOp("TTaxItemManager.VerifyObject", FErrorInfo.Get(), [&]() -> int32_t {
     FErrorInfo->Clear();
     caption.clear();
-    if (!FInitialized) {
-      std::string reserved;
-      if (Init(reserved) != 0) return -1;
-    }
+    if (EnsureInitialized() != 0) return -1;
     if (!item) throw rtl::Exception("校验的数据对象为空！");
     auto captionOf = [&](const std::string& field) {
       if (field.empty()) return;

@@ -365,6 +365,15 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
   // the row number (from 1), its taxpayer id and income item, and why.
   static void LogSkippedRow(const char* operation, int32_t row, const std::string& nsrid,
                             const std::string& sdxm, const std::string& reason);
+  // Opens sql on a new query of db: true, else false with the query's error
+  // logged under operation and 2002007 "查询数据库信息失败！" set.
+  bool OpenLoadQuery(IDBMechanism* db, const std::string& sql, const char* operation,
+                     IPtr<IDBQuery>& query);
+  // The item of a loaded row (row from 0): a row without income item, or
+  // whose item NewTaxItem refuses, is logged and leaves item empty (0); -1
+  // with the error set when NewTaxItem succeeds without an item.
+  int32_t NewLoadedItem(const char* operation, int32_t row, const std::string& nsrid,
+                        const std::string& sdxm, IPtr<ITaxItem>& item);
   // ---- end of loading helpers
 
   // ---- helpers of the save, month delete and save filter (f_TaxMgrSave.cpp)
@@ -383,6 +392,13 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
   // GetNsrColumnText when storedTexts (else of GetColumnText).
   int32_t ExportItems(IImportExportInfo* info, IColumnInfos* columns, bool formatAll,
                       bool storedTexts, IProgressView* progress);
+  // The text of the taxpayer and computed columns (YHZH, BMID, SFHJ, GDL1 to
+  // GDL3) for the item: true when column is one of them (text stays empty
+  // for an item without taxpayer), false for any other column.
+  bool TaxpayerColumnText(ITaxItem* item, IColumnInfo* column, std::string& text);
+  // The text of a column without value: "0" for an integer, "0.00" for a
+  // float or money column; any other type leaves text as it is.
+  static void NumberDefaultText(int32_t dataType, std::string& text);
 
  public:
   // The stored text of column index of columns for the item: the taxpayer
@@ -426,10 +442,14 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
                          IProgressView* progress, ITaxItems* taxItems,
                          const std::string& progressText, const std::string& groupText,
                          bool withoutRecords);
-  // The guards of generation, carry-over and column edit: Init when needed,
-  // then 2002004 when the open month's report of this category is declared.
-  // 0 or -1.
-  int32_t CheckMonthWritable();
+  // Init when the manager is not initialized yet: 0, or -1 when Init fails.
+  int32_t EnsureInitialized();
+  // The guards of import, generation, carry-over and column edit: Init when
+  // needed, then declaredCode (2002003 for import, 2002004 for the others)
+  // when the open month's report of this category is declared. 0 or -1.
+  int32_t CheckMonthWritable(int32_t declaredCode);
+  // One of the register's two lists; its failure raises with the register's reason.
+  static IPtr<INsrItems> RegisterList(ITaxNsrManager* manager, bool byNSRID);
   // The shared body of the three money totals of a month.
   int32_t MonthMoneyTotal(const char* name, const char* selectHead, const std::string& sdyf,
                           rtl::Currency& total);

@@ -180,20 +180,12 @@ class TRowColumns {
   std::vector<TClassTargets> classes_;
 };
 
-// The taxpayer list of the register; raises when the register cannot be had.
-IPtr<INsrItems> RegisterList(bool byNSRID) {
+// The taxpayer register of loading; raises when the register cannot be had.
+IPtr<ITaxNsrManager> LoadNsrManager() {
   IPtr<ITaxNsrManager> nsr;
   GetTaxNsrManager(nsr);
   if (!nsr) throw rtl::Exception("无法获取纳税人管理服务！");
-  IPtr<INsrItems> list;
-  const int32_t r = byNSRID ? nsr->GetNsrItems2(list) : nsr->GetNsrItems(list);
-  if (r != 0 || !list) {
-    IPtr<IErrorInfo> why;
-    nsr->GetErrorInfo(why);
-    throw rtl::Exception(why && !why->GetMessage().empty() ? why->GetMessage()
-                                                           : "读取纳税人信息失败！");
-  }
-  return list;
+  return nsr;
 }
 
 IPtr<INsrItem> TaxpayerOf(INsrItems* list, const std::string& nsrid) {
@@ -295,6 +287,31 @@ void TTaxItemManager::InitNewItem(ITaxItem* item, const std::string& sdxm) {
   item->SetTag(FItemInitData.TagTemplate);
 }
 
+bool TTaxItemManager::OpenLoadQuery(IDBMechanism* db, const std::string& sql,
+                                    const char* operation, IPtr<IDBQuery>& query) {
+  if (db->NewQuery(false, query) != 0 || !query || !query->OpenSQL(sql)) {
+    if (query) WriteLog(std::string("[") + operation + "]" + query->GetErrorText());
+    FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
+    return false;
+  }
+  return true;
+}
+
+int32_t TTaxItemManager::NewLoadedItem(const char* operation, int32_t row,
+                                       const std::string& nsrid, const std::string& sdxm,
+                                       IPtr<ITaxItem>& item) {
+  if (sdxm.empty()) {
+    LogSkippedRow(operation, row + 1, nsrid, sdxm, "所得项目为空。");
+  } else if (NewTaxItem(item, sdxm) != 0) {
+    LogSkippedRow(operation, row + 1, nsrid, sdxm, FErrorInfo->GetMessage());
+    item = nullptr;
+  } else if (!item) {
+    FErrorInfo->SetError(kErrNoItemCreated, "未成功创建数据对象！");
+    return -1;
+  }
+  return 0;
+}
+
 void TTaxItemManager::LogSkippedRow(const char* operation, int32_t row, const std::string& nsrid,
                                     const std::string& sdxm, const std::string& reason) {
   WriteLog(rtl::Format("[%s]第%d行数据（纳税人识别号[%s]，所得项目[%s]）未加载：%s",
@@ -364,10 +381,7 @@ int32_t TTaxItemManager::LoadObjects(IPtr<ITaxItems>& items, bool clearFirst, bo
                                      ITaxItems* errorItems) {
   return GuardedOp("TTaxItemManager.LoadObjects", FErrorInfo.Get(), [&]() -> int32_t {
     FErrorInfo->Clear();
-    if (!FInitialized) {
-      std::string reserved;
-      if (Init(reserved) != 0) return -1;
-    }
+    if (EnsureInitialized() != 0) return -1;
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     if (!items) NewTaxItems(items);
     IPtr<IDBMechanism> db;
@@ -412,11 +426,7 @@ int32_t TTaxItemManager::DoLoadObjects(IPtr<ITaxItems>& items, bool clearFirst,
     IPtr<IDBMechanism> db;
     GetDBMechanism(db);
     IPtr<IDBQuery> query;
-    if (db->NewQuery(false, query) != 0 || !query || !query->OpenSQL(sql)) {
-      if (query) WriteLog("[TTaxItemManager.DoLoadObjects]" + query->GetErrorText());
-      FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
-      return -1;
-    }
+    if (!OpenLoadQuery(db.Get(), sql, "TTaxItemManager.DoLoadObjects", query)) return -1;
     if (query->Eof()) return 0;
 
     IPtr<IQueryTaxItems> loader = Supports<IQueryTaxItems>(items);
@@ -441,11 +451,7 @@ int32_t TTaxItemManager::DoLoadObjects(IPtr<ITaxItems>& items, bool clearFirst,
       std::string totalsSQL;
       if (DoGetLoadSQL(totalsSQL, std::string(), cond.Get(), true) != 0) return -1;
       IPtr<IDBQuery> totals;
-      if (db->NewQuery(false, totals) != 0 || !totals || !totals->OpenSQL(totalsSQL)) {
-        if (totals) WriteLog("[TTaxItemManager.DoLoadObjects]" + totals->GetErrorText());
-        FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
-        return -1;
-      }
+      if (!OpenLoadQuery(db.Get(), totalsSQL, "TTaxItemManager.DoLoadObjects", totals)) return -1;
       IPtr<IDBFields> sums;
       totals->GetFields(sums);
       IPtr<IDBField> sre, sjynse;
@@ -462,22 +468,13 @@ int32_t TTaxItemManager::DoLoadObjects(IPtr<ITaxItems>& items, bool clearFirst,
     const int32_t count = query->RecordCount();
     view->SetMax(count - 1);
     IPtr<INsrItems> taxpayers;
-    if (!updateNsrInfo) taxpayers = RegisterList(false);
+    if (!updateNsrInfo) taxpayers = RegisterList(LoadNsrManager().Get(), false);
     for (int32_t row = 0; !query->Eof(); ++row) {
       ShowRow(view.Get(), caption, row, count);
       const std::string sdxm = columns.SDXM();
       const std::string nsrid = columns.NSRID();
       IPtr<ITaxItem> item;
-      if (sdxm.empty()) {
-        LogSkippedRow("TTaxItemManager.DoLoadObjects", row + 1, nsrid, sdxm, "所得项目为空。");
-      } else if (NewTaxItem(item, sdxm) != 0) {
-        LogSkippedRow("TTaxItemManager.DoLoadObjects", row + 1, nsrid, sdxm,
-                      FErrorInfo->GetMessage());
-        item = nullptr;
-      } else if (!item) {
-        FErrorInfo->SetError(kErrNoItemCreated, "未成功创建数据对象！");
-        return -1;
-      }
+      if (NewLoadedItem("TTaxItemManager.DoLoadObjects", row, nsrid, sdxm, item) != 0) return -1;
       if (item) {
         columns.Copy(item.Get());
         // The row's id first: an item whose taxpayer cannot be found still
@@ -503,10 +500,7 @@ int32_t TTaxItemManager::LoadErrorObjects(IPtr<ITaxItems>& items, ITaxQueryCondi
                                           IProgressView* progress) {
   return GuardedOp("TTaxItemManager.LoadErrorObjects", FErrorInfo.Get(), [&]() -> int32_t {
     FErrorInfo->Clear();
-    if (!FInitialized) {
-      std::string reserved;
-      if (Init(reserved) != 0) return -1;
-    }
+    if (EnsureInitialized() != 0) return -1;
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     if (!items) NewTaxItems(items);
     return DoLoadErrorObjects(items, condition, view.Get());
@@ -530,11 +524,7 @@ int32_t TTaxItemManager::DoLoadErrorObjects(IPtr<ITaxItems>& items,
     IPtr<IDBMechanism> db;
     GetDBMechanism(db);
     IPtr<IDBQuery> query;
-    if (db->NewQuery(false, query) != 0 || !query || !query->OpenSQL(sql)) {
-      if (query) WriteLog("[TTaxItemManager.DoLoadErrorObjects]" + query->GetErrorText());
-      FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
-      return -1;
-    }
+    if (!OpenLoadQuery(db.Get(), sql, "TTaxItemManager.DoLoadErrorObjects", query)) return -1;
     if (query->Eof()) return 0;
 
     IPtr<IDBFieldDefs> defs;
@@ -550,17 +540,7 @@ int32_t TTaxItemManager::DoLoadErrorObjects(IPtr<ITaxItems>& items,
       const std::string sdxm = FieldText(fields.Get(), sdxmIndex);
       const std::string nsrid = FieldText(fields.Get(), nsridIndex);
       IPtr<ITaxItem> item;
-      if (sdxm.empty()) {
-        LogSkippedRow("TTaxItemManager.DoLoadErrorObjects", row + 1, nsrid, sdxm,
-                      "所得项目为空。");
-      } else if (NewTaxItem(item, sdxm) != 0) {
-        LogSkippedRow("TTaxItemManager.DoLoadErrorObjects", row + 1, nsrid, sdxm,
-                      FErrorInfo->GetMessage());
-        item = nullptr;
-      } else if (!item) {
-        FErrorInfo->SetError(kErrNoItemCreated, "未成功创建数据对象！");
-        return -1;
-      }
+      if (NewLoadedItem("TTaxItemManager.DoLoadErrorObjects", row, nsrid, sdxm, item) != 0) return -1;
       if (item) {
         // Only the taxpayer is read: the list names the rows to correct.
         item->SetNSRID(nsrid);
@@ -589,7 +569,7 @@ int32_t TTaxItemManager::DoUpdateNsrInfo(const std::string& key, ITaxItem* item,
   const int32_t r =
       GuardedOp("TTaxItemManager.DoUpdateNsrInfo", FErrorInfo.Get(), [&]() -> int32_t {
         if (!item) throw rtl::Exception("纳税人信息对应的数据对象为空！");
-        IPtr<INsrItems> list = RegisterList(false);
+        IPtr<INsrItems> list = RegisterList(LoadNsrManager().Get(), false);
         std::string zzhm;
         int32_t index = -1;
         if (byNSRID) {

@@ -77,19 +77,6 @@ IPtr<ITaxNsrManager> NsrManager() {
   return manager;
 }
 
-// One of the register's two lists; its failure raises with the register's reason.
-IPtr<INsrItems> RegisterList(ITaxNsrManager* manager, bool byNSRID) {
-  IPtr<INsrItems> list;
-  const int32_t r = byNSRID ? manager->GetNsrItems2(list) : manager->GetNsrItems(list);
-  if (r != 0 || !list) {
-    IPtr<IErrorInfo> why;
-    manager->GetErrorInfo(why);
-    throw rtl::Exception(why && !why->GetMessage().empty() ? why->GetMessage()
-                                                           : "读取纳税人信息失败！");
-  }
-  return list;
-}
-
 // Today's date at 00:00, for the age test of the query.
 rtl::TDateTime Today() {
   const std::time_t now = std::time(nullptr);
@@ -159,10 +146,7 @@ int32_t TTaxItemManager::QueryObjects(IPtr<ITaxItems>& items, ITaxItems* source,
                                       IProgressView* progress) {
   return GuardedOp("TTaxItemManager.QueryObjects", FErrorInfo.Get(), [&]() -> int32_t {
     FErrorInfo->Clear();
-    if (!FInitialized) {
-      std::string reserved;
-      if (Init(reserved) != 0) return -1;
-    }
+    if (EnsureInitialized() != 0) return -1;
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     if (!items) NewTaxItems(items);
     return DoQueryObjects(items, source, option1, option2, condition, view.Get());
@@ -439,10 +423,7 @@ int32_t TTaxItemManager::LoadNsrByOption(IPtr<INsrItems>& nsrItems, bool clearFi
                                          const std::string& sdyf, int32_t option,
                                          IProgressView* progress, ITaxItems* taxItems) {
   return GuardedOp("TTaxItemManager.LoadNsrByOption", FErrorInfo.Get(), [&]() -> int32_t {
-    if (!FInitialized) {
-      std::string reserved;
-      if (Init(reserved) != 0) return -1;
-    }
+    if (EnsureInitialized() != 0) return -1;
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     int32_t r;
     switch (option) {
@@ -643,17 +624,32 @@ int32_t TTaxItemManager::DoFilterWJLNsrByNsrIdList(INsrItems* nsrItems,
 
 // ================================================================ generation and carry-over
 
-int32_t TTaxItemManager::CheckMonthWritable() {
-  if (!FInitialized) {
-    std::string reserved;
-    if (Init(reserved) != 0) return -1;
+int32_t TTaxItemManager::EnsureInitialized() {
+  if (FInitialized) return 0;
+  std::string reserved;
+  return Init(reserved) != 0 ? -1 : 0;
+}
+
+IPtr<INsrItems> TTaxItemManager::RegisterList(ITaxNsrManager* manager, bool byNSRID) {
+  IPtr<INsrItems> list;
+  const int32_t r = byNSRID ? manager->GetNsrItems2(list) : manager->GetNsrItems(list);
+  if (r != 0 || !list) {
+    IPtr<IErrorInfo> why;
+    manager->GetErrorInfo(why);
+    throw rtl::Exception(why && !why->GetMessage().empty() ? why->GetMessage()
+                                                           : "读取纳税人信息失败！");
   }
+  return list;
+}
+
+int32_t TTaxItemManager::CheckMonthWritable(int32_t declaredCode) {
+  if (EnsureInitialized() != 0) return -1;
   IPtr<ISBInfo> sb;
   GetSBInfo(sb);
   std::string bblb;
   GetBBLB(bblb);
   if (sb->IsReportDeclared(bblb, 0)) {
-    FErrorInfo->SetErrorFmt(kErrGenerateDeclaredMonth, kDeclaredMonth, {sb->GetSDYF()});
+    FErrorInfo->SetErrorFmt(declaredCode, kDeclaredMonth, {sb->GetSDYF()});
     return -1;
   }
   return 0;
@@ -662,7 +658,7 @@ int32_t TTaxItemManager::CheckMonthWritable() {
 int32_t TTaxItemManager::GenerateZeroSRObjects(INsrItems* nsrItems, ITaxItems* outItems,
                                                const std::string& params, IProgressView* progress) {
   return GuardedOp("TTaxItemManager.GenerateZeroSRObjects", FErrorInfo.Get(), [&]() -> int32_t {
-    if (CheckMonthWritable() != 0) return -1;
+    if (CheckMonthWritable(kErrGenerateDeclaredMonth) != 0) return -1;
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     return DoGenerateZeroSRObjects(nsrItems, outItems, params, view.Get()) == 0 ? 0 : -1;
   });
@@ -732,7 +728,7 @@ int32_t TTaxItemManager::DoGenerateZeroSRObjects(INsrItems* nsrItems, ITaxItems*
 int32_t TTaxItemManager::ImportFromPreMonth(const std::string& fromSDYF, int32_t reserved,
                                             ITaxItems* outItems, IProgressView* progress) {
   return GuardedOp("TTaxItemManager.ImportFromPreMonth", FErrorInfo.Get(), [&]() -> int32_t {
-    if (CheckMonthWritable() != 0) return -1;
+    if (CheckMonthWritable(kErrGenerateDeclaredMonth) != 0) return -1;
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     IPtr<IDBMechanism> db;
     GetDBMechanism(db);
@@ -884,7 +880,7 @@ int32_t TTaxItemManager::ModifyEntireColumn(ITaxItems* items, const std::string&
                                             const std::string& columnCaption,
                                             const std::string& value, IProgressView* progress) {
   return GuardedOp("TTaxItemManager.ModifyEntireColumn", FErrorInfo.Get(), [&]() -> int32_t {
-    if (CheckMonthWritable() != 0) return -1;
+    if (CheckMonthWritable(kErrGenerateDeclaredMonth) != 0) return -1;
     if (!items || items->GetCount() == 0) {
       FErrorInfo->SetError(kErrMessage, kNothingToProcess);
       return kResultNothingToDo;

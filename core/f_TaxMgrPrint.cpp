@@ -141,10 +141,7 @@ void TTaxItemManager::NewPrintInfoWithItems(IPtr<IPrintInfo>& info) {
 int32_t TTaxItemManager::PrintObjects(IPrintInfo* info, int32_t option, IProgressView* progress) {
   return GuardedOp("TTaxItemManager.PrintObjects", FErrorInfo.Get(), [&]() -> int32_t {
     FErrorInfo->Clear();
-    if (!FInitialized) {
-      std::string reserved;
-      if (Init(reserved) != 0) return -1;
-    }
+    if (EnsureInitialized() != 0) return -1;
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     return DoPrintObjects(info, option, view.Get()) == 0 ? 0 : -1;
   });

@@ -292,10 +292,7 @@ std::string TTaxItemManager::MonthDeleteSDXMCondition() {
 int32_t TTaxItemManager::SaveObjects(ITaxItems* items, const std::string& saveParams,
                                      IProgressView* progress) {
   return GuardedOp("TTaxItemManager.SaveObjects", FErrorInfo.Get(), [&]() -> int32_t {
-    if (!FInitialized) {
-      std::string reserved;
-      if (Init(reserved) != 0) return -1;
-    }
+    if (EnsureInitialized() != 0) return -1;
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     IPtr<IDBMechanism> db;
     GetDBMechanism(db);

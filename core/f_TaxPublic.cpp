@@ -27,11 +27,13 @@ struct RegistryLists {
   IPtr<INamedClassList> managerClasses;
 };
 
+// Made on first use and freed by the unit's unload, not by a static
+// destructor (the unload may run after the static destructors at exit).
+RegistryLists* gLists = nullptr;
+
 RegistryLists& Lists() {
-  // Never destroyed: the library's unload runs after the static destructors
-  // when a host exits without unloading it, and must still find this state.
-  static RegistryLists* lists = new RegistryLists;
-  return *lists;
+  if (!gLists) gLists = new RegistryLists;
+  return *gLists;
 }
 
 void GetClassList(IPtr<INamedClassList>& kept, IPtr<INamedClassList>& list) {
@@ -138,7 +140,8 @@ void FindNsrItemByNSRID(const std::string& nsrid, IPtr<INsrItem>& nsrItem) {
 }
 
 void TaxPublicUnitUnload() {
-  Lists() = RegistryLists{};
+  delete gLists;
+  gLists = nullptr;
 }
 
 // ---------------------------------------------------------------- forwarding accessors

@@ -20,17 +20,25 @@ struct ServiceState {
   intptr_t oldAppHandle = 0;
   TGetServiceFactoryProc factoryProc = nullptr;
   void (*secondProc)() = nullptr;
-  IGlobalAccess* globalAccess = nullptr;        // uncounted caches, cleared by the factory
-  ICodeDictAccess* codeDictAccess = nullptr;
-  ITaxNsrManager* taxNsrManager = nullptr;
-  ITaxBMManager* taxBMManager = nullptr;
 };
 
+// The uncounted caches of the shared host objects. Their addresses are
+// registered with the host's factory, which clears them before it lets the
+// objects go, so they are plain variables that live as long as the module
+// is loaded (not part of the state the unload frees).
+IGlobalAccess* gGlobalAccess = nullptr;
+ICodeDictAccess* gCodeDictAccess = nullptr;
+ITaxNsrManager* gTaxNsrManager = nullptr;
+ITaxBMManager* gTaxBMManager = nullptr;
+
+// Made on first use and freed by the unit's unload, not by a static
+// destructor: when a host exits without unloading the library, the unload
+// runs after the static destructors and must still find this state.
+ServiceState* gState = nullptr;
+
 ServiceState& State() {
-  // Never destroyed: the library's unload runs after the static destructors
-  // when a host exits without unloading it, and must still find this state.
-  static ServiceState* state = new ServiceState;
-  return *state;
+  if (!gState) gState = new ServiceState;
+  return *gState;
 }
 
 // The registry's creation options (the host's bit set; passed as the host expects).
@@ -193,12 +201,14 @@ void ServiceUnitUnload() {
   s.serviceDLL.clear();
   s.serviceDir.clear();
   // The caches hold no counts: forget them without releasing.
-  s.globalAccess = nullptr;
-  s.codeDictAccess = nullptr;
-  s.taxNsrManager = nullptr;
-  s.taxBMManager = nullptr;
+  gGlobalAccess = nullptr;
+  gCodeDictAccess = nullptr;
+  gTaxNsrManager = nullptr;
+  gTaxBMManager = nullptr;
   s.factoryProc = nullptr;
   s.secondProc = nullptr;
+  delete gState;
+  gState = nullptr;
 }
 
 // ---------------------------------------------------------------- host link
@@ -228,20 +238,20 @@ void GetDebugger(IPtr<IDebugger>& debugger) {
 }
 
 void GetGlobalAccess(IPtr<IGlobalAccess>& access) {
-  access = SharedHostObject(State().globalAccess, "创建全局访问接口失败！");
+  access = SharedHostObject(gGlobalAccess, "创建全局访问接口失败！");
 }
 
 void GetCodeDictAccess(IPtr<ICodeDictAccess>& access) {
-  access = SharedHostObject(State().codeDictAccess, "创建编码字典访问接口失败！");
+  access = SharedHostObject(gCodeDictAccess, "创建编码字典访问接口失败！");
 }
 
 void GetTaxNsrManager(IPtr<ITaxNsrManager>& manager) {
-  manager = SharedHostObjectOrNull(State().taxNsrManager, "创建纳税人管理接口失败！",
+  manager = SharedHostObjectOrNull(gTaxNsrManager, "创建纳税人管理接口失败！",
                                    "[TaxNsrManager]");
 }
 
 void GetTaxBMManager(IPtr<ITaxBMManager>& manager) {
-  manager = SharedHostObjectOrNull(State().taxBMManager, "创建纳税人管理接口失败！",
+  manager = SharedHostObjectOrNull(gTaxBMManager, "创建纳税人管理接口失败！",
                                    "[TaxBMManager]");
 }
 

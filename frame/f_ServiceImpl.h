@@ -59,9 +59,12 @@ void GetDebugger(IPtr<IDebugger>& debugger);
 // The shared-object pattern. The cache holds an uncounted reference; its
 // address is registered with the factory, which clears it before it lets the
 // shared object go. Raises failMessage when the object can be neither found
-// nor created.
+// nor created. createAs is the interface a new object is asked for: I's own
+// by default; IInterface::IID for an object the factory hands out in an
+// IInterface reference, where only that interface's pointer is a valid one
+// whatever the object's layout (its I is checked before it is shared).
 template <class I>
-IPtr<I> SharedHostObject(I*& cache, const char* failMessage) {
+IPtr<I> SharedHostObject(I*& cache, const char* failMessage, const TGUID& createAs = I::IID) {
   if (cache) return IPtr<I>(cache);
   IPtr<IServiceFactory> factory;
   GetServiceFactory(factory);
@@ -70,7 +73,7 @@ IPtr<I> SharedHostObject(I*& cache, const char* failMessage) {
   IPtr<I> typed;
   if (!shared) {
     IPtr<IInterface> created;
-    if (!factory->CreateObject(GUIDToString(I::IID), I::IID, created) || !created)
+    if (!factory->CreateObject(GUIDToString(I::IID), createAs, created) || !created)
       throw rtl::Exception(failMessage);
     typed = Supports<I>(created);
     if (!typed) throw rtl::Exception(failMessage);

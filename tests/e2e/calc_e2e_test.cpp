@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/e2e/e2e_util.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,8 +44,7 @@ class CalcE2ETest : public ::testing::Test {
  protected:
   // One database for the suite, with the declaration month 201201 open.
   static void SetUpTestSuite() {
-    char tmpl[] = "/tmp/calc_e2e_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
+    dir_ = e2e::MakeTempDir("calc_e2e");
     std::string out, err;
     ASSERT_EQ(TaxHost("--dir '" + dir_ + "' init --month 201201", out, err), 0) << err;
   }

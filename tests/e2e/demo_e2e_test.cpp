@@ -9,24 +9,15 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/e2e_util.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-int TaxHost(const std::string& args, std::string& output) {
-  output.clear();
-  FILE* p = ::popen(("'" + std::string(TAX_HOST_PATH) + "' " + args + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-  int rc = ::pclose(p);
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
+using e2e::TaxHost;
 
 TEST(DemoE2E, RunsTheMainJobOnAnEmptyFolder) {
-  char tmpl[] = "/tmp/demo_e2e_XXXXXX";
-  const fs::path dir = ::mkdtemp(tmpl);
+  const fs::path dir = e2e::MakeTempDir("demo_e2e");
   std::string out;
   ASSERT_EQ(TaxHost("demo --dir '" + dir.string() + "'", out), 0) << out;
   // The import log names the refused row and counts the accepted ones.

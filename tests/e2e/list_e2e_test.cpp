@@ -11,28 +11,17 @@
 #include "frame/f_SBInfoIntf.h"
 #include "host/core/Host.h"
 #include "host/global/GlobalAccess.h"
+#include "tests/e2e/e2e_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs taxhost with args; the exit status and what it wrote to both streams.
-int TaxHost(const std::string& args, std::string& output) {
-  output.clear();
-  FILE* p = ::popen(("'" + std::string(TAX_HOST_PATH) + "' " + args + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-  int rc = ::pclose(p);
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
+using e2e::TaxHost;
 
 class ListE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/list_e2e_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
+    dir_ = e2e::MakeTempDir("list_e2e");
     std::string out;
     ASSERT_EQ(Run("init --month 202403", out), 0) << out;
     // Two regular-wage rows of the open month and one of a month the sample

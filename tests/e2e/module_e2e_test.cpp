@@ -10,6 +10,7 @@
 
 #include "host/core/Host.h"
 #include "host/core/ModuleLoader.h"
+#include "tests/e2e/e2e_util.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ std::string RunCommand(const std::string& command, int* status = nullptr) {
 class ModuleE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/e2e_test_XXXXXX";
-    dir = ::mkdtemp(tmpl);
+    dir = e2e::MakeTempDir("e2e_test");
     host = std::make_unique<host::Host>(host::HostOptions{dir.string(), false});
   }
   void TearDown() override {
@@ -65,8 +65,7 @@ TEST(ModuleE2EExit, HostExitingWithTheModuleLoaded) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        char tmpl[] = "/tmp/e2e_exit_XXXXXX";
-        const std::string dir = ::mkdtemp(tmpl);
+        const std::string dir = e2e::MakeTempDir("e2e_exit");
         auto* h = new host::Host(host::HostOptions{dir, false});
         auto* loader = new host::ModuleLoader;
         std::string error;

@@ -1,0 +1,53 @@
+#include "app/CommandUtil.h"
+
+#include <ostream>
+
+#include "app/CategoryArg.h"
+#include "host/dict/DictJson.h"
+
+namespace app {
+
+void AddCategoryArg(CLI::App& sub, std::string& category) {
+  sub.add_option("category", category,
+                 "the category: short name (ZCGZXJ), table (ZCGZXJMXB) or income item (0101)")
+      ->required();
+}
+
+bool CheckMonthOption(Session& s, const std::string& month, const char* option) {
+  if (month.empty() || host::IsMonthText(month)) return true;
+  s.err << "taxhost: " << option << " \"" << month << "\" is no month of the form yyyymm\n";
+  return false;
+}
+
+tax::IPtr<tax::ITaxItemManager> ManagerOrReport(Session& s, const std::string& category) {
+  std::string error;
+  tax::IPtr<tax::ITaxItemManager> manager = FindManager(s, category, error);
+  if (!manager) s.err << "taxhost: " << error << "\n";
+  return manager;
+}
+
+std::string ManagerMessage(tax::ITaxItemManager* manager, int32_t* code,
+                           const char* noErrorObject) {
+  tax::IPtr<tax::IErrorInfo> error;
+  manager->GetErrorInfo(error);
+  if (code) *code = error ? error->GetCode() : 0;
+  return error ? error->GetErrorMsg() : std::string(noErrorObject);
+}
+
+std::string FailureText(tax::ITaxItemManager* manager, const char* noErrorObject) {
+  const std::string text = ManagerMessage(manager, nullptr, noErrorObject);
+  return text.empty() ? "the operation failed without a reason" : text;
+}
+
+tax::IPtr<tax::ITaxQueryCondition> MonthCondition(tax::ITaxItemManager* manager,
+                                                  const std::string& month) {
+  tax::IPtr<tax::ITaxQueryCondition> condition;
+  manager->NewQueryCondition(condition);
+  if (!month.empty()) {
+    condition->SetSDYF_Q(month);
+    condition->SetSDYF_Z(month);
+  }
+  return condition;
+}
+
+}  // namespace app

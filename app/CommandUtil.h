@@ -1,0 +1,40 @@
+// What the category commands share: the category argument, the check of a
+// month option, the manager lookup with its report, a manager's texts and
+// the query condition of one month.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/Commands.h"
+#include "core/f_TaxMgrIntf.h"
+
+namespace app {
+
+// Adds the required "category" argument.
+void AddCategoryArg(CLI::App& sub, std::string& category);
+
+// True for an empty month (the open one) or one of the form yyyymm;
+// otherwise the reason, naming option, on standard error and false.
+bool CheckMonthOption(Session& s, const std::string& month, const char* option = "--month");
+
+// The manager of category (see FindManager); null after the reason on
+// standard error.
+tax::IPtr<tax::ITaxItemManager> ManagerOrReport(Session& s, const std::string& category);
+
+// The manager's message and, when code is given, its error code (0 without
+// an error object); noErrorObject when the manager has no error object.
+std::string ManagerMessage(tax::ITaxItemManager* manager, int32_t* code = nullptr,
+                           const char* noErrorObject = "");
+
+// The text to show for a manager's failure: its message, noErrorObject when
+// it has no error object, and "the operation failed without a reason" when
+// that text is empty.
+std::string FailureText(tax::ITaxItemManager* manager,
+                        const char* noErrorObject = "the manager has no error object");
+
+// A new query condition of the manager, limited to month when one is given.
+tax::IPtr<tax::ITaxQueryCondition> MonthCondition(tax::ITaxItemManager* manager,
+                                                  const std::string& month);
+
+}  // namespace app
