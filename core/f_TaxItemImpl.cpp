@@ -138,9 +138,44 @@ void TTaxItem::Create() {
   FRequireNonZeroIncome = true;
 }
 
+namespace {
+
+// A date as "yyyymmdd", what FormatDateTime("yyyymmdd", ...) gives, written
+// straight from its parts; years outside 0..9999 keep the general formatter.
+// Raises EConvertError for a value that is no date.
+void AppendKeyDate(std::string& out, rtl::TDateTime value) {
+  int year = 0, month = 0, day = 0;
+  rtl::DecodeDate(value, year, month, day);
+  if (year < 0 || year > 9999) {
+    out += rtl::FormatDateTime("yyyymmdd", value);
+    return;
+  }
+  const char digits[8] = {static_cast<char>('0' + year / 1000),
+                          static_cast<char>('0' + year / 100 % 10),
+                          static_cast<char>('0' + year / 10 % 10),
+                          static_cast<char>('0' + year % 10),
+                          static_cast<char>('0' + month / 10),
+                          static_cast<char>('0' + month % 10),
+                          static_cast<char>('0' + day / 10),
+                          static_cast<char>('0' + day % 10)};
+  out.append(digits, sizeof digits);
+}
+
+}  // namespace
+
 void TTaxItem::GetItemKey(std::string& key) {
-  key = GetNSRID() + "_" + GetSDXM() + "_" + rtl::FormatDateTime("yyyymmdd", GetQSRQ()) + "_" +
-        rtl::FormatDateTime("yyyymmdd", GetZZRQ());
+  const std::string nsrid = GetNSRID();
+  const std::string sdxm = GetSDXM();
+  std::string k;
+  k.reserve(nsrid.size() + sdxm.size() + 19);
+  k += nsrid;
+  k += '_';
+  k += sdxm;
+  k += '_';
+  AppendKeyDate(k, GetQSRQ());
+  k += '_';
+  AppendKeyDate(k, GetZZRQ());
+  key = std::move(k);
 }
 
 void TTaxItem::GetSRECaption(std::string& caption) {

@@ -21,14 +21,33 @@ const TPropList* ClassPropList(const TClassInfo* cls) {
   return &EmptyPropList();
 }
 
+// Type names are compared without case and without building an upper-case
+// copy: these checks run for every property of every row loaded.
+// Whether `name` is `upper` (given in capitals) with case not counted; the
+// length is compared first, which settles most type names at once.
+bool IsTypeName(const std::string& name, std::string_view upper) {
+  if (name.size() != upper.size()) return false;
+  for (size_t i = 0; i < upper.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
 bool IsDateKind(const TPropInfo& p) {
-  const std::string t = rtl::UpperCase(p.TypeName);
-  return t == "TDATETIME" || t == "TDATE" || t == "TTIME";
+  return IsTypeName(p.TypeName, "TDATETIME") || IsTypeName(p.TypeName, "TDATE") ||
+         IsTypeName(p.TypeName, "TTIME");
 }
 
 bool IsFloatKind(const TPropInfo& p) {
   return p.Kind == pkFloat || p.Kind == pkCurrency || p.Kind == pkDate || p.Kind == pkTime ||
          p.Kind == pkDateTime;
+}
+
+// What Trim removes from either end.
+bool IsBlankByte(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
 }
 
 bool AllDigits(const std::string& s) {
@@ -53,8 +72,10 @@ bool EnumOrdinal(const TPropInfo& p, const std::string& name, int64_t& ordinal) 
 // Money text: "," and "￥" removed, blanks trimmed, empty read as zero; four
 // decimals kept. Raises ERangeError for a number too large for money.
 rtl::Currency ParseMoneyText(const std::string& text) {
-  std::string t = rtl::ReplaceAll(rtl::ReplaceAll(text, ",", ""), "￥", "");
-  t = rtl::Trim(t);
+  // Most texts hold neither mark nor blank at an end; they are used as they are.
+  std::string t = text.find(',') == std::string::npos ? text : rtl::ReplaceAll(text, ",", "");
+  if (t.find("￥") != std::string::npos) t = rtl::ReplaceAll(t, "￥", "");
+  if (!t.empty() && (IsBlankByte(t.front()) || IsBlankByte(t.back()))) t = rtl::Trim(t);
   if (t.empty()) t = "0.0";
   try {
     return rtl::Currency::Parse(t);
@@ -85,10 +106,10 @@ void StoreValue(TObject& obj, const TPropInfo& p, const rtl::Variant& v) {
 }  // namespace
 
 bool TPropInfo::IsBoolean() const {
-  return Kind == pkEnumeration && rtl::UpperCase(TypeName) == "BOOLEAN";
+  return Kind == pkEnumeration && IsTypeName(TypeName, "BOOLEAN");
 }
 bool TPropInfo::IsTriState() const {
-  return Kind == pkEnumeration && rtl::UpperCase(TypeName) == "TRISTATE";
+  return Kind == pkEnumeration && IsTypeName(TypeName, "TRISTATE");
 }
 
 std::string PropKindLabel(const TPropInfo& p) {
@@ -180,10 +201,10 @@ std::string TBusinessObject::ValueToText(const TPropInfo& p, const rtl::Variant&
       break;
   }
   if (IsFloatKind(p)) {
-    const std::string t = rtl::UpperCase(p.TypeName);
-    if (t == "TDATETIME") return rtl::FormatDateTime("yyyy-MM-dd hh:mm:ss", v.AsDate());
-    if (t == "TDATE") return rtl::FormatDateTime("yyyy-MM-dd", v.AsDate());
-    if (t == "TTIME") return rtl::FormatDateTime("hh:mm:ss", v.AsDate());
+    if (IsTypeName(p.TypeName, "TDATETIME"))
+      return rtl::FormatDateTime("yyyy-MM-dd hh:mm:ss", v.AsDate());
+    if (IsTypeName(p.TypeName, "TDATE")) return rtl::FormatDateTime("yyyy-MM-dd", v.AsDate());
+    if (IsTypeName(p.TypeName, "TTIME")) return rtl::FormatDateTime("hh:mm:ss", v.AsDate());
     if (v.Type() == rtl::VarType::Currency) return rtl::FormatFloat("#0.00", v.AsCurrency());
     return rtl::FormatFloat("#0.00", v.AsFloat());
   }
@@ -228,10 +249,9 @@ void TBusinessObject::DoSetPropText(const TPropInfo& p, const std::string& text)
         return;
       case pkEnumeration: {
         if (p.IsBoolean()) {
-          const std::string t = rtl::UpperCase(text);
-          if (t == "1" || t == "TRUE")
+          if (text == "1" || rtl::SameText(text, "TRUE"))
             p.Set(*this, rtl::Variant(true));
-          else if (t == "0" || t == "FALSE")
+          else if (text == "0" || rtl::SameText(text, "FALSE"))
             p.Set(*this, rtl::Variant(false));
           else
             throw rtl::EConvertError(text);
@@ -239,12 +259,11 @@ void TBusinessObject::DoSetPropText(const TPropInfo& p, const std::string& text)
         }
         int64_t ordinal = 0;
         if (p.IsTriState()) {
-          const std::string t = rtl::UpperCase(text);
-          if (t == "ALL")
+          if (rtl::SameText(text, "ALL"))
             ordinal = -1;
-          else if (t == "NO")
+          else if (rtl::SameText(text, "NO"))
             ordinal = 0;
-          else if (t == "YES")
+          else if (rtl::SameText(text, "YES"))
             ordinal = 1;
           else if (!EnumOrdinal(p, text, ordinal))
             throw rtl::EConvertError(text);
@@ -262,7 +281,7 @@ void TBusinessObject::DoSetPropText(const TPropInfo& p, const std::string& text)
         p.Set(*this, rtl::Variant::FromDate(StrToDateTimeDef(text)));
       } else {
         rtl::Currency c = ParseMoneyText(text);
-        if (p.Kind == pkCurrency || rtl::UpperCase(p.TypeName) == "CURRENCY")
+        if (p.Kind == pkCurrency || IsTypeName(p.TypeName, "CURRENCY"))
           p.Set(*this, rtl::Variant(c));
         else
           p.Set(*this, rtl::Variant(c.ToLD()));

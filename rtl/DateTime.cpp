@@ -123,6 +123,42 @@ class DateFormatter {
     msec_ = static_cast<int>(t.ms % 1000);
   }
 
+  // The formats the data layer writes with, "yyyy-MM-dd hh:mm:ss",
+  // "yyyy-MM-dd" and "hh:mm:ss" (any case of letters), written digit by digit;
+  // false, with nothing written, for any other format or a year outside
+  // 0..9999, which the general route below then takes.
+  bool AppendCommon(std::string& out, const std::string& format) {
+    const bool dateTime = SameAscii(format, "YYYY-MM-DD HH:MM:SS");
+    const bool date = !dateTime && SameAscii(format, "YYYY-MM-DD");
+    const bool time = !dateTime && !date && SameAscii(format, "HH:MM:SS");
+    if (!dateTime && !date && !time) return false;
+    if ((dateTime || date) && (year_ < 0 || year_ > 9999)) return false;
+    char buf[19];
+    size_t n = 0;
+    auto two = [&](int v) {
+      buf[n++] = static_cast<char>('0' + v / 10);
+      buf[n++] = static_cast<char>('0' + v % 10);
+    };
+    if (dateTime || date) {
+      two(year_ / 100);
+      two(year_ % 100);
+      buf[n++] = '-';
+      two(month_);
+      buf[n++] = '-';
+      two(day_);
+    }
+    if (dateTime) buf[n++] = ' ';
+    if (dateTime || time) {
+      two(hour_);
+      buf[n++] = settings_.TimeSeparator;
+      two(minute_);
+      buf[n++] = settings_.TimeSeparator;
+      two(second_);
+    }
+    out.append(buf, n);
+    return true;
+  }
+
   void Append(std::string& out, const std::string& format, int depth) {
     if (depth > 2) return;  // a settings format that names itself
     if (format.empty()) {
@@ -236,6 +272,14 @@ class DateFormatter {
   }
 
  private:
+  // Whether `s` is `upper` (given in capitals) with case not counted.
+  static bool SameAscii(const std::string& s, std::string_view upper) {
+    if (s.size() != upper.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+      if (Upper(s[i]) != upper[i]) return false;
+    return true;
+  }
+
   static size_t RunLength(const std::string& s, size_t i, char c) {
     size_t n = 1;
     while (i + n < s.size() && Upper(s[i + n]) == Upper(c)) ++n;
@@ -338,6 +382,56 @@ bool IsBlank(char c) {
   return static_cast<unsigned char>(c) <= ' ';
 }
 
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+int Two(const char* p) {
+  return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+// The shapes the database writes: "yyyy-mm-dd", "yyyy-mm-dd hh:nn:ss" and
+// "hh:nn:ss" with the settings' separators, read without splitting the text.
+// Answers false for any other text, and for values the general reader would
+// refuse, so that the caller can leave every such text to it; a text it
+// accepts gets the value the general reader gives.
+bool TryReadCommonShape(const std::string& s, const TFormatSettings& settings, TDateTime& out) {
+  const char ds = settings.DateSeparator;
+  const char ts = settings.TimeSeparator;
+  if (ds == ts || IsDigit(ds) || IsDigit(ts) || IsBlank(ds) || IsBlank(ts)) return false;
+  const size_t n = s.size();
+  const char* p = s.data();
+  auto isTime = [&](const char* t) {
+    return IsDigit(t[0]) && IsDigit(t[1]) && t[2] == ts && IsDigit(t[3]) && IsDigit(t[4]) &&
+           t[5] == ts && IsDigit(t[6]) && IsDigit(t[7]);
+  };
+  if (n == 8) {
+    TDateTime time;
+    if (!isTime(p) || !TryEncodeTime(Two(p), Two(p + 3), Two(p + 6), 0, time)) return false;
+    out = time;
+    return true;
+  }
+  if (n != 10 && n != 19) return false;
+  if (!(IsDigit(p[0]) && IsDigit(p[1]) && IsDigit(p[2]) && IsDigit(p[3]) && p[4] == ds &&
+        IsDigit(p[5]) && IsDigit(p[6]) && p[7] == ds && IsDigit(p[8]) && IsDigit(p[9]))) {
+    return false;
+  }
+  if (OrderOf(settings.ShortDateFormat) != DateOrder::YMD) return false;
+  TDateTime date;
+  if (!TryEncodeDate(Two(p) * 100 + Two(p + 2), Two(p + 5), Two(p + 8), date)) return false;
+  if (n == 10) {
+    out = date;
+    return true;
+  }
+  TDateTime time;
+  if (p[10] != ' ' || !isTime(p + 11) ||
+      !TryEncodeTime(Two(p + 11), Two(p + 14), Two(p + 17), 0, time)) {
+    return false;
+  }
+  out = ComposeDateTime(date, time);
+  return true;
+}
+
 }  // namespace
 
 const TDateTime MinDateTime = -657434.0;
@@ -426,7 +520,8 @@ TDateTime TimeOf(TDateTime value) {
 std::string FormatDateTime(const std::string& format, TDateTime value,
                            const TFormatSettings& settings) {
   std::string out;
-  DateFormatter(value, settings).Append(out, format, 0);
+  DateFormatter formatter(value, settings);
+  if (!formatter.AppendCommon(out, format)) formatter.Append(out, format, 0);
   return out;
 }
 
@@ -435,6 +530,8 @@ std::string FormatDateTime(const std::string& format, TDateTime value) {
 }
 
 bool TryStrToDateTime(const std::string& text, TDateTime& out, const TFormatSettings& settings) {
+  // The common shapes have no blank at either end, so they need no trimming.
+  if (TryReadCommonShape(text, settings, out)) return true;
   std::string s = Trim(text);
   if (s.empty()) return false;
   size_t blank = 0;

@@ -275,6 +275,30 @@ std::string FormatRawText(int64_t raw, int digits) {
   return negative && !allZero ? "-" + text : text;
 }
 
+namespace {
+
+// printf's correctly rounded fixed notation at the given decimals, trailing
+// zeros of the fraction removed: the route for every value the short route
+// below cannot vouch for.
+std::string FormatRealRounded(double value, int decimals) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  std::string text = buf;
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text == "-0") text = "0";
+  return text;
+}
+
+// 10^-d for d = 0..20.
+constexpr double kTenToMinus[] = {1e0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,
+                                  1e-7, 1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13,
+                                  1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19, 1e-20};
+
+}  // namespace
+
 std::string FormatRealText(double value) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
   if (value == 0) return "0";
@@ -286,15 +310,67 @@ std::string FormatRealText(double value) {
     if (decimals > 20) decimals = 20;
     if (decimals < 0) decimals = 0;
   }
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-  std::string text = buf;
-  if (text.find('.') != std::string::npos) {
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
+  // Any text that reads back as the value lies within half a unit in the last
+  // place (ulp) of it. When such a text needs no more than `decimals`
+  // decimals and the ulp is smaller than one step of 10^-decimals, no other
+  // number of `decimals` decimals is as near, so it is exactly what rounding
+  // to `decimals` decimals prints once trailing zeros are dropped. The ulp is
+  // held to half a step to leave room for the inexact powers of ten.
+  if (magnitude < 1e11) {
+    // Money and dates mostly have at most four decimals: such a value is the
+    // double nearest to some R / 10^4 (R / 10000.0 is rounded correctly from
+    // exact operands), and R / 10^4 is such a text, found without to_chars.
+    const int64_t scaled = std::llround(value * 1e4);
+    if (static_cast<double>(scaled) / 1e4 == value) {
+      const bool negative = scaled < 0;
+      uint64_t units = negative ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+      uint64_t whole = units / 10000;
+      uint32_t fraction = static_cast<uint32_t>(units % 10000);
+      int fractionDigits = 4;
+      while (fractionDigits > 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --fractionDigits;
+      }
+      int exponent = 0;
+      std::frexp(magnitude, &exponent);
+      const double ulp = std::ldexp(1.0, exponent - 53);
+      if (fractionDigits <= decimals && magnitude >= std::numeric_limits<double>::min() &&
+          2 * ulp <= kTenToMinus[decimals]) {
+        char text[32];
+        char* end = text + sizeof text;
+        char* p = end;
+        for (int i = 0; i < fractionDigits; ++i) {
+          *--p = static_cast<char>('0' + fraction % 10);
+          fraction /= 10;
+        }
+        if (fractionDigits > 0) *--p = '.';
+        do {
+          *--p = static_cast<char>('0' + whole % 10);
+          whole /= 10;
+        } while (whole != 0);
+        if (negative) *--p = '-';
+        return std::string(p, static_cast<size_t>(end - p));
+      }
+    }
   }
-  if (text == "-0") text = "0";
-  return text;
+  // Otherwise the shortest such text.
+  char buf[64];
+  const std::to_chars_result r =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  if (r.ec == std::errc{}) {
+    const std::string_view shortest(buf, static_cast<size_t>(r.ptr - buf));
+    const size_t dot = shortest.find('.');
+    const size_t shortestDecimals = dot == std::string_view::npos ? 0 : shortest.size() - dot - 1;
+    if (shortestDecimals <= static_cast<size_t>(decimals)) {
+      int exponent = 0;
+      std::frexp(magnitude, &exponent);  // magnitude = f * 2^exponent, 0.5 <= f < 1
+      const double ulp = std::ldexp(1.0, exponent - 53);
+      if (magnitude >= std::numeric_limits<double>::min() && 2 * ulp <= kTenToMinus[decimals]) {
+        return std::string(shortest);
+      }
+    }
+  }
+  return FormatRealRounded(value, decimals);
 }
 
 }  // namespace host

@@ -1,0 +1,213 @@
+// The direct reading of the common date shapes ("yyyy-mm-dd",
+// "yyyy-mm-dd hh:nn:ss", "hh:nn:ss") against the general reader. A blank on
+// each side of a text keeps it off the direct route (that route takes only
+// texts without blanks at their ends), while the general reader trims the
+// blanks and reads the same text: the two answers must agree.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "rtl/DateTime.h"
+
+namespace {
+
+using rtl::TDateTime;
+
+// Both routes' answers for one text: acceptance and, when accepted, the value.
+void ExpectSameAnswer(const std::string& text, const rtl::TFormatSettings& fs) {
+  TDateTime direct = -12345, general = -12345;
+  const bool directOk = rtl::TryStrToDateTime(text, direct, fs);
+  const bool generalOk = rtl::TryStrToDateTime(" " + text + "\t", general, fs);
+  ASSERT_EQ(directOk, generalOk) << '"' << text << '"';
+  if (directOk) {
+    ASSERT_EQ(direct, general) << '"' << text << '"';
+    ASSERT_EQ(std::signbit(direct), std::signbit(general)) << '"' << text << '"';
+  }
+}
+
+rtl::TFormatSettings ModuleSettings() {
+  rtl::TFormatSettings fs;
+  fs.DateSeparator = '-';
+  fs.TimeSeparator = ':';
+  fs.ShortDateFormat = "yyyy-m-d";
+  return fs;
+}
+
+TEST(FastPathDates, KnownValues) {
+  const rtl::TFormatSettings fs = ModuleSettings();
+  struct Case {
+    const char* text;
+    TDateTime value;
+  };
+  const std::vector<Case> cases = {
+      {"1899-12-30", 0},
+      {"1899-12-29", -1},
+      {"1899-12-29 06:00:00", -1.25},  // before the epoch the time counts backwards
+      {"2024-02-29", 45351},
+      {"2024-02-29 12:00:00", 45351.5},
+      {"2024-01-31", 45322},
+      {"2023-12-31 23:59:59", 45291 + 86399000.0 / 86400000},
+      {"0100-01-01", -657434},
+      {"9999-12-31", 2958465},
+      {"00:00:00", 0},
+      {"12:00:00", 0.5},
+      {"23:59:59", 86399000.0 / 86400000},
+      {"06:30:15", 23415000.0 / 86400000},
+  };
+  for (const Case& c : cases) {
+    TDateTime out = -1;
+    EXPECT_TRUE(rtl::TryStrToDateTime(c.text, out, fs)) << c.text;
+    EXPECT_EQ(out, c.value) << c.text;
+    ExpectSameAnswer(c.text, fs);
+  }
+}
+
+TEST(FastPathDates, RefusalsAndOtherShapesAgree) {
+  const rtl::TFormatSettings fs = ModuleSettings();
+  const char* texts[] = {
+      "",
+      "2023-02-29",          // no leap day
+      "1900-02-29",          // a century that is no leap year
+      "2000-02-29",          // one that is
+      "2024-04-31",          // month end passed
+      "2024-13-01",          // no month 13
+      "2024-00-10",          // nor month 0
+      "2024-01-00",          // nor day 0
+      "0000-01-01",          // no year 0
+      "2024-02-29 24:00:00", // no hour 24
+      "2024-02-29 23:60:00",
+      "2024-02-29 23:59:60",
+      "24:00:00",
+      "12:60:00",
+      "2024-02-29T12:00:00",
+      "2024-02-29  12:00:00",
+      "2024-2-29",
+      "2024-02-9",
+      "24-02-29",
+      "2024-02-29 12:00",
+      "12:00",
+      "12:00:0a",
+      "2024/02/29",
+      "2024-02-29 12-00-00",
+      "abcd-ef-gh",
+      "+024-02-29",
+      "-024-02-29",
+      "2024-02-29 1:00:00",
+      "12:00:00 2024-02-29",
+  };
+  for (const char* t : texts) ExpectSameAnswer(t, fs);
+}
+
+TEST(FastPathDates, OtherSettingsAgree) {
+  rtl::TFormatSettings dmy = ModuleSettings();
+  dmy.DateSeparator = '/';
+  dmy.ShortDateFormat = "dd/mm/yyyy";
+  rtl::TFormatSettings dots = ModuleSettings();
+  dots.DateSeparator = '.';
+  dots.TimeSeparator = '.';
+  rtl::TFormatSettings slash = ModuleSettings();
+  slash.DateSeparator = '/';
+  slash.TimeSeparator = '.';
+  const char* texts[] = {"2024/02/29", "29/02/2024", "2024-02-29",          "2024.02.29",
+                         "12.00.00",   "12:00:00",   "2024/02/29 12.30.45", "2024/02/29 12:30:45",
+                         "2024.02.29 12.30.45"};
+  for (const rtl::TFormatSettings* fs : {&dmy, &dots, &slash}) {
+    for (const char* t : texts) ExpectSameAnswer(t, *fs);
+  }
+}
+
+TEST(FastPathDates, RandomTextsAgree) {
+  const rtl::TFormatSettings fs = ModuleSettings();
+  std::mt19937 rng(1229);
+  char buf[64];
+  for (int i = 0; i < 100000; ++i) {
+    const int y = static_cast<int>(rng() % 10000), m = static_cast<int>(rng() % 14);
+    const int d = static_cast<int>(rng() % 33), h = static_cast<int>(rng() % 25);
+    const int n = static_cast<int>(rng() % 61), s = static_cast<int>(rng() % 61);
+    switch (rng() % 3) {
+      case 0:
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+        break;
+      case 1:
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, n, s);
+        break;
+      default:
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, n, s);
+        break;
+    }
+    ExpectSameAnswer(buf, fs);
+  }
+}
+
+TEST(FastPathDates, EveryDayRoundTripsThroughTheKeyShape) {
+  // "yyyymmdd" of every day of four centuries, as FormatDateTime writes it,
+  // against the parts DecodeDate gives; and the day read back directly.
+  const rtl::TFormatSettings fs = ModuleSettings();
+  const TDateTime first = rtl::EncodeDate(1900, 1, 1);
+  const TDateTime last = rtl::EncodeDate(2300, 12, 31);
+  char buf[32];
+  for (TDateTime day = first; day <= last; day += 1) {
+    int y, m, d;
+    rtl::DecodeDate(day, y, m, d);
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+    ASSERT_EQ(rtl::FormatDateTime("yyyymmdd", day, fs), buf) << day;
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+    TDateTime back = 0;
+    ASSERT_TRUE(rtl::TryStrToDateTime(buf, back, fs)) << buf;
+    ASSERT_EQ(back, day) << buf;
+  }
+}
+
+// The direct writing of "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd" and "hh:mm:ss"
+// against the general formatter, which an empty quoted literal ('') at the
+// end of the format selects while adding nothing to the text.
+void ExpectSameText(TDateTime value, const rtl::TFormatSettings& fs) {
+  for (const char* format : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd", "hh:mm:ss",
+                             "YYYY-mm-DD HH:NN:SS", "yyyy-mm-dd"}) {
+    const std::string general = std::string(format) + "''";
+    ASSERT_EQ(rtl::FormatDateTime(format, value, fs), rtl::FormatDateTime(general, value, fs))
+        << format << ' ' << value;
+  }
+}
+
+TEST(FastPathDates, CommonFormatsWriteWhatTheGeneralFormatterWrites) {
+  rtl::TFormatSettings fs = ModuleSettings();
+  const std::vector<TDateTime> values = {
+      0,
+      -1,
+      -1.25,
+      0.5,
+      45351,                              // 2024-02-29
+      45351.5,
+      45351 + 86399999.0 / 86400000,      // a time that rounds to the next day
+      45322,                              // 2024-01-31
+      rtl::EncodeDate(1900, 2, 28),
+      rtl::EncodeDate(2000, 2, 29),
+      rtl::EncodeDate(2023, 12, 31) + rtl::EncodeTime(23, 59, 59, 0),
+      -657434,                            // 0100-01-01
+      2958465,                            // 9999-12-31
+      2958466,                            // year 10000: the general route
+      -700000,                            // a year before 0100
+      -693594,                            // 0001-01-01
+      -693595,                            // year 0
+      -1000000,                           // a negative year: the general route
+  };
+  for (TDateTime v : values) ExpectSameText(v, fs);
+  fs.TimeSeparator = '.';
+  for (TDateTime v : values) ExpectSameText(v, fs);
+  std::mt19937 rng(331);
+  fs = ModuleSettings();
+  for (int i = 0; i < 50000; ++i) {
+    const TDateTime day = static_cast<TDateTime>(static_cast<int>(rng() % 3400000) - 700000);
+    const TDateTime v = day + static_cast<TDateTime>(rng() % 86400000) / 86400000;
+    ExpectSameText(v, fs);
+  }
+  TDateTime out;
+  EXPECT_FALSE(rtl::TryStrToDateTime("", out, fs));
+}
+
+}  // namespace
