@@ -11,3 +11,15 @@ INSERT OR REPLACE INTO DRGZB (GZJM, GZLX, GZNR) VALUES
 INSERT OR REPLACE INTO DRGZB (GZJM, GZLX, GZNR) VALUES
   ('ZCGZXJMXB', 0, '1|工号|姓名|证照类型|证照号码|录入金额|基本养老保险金|基本医疗保险金|失业保险金|住房公积金|税款负担方式'),
   ('ZCGZXJMXB', 1, '1|工号|姓名|证照类型|证照号码|录入金额|基本养老保险金|基本医疗保险金|失业保险金|住房公积金|税款负担方式');
+
+-- The other wage-family tables: the taxpayer, the amount as entered and the
+-- bearing method.
+INSERT OR REPLACE INTO DRGZB (GZJM, GZLX, GZNR) VALUES
+  ('WJRYXJMXB', 0, '1|工号|姓名|证照类型|证照号码|录入金额|税款负担方式'),
+  ('WJRYXJMXB', 1, '1|工号|姓名|证照类型|证照号码|录入金额|税款负担方式'),
+  ('QNYCXSR', 0, '1|工号|姓名|证照类型|证照号码|录入金额|税款负担方式'),
+  ('QNYCXSR', 1, '1|工号|姓名|证照类型|证照号码|录入金额|税款负担方式'),
+  ('NTBCB', 0, '1|工号|姓名|证照类型|证照号码|录入金额|税款负担方式'),
+  ('NTBCB', 1, '1|工号|姓名|证照类型|证照号码|录入金额|税款负担方式'),
+  ('QYNJB', 0, '1|工号|姓名|证照类型|证照号码|录入金额|税款负担方式'),
+  ('QYNJB', 1, '1|工号|姓名|证照类型|证照号码|录入金额|税款负担方式');
