@@ -14,7 +14,7 @@
 #include "core/f_TaxPublic.h"
 #include "host/core/Host.h"
 #include "host/global/GlobalAccess.h"
-#include "module/f_ModuleLoad.h"
+#include "bench/bench_host.h"
 
 namespace {
 
@@ -23,23 +23,11 @@ using namespace tax;
 
 // One host with its session for the whole run, the deduction standards of
 // March 2024.
-struct BenchHost {
-  BenchHost() {
-    char tmpl[] = "/tmp/bench_calc_XXXXXX";
-    dir = ::mkdtemp(tmpl);
-    host = std::make_unique<host::Host>(host::HostOptions{dir.string(), false});
-    ModuleLoad();
-    host->StartSession();
+struct BenchHost : bench::BenchSession {
+  BenchHost() : BenchSession("bench_calc") {
+    LoadModule();
     host->Session().TaxParams().SetCurrentSDYF("202403");
   }
-  ~BenchHost() {
-    TaxPublicUnitUnload();
-    ModuleUnload();
-    host.reset();
-    fs::remove_all(dir);
-  }
-  fs::path dir;
-  std::unique_ptr<host::Host> host;
 };
 
 BenchHost& Host() {

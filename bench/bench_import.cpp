@@ -22,7 +22,7 @@
 #include "host/files/TextService.h"
 #include "host/global/GlobalAccess.h"
 #include "host/global/Schema.h"
-#include "module/f_ModuleLoad.h"
+#include "bench/bench_host.h"
 
 namespace {
 
@@ -60,15 +60,10 @@ const char* const kRule = "1|证照类型|证照号码|姓名|所得项目|收�
 
 // One host for the run: the sample agent, kMaxRows taxpayers usable in
 // 202403, and the import files of each size.
-struct BenchHost {
-  BenchHost() {
-    char tmpl[] = "/tmp/bench_import_XXXXXX";
-    dir = ::mkdtemp(tmpl);
-    host = std::make_unique<host::Host>(host::HostOptions{dir.string(), false});
-    host->StartSession();
+struct BenchHost : bench::BenchSession {
+  BenchHost() : BenchSession("bench_import") {
+    OpenSampleMonth("202403", "202404");
     host::THostGlobalAccess& session = host->Session();
-    std::string error;
-    host::RunScriptFiles(session.Database(), (fs::path(host->DataDir()) / "sample").string(), error);
     session.Database().ExecuteScript(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
         " INSERT INTO NSRJCXXZB (KJYWRID, NSRID, GH, XM, ZZLX, ZZHM, GJ)"
@@ -79,9 +74,7 @@ struct BenchHost {
         " XM TEXT, ZZLX TEXT, GJ TEXT, SRE MONEY, SRE_CJ MONEY, SJYNSE MONEY, SL REAL,"
         " GZFDBL REAL, QSRQ DATE, ZZRQ DATE, SKFDFS INTEGER, CGYFS INTEGER, SFBZ BOOLEAN,"
         " LRSJ DATETIME, DKSJ TIME, LRYF TEXT, CBBZ INTEGER);");
-    session.OpenAgent(1, error);
-    session.OpenMonth("202403", "202404", error);
-    ModuleLoad();
+    LoadModule();
     RegisterTaxItemClass("0101", &TBenchItem::ClassInfo, &TBenchManager::ClassInfo);
     manager = New<ITaxItemManager, TBenchManager>();
     std::string reserved;
@@ -94,13 +87,6 @@ struct BenchHost {
     info->SetImportRule(kRule);
     IPtr<ITaxItems> items;
     if (manager->ImportObjects(items, info.Get(), nullptr, true) != 0) std::abort();
-  }
-  ~BenchHost() {
-    manager = nullptr;
-    TaxPublicUnitUnload();
-    ModuleUnload();
-    host.reset();
-    fs::remove_all(dir);
   }
 
   // The file of n rows of the given kind, made on first use.
@@ -130,8 +116,6 @@ struct BenchHost {
     return path;
   }
 
-  fs::path dir;
-  std::unique_ptr<host::Host> host;
   IPtr<ITaxItemManager> manager;
   std::map<std::pair<int, bool>, std::string> files;
 };

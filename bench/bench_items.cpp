@@ -12,7 +12,7 @@
 #include "core/f_TaxItemImpl.h"
 #include "core/f_TaxPublic.h"
 #include "host/core/Host.h"
-#include "module/f_ModuleLoad.h"
+#include "bench/bench_host.h"
 
 namespace {
 
@@ -20,22 +20,8 @@ namespace fs = std::filesystem;
 using namespace tax;
 
 // One host with its session for the whole run.
-struct BenchHost {
-  BenchHost() {
-    char tmpl[] = "/tmp/bench_items_XXXXXX";
-    dir = ::mkdtemp(tmpl);
-    host = std::make_unique<host::Host>(host::HostOptions{dir.string(), false});
-    ModuleLoad();
-    host->StartSession();
-  }
-  ~BenchHost() {
-    TaxPublicUnitUnload();
-    ModuleUnload();
-    host.reset();
-    fs::remove_all(dir);
-  }
-  fs::path dir;
-  std::unique_ptr<host::Host> host;
+struct BenchHost : bench::BenchSession {
+  BenchHost() : BenchSession("bench_items") { LoadModule(); }
 };
 
 BenchHost& Host() {

@@ -21,7 +21,7 @@
 #include "host/core/Host.h"
 #include "host/global/GlobalAccess.h"
 #include "host/global/Schema.h"
-#include "module/f_ModuleLoad.h"
+#include "bench/bench_host.h"
 
 namespace {
 
@@ -73,20 +73,9 @@ constexpr int kMaxRows = 100000;
 
 // ---------------------------------------------------------------- the database
 
-struct BenchHost {
-  BenchHost() {
-    char tmpl[] = "/tmp/bench_load_XXXXXX";
-    dir = ::mkdtemp(tmpl);
-    host = std::make_unique<host::Host>(host::HostOptions{dir.string(), false});
-    host->StartSession();
-    host::THostGlobalAccess& session = host->Session();
-    std::string error;
-    const std::string sample = (fs::path(host->DataDir()) / "sample").string();
-    if (!host::RunScriptFiles(session.Database(), sample, error) ||
-        !session.OpenAgent(1, error) || !session.OpenMonth("202403", "202404", error)) {
-      std::fprintf(stderr, "bench_load: %s\n", error.c_str());
-      std::exit(1);
-    }
+struct BenchHost : bench::BenchSession {
+  BenchHost() : BenchSession("bench_load") {
+    OpenSampleMonth("202403", "202404");
     Exec(
         "CREATE TABLE TESTMXB (KJYWRID INTEGER NOT NULL, NSRID TEXT NOT NULL, SDXM TEXT NOT NULL,"
         " SDYF TEXT NOT NULL, KJYF TEXT, XM TEXT, ZZLX TEXT, GJ TEXT, SRE MONEY, SRE_CJ MONEY,"
@@ -101,7 +90,7 @@ struct BenchHost {
         " printf('1101011990%08d', n), '156' FROM s;"
         "INSERT INTO NSRJCXXBDB (KJYWRID, NSRID, SDYF, NSRZT, SFGY)"
         " SELECT 1, NSRID, '202403', 0, 1 FROM NSRJCXXZB WHERE NSRID LIKE 'B%';");
-    ModuleLoad();
+    LoadModule();
     RegisterTaxItemClass("0101", &TBenchItem::ClassInfo, &TBenchManager::ClassInfo);
     mgr = New<ITaxItemManager, TBenchManager>();
     std::string reserved;
@@ -109,13 +98,6 @@ struct BenchHost {
       std::fprintf(stderr, "bench_load: the manager does not initialise\n");
       std::exit(1);
     }
-  }
-  ~BenchHost() {
-    mgr = nullptr;
-    TaxPublicUnitUnload();
-    ModuleUnload();
-    host.reset();
-    fs::remove_all(dir);
   }
 
   void Exec(const std::string& sql) {
@@ -147,8 +129,6 @@ struct BenchHost {
     return sql;
   }
 
-  fs::path dir;
-  std::unique_ptr<host::Host> host;
   IPtr<ITaxItemManager> mgr;
   int rows = -1;
 };

@@ -30,7 +30,7 @@
 #include "host/core/Host.h"
 #include "host/global/GlobalAccess.h"
 #include "host/global/Schema.h"
-#include "module/f_ModuleLoad.h"
+#include "bench/bench_host.h"
 #include "rtl/DateTime.h"
 
 namespace {
@@ -94,39 +94,20 @@ const TClassInfo TBenchManager::ClassInfo =
 
 // One host with its session (a database file in a temporary folder), the
 // sample agent with month 202403 open, and the manager.
-struct BenchHost {
-  BenchHost() {
-    char tmpl[] = "/tmp/bench_save_XXXXXX";
-    dir = ::mkdtemp(tmpl);
-    host = std::make_unique<host::Host>(host::HostOptions{dir.string(), false});
-    host->StartSession();
+struct BenchHost : bench::BenchSession {
+  BenchHost() : BenchSession("bench_save") {
+    OpenSampleMonth("202403", "202404");
     host::THostGlobalAccess& session = host->Session();
-    std::string error;
-    const std::string sample = (fs::path(host->DataDir()) / "sample").string();
-    if (!host::RunScriptFiles(session.Database(), sample, error) || !session.OpenAgent(1, error) ||
-        !session.OpenMonth("202403", "202404", error))
-      Fail(error);
     if (!session.Database().ExecuteScript(kSchema)) Fail(session.Database().GetErrorText());
     const fs::path data = dir / "data";
     fs::create_directories(data / "config");
     std::ofstream(data / "config" / (std::string(kTable) + ".xml")) << kConfig;
     session.Paths().SetDataDir(data.string());
-    ModuleLoad();
+    LoadModule();
     mgr = New<ITaxItemManager, TBenchManager>();
     std::string reserved;
     if (mgr->Init(reserved) != 0) Fail(ErrorText());
     db = session.Database().Handle();
-  }
-  ~BenchHost() {
-    mgr = nullptr;
-    TaxPublicUnitUnload();
-    ModuleUnload();
-    host.reset();
-    fs::remove_all(dir);
-  }
-  [[noreturn]] static void Fail(const std::string& why) {
-    std::fprintf(stderr, "bench_save: %s\n", why.c_str());
-    std::exit(1);
   }
   std::string ErrorText() {
     IPtr<IErrorInfo> error;
@@ -142,8 +123,6 @@ struct BenchHost {
     if (mgr->SaveObjects(items, params, nullptr) != 0) Fail(params + " " + ErrorText());
   }
 
-  fs::path dir;
-  std::unique_ptr<host::Host> host;
   IPtr<ITaxItemManager> mgr;
   sqlite3* db = nullptr;
 };

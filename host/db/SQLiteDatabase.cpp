@@ -1387,27 +1387,20 @@ bool TSQLiteDatabase::StartTransaction() {
   });
 }
 
-bool TSQLiteDatabase::Commit() {
+bool TSQLiteDatabase::EndTransaction(const char* sql) {
   return Guard(error_, false, [&] {
     error_.clear();
     if (!InTransaction()) {
       error_ = "no transaction is open";
       return false;
     }
-    return Run("COMMIT");
+    return Run(sql);
   });
 }
 
-bool TSQLiteDatabase::Rollback() {
-  return Guard(error_, false, [&] {
-    error_.clear();
-    if (!InTransaction()) {
-      error_ = "no transaction is open";
-      return false;
-    }
-    return Run("ROLLBACK");
-  });
-}
+bool TSQLiteDatabase::Commit() { return EndTransaction("COMMIT"); }
+
+bool TSQLiteDatabase::Rollback() { return EndTransaction("ROLLBACK"); }
 
 std::string TSQLiteDatabase::GetErrorText() {
   return error_;

@@ -77,6 +77,8 @@ class TSQLiteDatabase : public tax::TInterfacedObject, public virtual tax::IDBMe
 
  private:
   bool Run(const std::string& sql);
+  // COMMIT or ROLLBACK of the open transaction; false when none is open.
+  bool EndTransaction(const char* sql);
   bool RunOnSavepoint(const char* verb, const std::string& name);
   bool Exists(const char* sql, const std::string& a, const std::string& b);
 
