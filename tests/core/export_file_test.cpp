@@ -136,6 +136,8 @@ TEST_F(ExportFileTest, VisibleColumnsWithMoneyAsNumbers) {
   const std::string xml = SheetXml(Path("month.xlsx"));
   EXPECT_NE(ColumnEntry(xml, 6).find("style="), std::string::npos) << xml.substr(0, 600);
   EXPECT_EQ(ColumnEntry(xml, 1).find("style="), std::string::npos) << xml.substr(0, 600);
+  // Written as a list: the header row frozen.
+  EXPECT_NE(xml.find("ySplit=\"1\""), std::string::npos) << xml.substr(0, 600);
 }
 
 TEST_F(ExportFileTest, TextFileHasTheSameRows) {
