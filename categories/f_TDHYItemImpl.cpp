@@ -60,6 +60,9 @@ void TTaxItemTDHY::Create() {
   FQSYFZ = 12;
   FFTYFS = 12;
   FFYKCBZ = Currency();
+  // The row's only computation: a new row computes without a bearing
+  // method being chosen first.
+  FSKFDFS = Acquire(GetSKFDFSCodeDict)->GetHSCode();
 }
 
 void TTaxItemTDHY::Clear(bool clearTag) {

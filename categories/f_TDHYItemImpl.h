@@ -23,8 +23,8 @@ class TTaxItemTDHY : public TTaxItemGZXJ, public virtual ITaxItemTDHY {
   // SYBX, YLBX, YLOBX, YYNSSDE, ZFGJJ, ZYKCZFGJJ.
   static const TPropList* Props();
 
-  // The wage item base, then the whole year as clearing months and no
-  // deduction standard.
+  // The wage item base, then the whole year as clearing months, no
+  // deduction standard and the tax-inclusive bearing method.
   void Create() override;
   // The tax item's copy, then the regular-wage rows of a source row (the
   // same list, shared).

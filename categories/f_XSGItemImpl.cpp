@@ -6,6 +6,7 @@
 #include "core/f_PropConst.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
+#include "frame/f_CodeDictIntf.h"
 #include "frame/f_DebugImpl.h"
 #include "rtl/Text.h"
 
@@ -67,6 +68,9 @@ const TPropList* TTaxItemXSG::Props() {
 void TTaxItemXSG::Create() {
   TTaxItem::Create();
   Acquire(GetBaseFuncs)->NewID(FWYID);
+  // The record's only computation: a new record computes without a
+  // bearing method being chosen first.
+  FSKFDFS = Acquire(GetSKFDFSCodeDict)->GetHSCode();
 }
 
 void TTaxItemXSG::GetItemKey(std::string& key) {

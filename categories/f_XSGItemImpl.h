@@ -27,7 +27,8 @@ class TTaxItemXSG : public TTaxItem, public virtual ITaxItemXSG {
   // YZSFHJ, ZQZH, ZRGS, WYID.
   static const TPropList* Props();
 
-  // The tax item's construction, then a new unique WYID.
+  // The tax item's construction, then a new unique WYID and the
+  // tax-inclusive bearing method.
   void Create() override;
   // WYID alone: every transfer is a record of its own.
   void GetItemKey(std::string& key) override;
