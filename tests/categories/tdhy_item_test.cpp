@@ -3,15 +3,15 @@
 // range, the ordered checks, and the row's defaults.
 #include <vector>
 
-#include "tests/categories/tdhy_fixture.h"
+#include "tests/categories/xsg_tdhy_fixture.h"
 
 namespace tax::testing {
 namespace {
 
-class TDHYItemTest : public TDHYTest {
+class TDHYItemTest : public CategoryTest {
  protected:
   void SetUp() override {
-    TDHYTest::SetUp();
+    CategoryTest::SetUp();
     // 2023: the 5000 standard and table; caps 3500 to June, 4000 from July.
     SetCap("202301", "3500");
     SetCap("202307", "4000");

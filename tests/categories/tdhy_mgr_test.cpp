@@ -8,12 +8,12 @@
 #include "core/f_TaxPublic.h"
 #include "frame/f_TaxNsrIntf.h"
 #include "rtl/HashedStringList.h"
-#include "tests/categories/tdhy_fixture.h"
+#include "tests/categories/xsg_tdhy_fixture.h"
 
 namespace tax::testing {
 namespace {
 
-class TDHYManagerTest : public TDHYTest {
+class TDHYManagerTest : public CategoryTest {
  protected:
   // The taxpayer's regular wage rows of months first..last of 2023.
   void WageYear(const std::string& nsrid, int first, int last) {

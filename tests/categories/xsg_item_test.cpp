@@ -3,24 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "categories/f_XSGItemImpl.h"
-#include "categories/f_XSGMgrImpl.h"
-#include "tests/categories/mgr_wage_fixture.h"
+#include "tests/categories/xsg_tdhy_fixture.h"
 
 namespace tax::testing {
 namespace {
 
-inline rtl::Currency M(const char* text) { return rtl::Currency::Parse(text); }
 
-class XSGItemTest : public WageManagerTest {
+class XSGItemTest : public CategoryTest {
  protected:
-  static IPtr<ITaxItemManager> Shares() {
-    IPtr<ITaxXSGManager> m;
-    IPtr<ITaxService> service;
-    GetTaxService(service);
-    service->GetXSGManager(m);
-    return IPtr<ITaxItemManager>(m);
-  }
   // A new transfer of taxpayer 1001 made by the manager.
   static IPtr<ITaxItemXSG> NewTransfer(int32_t shares, const char* price) {
     IPtr<ITaxItem> item;
@@ -31,33 +21,23 @@ class XSGItemTest : public WageManagerTest {
     t->SetGPDM("600000");
     t->SetGPMC("示例股份");
     t->SetZRGS(shares);
-    t->SetMGJSJG(M(price));
+    t->SetMGJSJG(Money(price));
     return t;
-  }
-  static std::string Message(ITaxItem* item) {
-    IPtr<IErrorInfo> e;
-    item->GetErrorInfo(e);
-    return e->GetMessage();
-  }
-  static int32_t ErrorCode(ITaxItem* item) {
-    IPtr<IErrorInfo> e;
-    item->GetErrorInfo(e);
-    return e->GetCode();
   }
 };
 
 TEST_F(XSGItemTest, WorkedExample) {
   IPtr<ITaxItemXSG> t = NewTransfer(1000, "12.3456");
-  t->SetSL(M("3"));  // whatever was selected before
+  t->SetSL(Money("3"));  // whatever was selected before
   ASSERT_EQ(t->CalcTax(""), 0) << Message(t.Get());
-  EXPECT_EQ(t->GetSRE_CJ(), M("12345.60"));
-  EXPECT_EQ(t->GetSRE(), M("12345.60"));
-  EXPECT_EQ(t->GetYZSFHJ(), M("1851.84"));
-  EXPECT_EQ(t->GetMSXMHJ(), M("1851.84"));
-  EXPECT_EQ(t->GetYNSSDE(), M("10493.76"));
-  EXPECT_EQ(t->GetSL(), M("20"));
-  EXPECT_EQ(t->GetYNSE(), M("2098.75"));
-  EXPECT_EQ(t->GetSJYNSE(), M("2098.75"));
+  EXPECT_EQ(t->GetSRE_CJ(), Money("12345.60"));
+  EXPECT_EQ(t->GetSRE(), Money("12345.60"));
+  EXPECT_EQ(t->GetYZSFHJ(), Money("1851.84"));
+  EXPECT_EQ(t->GetMSXMHJ(), Money("1851.84"));
+  EXPECT_EQ(t->GetYNSSDE(), Money("10493.76"));
+  EXPECT_EQ(t->GetSL(), Money("20"));
+  EXPECT_EQ(t->GetYNSE(), Money("2098.75"));
+  EXPECT_EQ(t->GetSJYNSE(), Money("2098.75"));
   std::string field;
   EXPECT_EQ(t->Verify(field, ""), 0) << Message(t.Get());
   std::string list;
@@ -93,14 +73,14 @@ TEST_F(XSGItemTest, DeductionAndItsRounding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.price) + " " + c.cost + " " + c.fees);
     IPtr<ITaxItemXSG> t = NewTransfer(c.shares, c.price);
-    t->SetXSGYZ(M(c.cost));
-    t->SetHLSF(M(c.fees));
-    t->SetYJSE(M(c.paid));
+    t->SetXSGYZ(Money(c.cost));
+    t->SetHLSF(Money(c.fees));
+    t->SetYJSE(Money(c.paid));
     ASSERT_EQ(t->CalcTax(""), 0) << Message(t.Get());
-    EXPECT_EQ(t->GetYZSFHJ(), M(c.deduction));
-    EXPECT_EQ(t->GetYNSSDE(), M(c.taxable));
-    EXPECT_EQ(t->GetYNSE(), M(c.tax));
-    EXPECT_EQ(t->GetSJYNSE(), M(c.due));
+    EXPECT_EQ(t->GetYZSFHJ(), Money(c.deduction));
+    EXPECT_EQ(t->GetYNSSDE(), Money(c.taxable));
+    EXPECT_EQ(t->GetYNSE(), Money(c.tax));
+    EXPECT_EQ(t->GetSJYNSE(), Money(c.due));
   }
 }
 
@@ -124,18 +104,18 @@ TEST_F(XSGItemTest, AmountsBeyondTheLimitAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
     IPtr<ITaxItemXSG> t = NewTransfer(c.shares, c.price);
-    t->SetXSGYZ(M(c.cost));
-    t->SetHLSF(M(c.fees));
-    t->SetJMSE(M(c.relief));
+    t->SetXSGYZ(Money(c.cost));
+    t->SetHLSF(Money(c.fees));
+    t->SetJMSE(Money(c.relief));
     EXPECT_EQ(t->CalcTax(""), -1);
     EXPECT_EQ(ErrorCode(t.Get()), kErrOutOfRange);
     EXPECT_EQ(Message(t.Get()), std::string("项目[") + c.named + "]数据超过了最大范围，请检查！");
-    EXPECT_EQ(t->GetSJYNSE(), M("0"));
+    EXPECT_EQ(t->GetSJYNSE(), Money("0"));
   }
   // 999999999.99 is still an amount.
   IPtr<ITaxItemXSG> t = NewTransfer(1, "999999999.99");
   EXPECT_EQ(t->CalcTax(""), 0) << Message(t.Get());
-  EXPECT_EQ(t->GetSRE(), M("999999999.99"));
+  EXPECT_EQ(t->GetSRE(), Money("999999999.99"));
 }
 
 // The sixteen checks in their order: the values of a computed valid

@@ -4,23 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "categories/f_XSGItemImpl.h"
-#include "categories/f_XSGMgrImpl.h"
 #include "core/f_TaxPublic.h"
-#include "tests/categories/mgr_wage_fixture.h"
+#include "tests/categories/xsg_tdhy_fixture.h"
 
 namespace tax::testing {
 namespace {
 
-class XSGManagerTest : public WageManagerTest {
+class XSGManagerTest : public CategoryTest {
  protected:
-  static IPtr<ITaxItemManager> Shares() {
-    IPtr<ITaxService> service;
-    GetTaxService(service);
-    IPtr<ITaxXSGManager> m;
-    service->GetXSGManager(m);
-    return IPtr<ITaxItemManager>(m);
-  }
   static IPtr<ITaxXSGQueryCondition> Condition(ITaxItemManager* m) {
     IPtr<ITaxQueryCondition> c;
     m->NewQueryCondition(c);
@@ -239,8 +230,7 @@ TEST_F(XSGManagerTest, RegisteredUnderItsCodeAndReport) {
 // wages before it hands out the restricted-share manager; off, it does not.
 TEST_F(XSGManagerTest, WageLinkInitialisesTheWages) {
   ASSERT_FALSE(Wages()->GetInitialized());
-  std::string error;
-  ASSERT_EQ(Host().Session().Config().SetValue("XSGWageLink", "1", error), 0) << error;
+  SetConfig("XSGWageLink", "1");
   Shares();
   EXPECT_TRUE(Wages()->GetInitialized());
 }

@@ -1,27 +1,34 @@
-// The special-industry tests' host: the wage-family managers' host (month
-// 202403 open, settlement year 2023) with the special-industry manager, new
-// rows made by it, and the host's settings and local figures.
+// The host of the restricted-share and special-industry tests: the
+// wage-family managers' host (month 202403 open, settlement year 2023) with
+// the two managers from the tax service, new records made by them, the
+// records' error texts, and the host's settings and local figures.
 #pragma once
 
 #include <string>
 
 #include "categories/f_TDHYItemImpl.h"
 #include "categories/f_TDHYMgrImpl.h"
+#include "categories/f_XSGItemImpl.h"
+#include "categories/f_XSGMgrImpl.h"
 #include "tests/categories/mgr_wage_fixture.h"
 
 namespace tax::testing {
 
 inline rtl::Currency Money(const char* text) { return rtl::Currency::Parse(text); }
 
-class TDHYTest : public WageManagerTest {
+class CategoryTest : public WageManagerTest {
  protected:
-  static IPtr<ITaxItemManager> Special() {
+  // A manager the tax service hands out through getter.
+  template <class I>
+  static IPtr<ITaxItemManager> FromService(void (ITaxService::*getter)(IPtr<I>&)) {
     IPtr<ITaxService> service;
     GetTaxService(service);
-    IPtr<ITaxTDHYManager> m;
-    service->GetTDHYManager(m);
+    IPtr<I> m;
+    (service.Get()->*getter)(m);
     return IPtr<ITaxItemManager>(m);
   }
+  static IPtr<ITaxItemManager> Shares() { return FromService(&ITaxService::GetXSGManager); }
+  static IPtr<ITaxItemManager> Special() { return FromService(&ITaxService::GetTDHYManager); }
   // A new row of the taxpayer made by the manager.
   static IPtr<ITaxItemTDHY> NewRow(const std::string& nsrid = "1001") {
     IPtr<ITaxItem> item;
