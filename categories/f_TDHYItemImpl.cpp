@@ -93,12 +93,23 @@ double TTaxItemTDHY::GetZfgjjSxYear(const std::string& year, int32_t fromMonth,
                                     int32_t toMonth) {
   double sum = 0;
   GuardedOp("TTaxItemTDHY.GetZfgjjSxYear", FErrorInfo.Get(), [&]() -> int32_t {
-    IPtr<ITaxParamDict> params = Acquire(GetTaxParamDict);
-    // Only the months of a year have caps: the bounds come from the user.
-    for (int32_t m = std::max(fromMonth, 1); m <= std::min(toMonth, 12); ++m)
-      sum += params->GetHousingFundCapOf(year + rtl::FormatFloat("00", m)).ToDouble();
+    AddHousingFundCaps(year, fromMonth, toMonth, sum);
     return kResultOK;
   });
+  return sum;
+}
+
+void TTaxItemTDHY::AddHousingFundCaps(const std::string& year, int32_t fromMonth,
+                                      int32_t toMonth, double& sum) {
+  IPtr<ITaxParamDict> params = Acquire(GetTaxParamDict);
+  // Only the months of a year have caps: the bounds come from the user.
+  for (int32_t m = std::max(fromMonth, 1); m <= std::min(toMonth, 12); ++m)
+    sum += params->GetHousingFundCapOf(year + rtl::FormatFloat("00", m)).ToDouble();
+}
+
+double TTaxItemTDHY::ClearingMonthsCap() {
+  double sum = 0;
+  AddHousingFundCaps(SettlementYearText(), FQSYFQ, FQSYFZ, sum);
   return sum;
 }
 
@@ -128,7 +139,7 @@ int32_t TTaxItemTDHY::DoCalcTax() {
 
   FSRE = FSRE_CJ;
   FFTYFS = FQSYFZ - FQSYFQ + 1;
-  FZYKCZFGJJ = Currency::FromDouble(GetZfgjjSxYear(SettlementYearText(), FQSYFQ, FQSYFZ));
+  FZYKCZFGJJ = Currency::FromDouble(ClearingMonthsCap());
   if (FZFGJJ < FZYKCZFGJJ || Acquire(GetSysConfig)->NoHousingFundCap()) FZYKCZFGJJ = FZFGJJ;
   FSQKCXMHJ = FYLBX + FYLOBX + FSYBX + FZYKCZFGJJ + FQT;
   FMSXMHJ = FSQKCXMHJ + FMSSD + FFYKCBZ + FZYKCJZE;
@@ -214,8 +225,7 @@ int32_t TTaxItemTDHY::DoVerifyRow(std::string& field) {
   if (Acquire(GetSysConfig)->WarnHousingFundCap()) {
     // The housing fund of the settlement against the cap of the same
     // clearing months that the computation deducts up to.
-    const Currency cap =
-        Currency::FromDouble(GetZfgjjSxYear(SettlementYearText(), FQSYFQ, FQSYFZ));
+    const Currency cap = Currency::FromDouble(ClearingMonthsCap());
     if (FZFGJJ > cap) {
       std::string text;
       Acquire(GetBaseFuncs)->FormatAmount(cap, 2, text);

@@ -80,6 +80,13 @@ class TTaxItemTDHY : public TTaxItemGZXJ, public virtual ITaxItemTDHY {
   int32_t CheckClearingMonths(std::string& field);
   // The year of the settlement period (QSRQ) as four digits.
   std::string SettlementYearText() const;
+  // Adds the caps of months fromMonth..toMonth of year (1 to 12 only) to sum.
+  static void AddHousingFundCaps(const std::string& year, int32_t fromMonth, int32_t toMonth,
+                                 double& sum);
+  // The summed cap of the row's clearing months. Unlike GetZfgjjSxYear it
+  // raises when a cap cannot be read, so that the computation and the check
+  // fail instead of going on with part of the sum.
+  double ClearingMonthsCap();
   // The checks of Verify after the tax item's, without the guard.
   int32_t DoVerifyRow(std::string& field);
   // The computation without the guard.

@@ -3,6 +3,8 @@
 -- same columns and the revision XZCS). Every row carries the withholding
 -- agent KJYWRID, the income month SDYF and the declaration's state flag
 -- CBBZ; dates are "yyyy-mm-dd" texts, money is kept with four decimals.
+-- The bearing method SKFDFS defaults to tax-inclusive, the only computation
+-- of both categories, so that a row written by another program computes.
 --
 -- Indexes: <table>_MONTH serves the loads of a month and the month delete
 -- (agent, month, state, item); a transfer is addressed by its record id
@@ -30,7 +32,7 @@ CREATE TABLE XSGZRSDB (
   SRE_CJ     MONEY NOT NULL DEFAULT 0,
   SRE_SF     MONEY NOT NULL DEFAULT 0,
   SRE_BHS    MONEY NOT NULL DEFAULT 0,
-  SKFDFS     INTEGER NOT NULL DEFAULT 0,
+  SKFDFS     INTEGER NOT NULL DEFAULT 1,
   GZFDBL     REAL NOT NULL DEFAULT 0,
   GZFDSE     MONEY NOT NULL DEFAULT 0,
   SJJZE      MONEY NOT NULL DEFAULT 0,
@@ -83,7 +85,7 @@ CREATE TABLE XSGZRSDBBG (
   SRE_CJ     MONEY NOT NULL DEFAULT 0,
   SRE_SF     MONEY NOT NULL DEFAULT 0,
   SRE_BHS    MONEY NOT NULL DEFAULT 0,
-  SKFDFS     INTEGER NOT NULL DEFAULT 0,
+  SKFDFS     INTEGER NOT NULL DEFAULT 1,
   GZFDBL     REAL NOT NULL DEFAULT 0,
   GZFDSE     MONEY NOT NULL DEFAULT 0,
   SJJZE      MONEY NOT NULL DEFAULT 0,
@@ -138,7 +140,7 @@ CREATE TABLE TSHYGZXJB (
   SRE_CJ     MONEY NOT NULL DEFAULT 0,
   SRE_SF     MONEY NOT NULL DEFAULT 0,
   SRE_BHS    MONEY NOT NULL DEFAULT 0,
-  SKFDFS     INTEGER NOT NULL DEFAULT 0,
+  SKFDFS     INTEGER NOT NULL DEFAULT 1,
   GZFDBL     REAL NOT NULL DEFAULT 0,
   GZFDSE     MONEY NOT NULL DEFAULT 0,
   SJJZE      MONEY NOT NULL DEFAULT 0,
@@ -194,7 +196,7 @@ CREATE TABLE TSHYGZXJBBG (
   SRE_CJ     MONEY NOT NULL DEFAULT 0,
   SRE_SF     MONEY NOT NULL DEFAULT 0,
   SRE_BHS    MONEY NOT NULL DEFAULT 0,
-  SKFDFS     INTEGER NOT NULL DEFAULT 0,
+  SKFDFS     INTEGER NOT NULL DEFAULT 1,
   GZFDBL     REAL NOT NULL DEFAULT 0,
   GZFDSE     MONEY NOT NULL DEFAULT 0,
   SJJZE      MONEY NOT NULL DEFAULT 0,
