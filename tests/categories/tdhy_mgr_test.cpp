@@ -38,6 +38,21 @@ class TDHYManagerTest : public CategoryTest {
   }
 };
 
+// The tax service initialises the regular wages before it hands out the
+// special-industry manager, whose rows are filled from them.
+TEST_F(TDHYManagerTest, ServiceInitialisesTheWagesFirst) {
+  ASSERT_FALSE(Wages()->GetInitialized());
+  IPtr<ITaxItemManager> m = Special();
+  EXPECT_TRUE(Wages()->GetInitialized());
+  std::string caption, codes, bblb;
+  m->GetCaption(caption);
+  m->GetSDXMText(codes);
+  m->GetBBLB(bblb);
+  EXPECT_FALSE(caption.empty());
+  EXPECT_EQ(codes, "0106");
+  EXPECT_EQ(bblb, "SB0611");
+}
+
 TEST_F(TDHYManagerTest, SettlementYear) {
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"201312", "2013"}, {"201401", "2013"}, {"201311", "2012"}, {"202412", "2024"},
