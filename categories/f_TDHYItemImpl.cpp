@@ -28,7 +28,9 @@ constexpr const char* kMsgDeductionsAbove =
     "应发工资总额]。";
 constexpr const char* kMsgHousingFundCap = "住房公积金超过本地缴存上限[%s]，请注意。";
 
-bool IsMonth(int32_t m) { return m >= 1 && m <= 12; }
+bool IsMonth(int32_t m) {
+  return m >= 1 && m <= 12;
+}
 
 }  // namespace
 
@@ -70,8 +72,8 @@ void TTaxItemTDHY::Clear(bool clearTag) {
   FQSYFQ = 1;
   FQSYFZ = 12;
   FFTYFS = 12;
-  for (Currency* amount : {&FMSSD, &FMSXMHJ, &FQT, &FSQKCXMHJ, &FSYBX, &FYLBX, &FYLOBX,
-                           &FYYNSSDE, &FZFGJJ, &FZYKCZFGJJ})
+  for (Currency* amount : {&FMSSD, &FMSXMHJ, &FQT, &FSQKCXMHJ, &FSYBX, &FYLBX, &FYLOBX, &FYYNSSDE,
+                           &FZFGJJ, &FZYKCZFGJJ})
     *amount = Currency();
   if (FZCGZXJItems) FZCGZXJItems->Clear();
 }
@@ -89,8 +91,7 @@ std::string TTaxItemTDHY::SettlementYearText() const {
   return rtl::FormatDateTime("yyyy", FQSRQ);
 }
 
-double TTaxItemTDHY::GetZfgjjSxYear(const std::string& year, int32_t fromMonth,
-                                    int32_t toMonth) {
+double TTaxItemTDHY::GetZfgjjSxYear(const std::string& year, int32_t fromMonth, int32_t toMonth) {
   double sum = 0;
   GuardedOp("TTaxItemTDHY.GetZfgjjSxYear", FErrorInfo.Get(), [&]() -> int32_t {
     AddHousingFundCaps(year, fromMonth, toMonth, sum);
@@ -99,8 +100,8 @@ double TTaxItemTDHY::GetZfgjjSxYear(const std::string& year, int32_t fromMonth,
   return sum;
 }
 
-void TTaxItemTDHY::AddHousingFundCaps(const std::string& year, int32_t fromMonth,
-                                      int32_t toMonth, double& sum) {
+void TTaxItemTDHY::AddHousingFundCaps(const std::string& year, int32_t fromMonth, int32_t toMonth,
+                                      double& sum) {
   IPtr<ITaxParamDict> params = Acquire(GetTaxParamDict);
   // Only the months of a year have caps: the bounds come from the user.
   for (int32_t m = std::max(fromMonth, 1); m <= std::min(toMonth, 12); ++m)
@@ -209,15 +210,16 @@ int32_t TTaxItemTDHY::DoVerifyRow(std::string& field) {
     }
   }
 
-  const Currency limit = Acquire(GetTaxParamDict)->GetForeignDeductionStandard() * Currency::FromInt(12);
+  const Currency limit =
+      Acquire(GetTaxParamDict)->GetForeignDeductionStandard() * Currency::FromInt(12);
   if (FFYKCBZ > limit) {
     FErrorInfo->SetErrorFmt(kErrMessage, kMsgStandardAbove, {limit.ToLD()});
     field = "FYKCBZ";
     return kResultFailed;
   }
   // Long double: six amounts of up to the limit each stay far inside it.
-  const long double deductions = FYLBX.ToLD() + FYLOBX.ToLD() + FSYBX.ToLD() + FZFGJJ.ToLD() +
-                                 FQT.ToLD() + FMSSD.ToLD();
+  const long double deductions =
+      FYLBX.ToLD() + FYLOBX.ToLD() + FSYBX.ToLD() + FZFGJJ.ToLD() + FQT.ToLD() + FMSSD.ToLD();
   if (deductions > FSRE.ToLD()) {
     FErrorInfo->SetError(kErrMessage, kMsgDeductionsAbove);
     return kResultHint;

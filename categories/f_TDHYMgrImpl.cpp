@@ -30,8 +30,12 @@ using rtl::Currency;
 // A taxpayer who is no special-industry worker.
 constexpr int32_t kErrNotSpecialIndustry = 2002057;
 
-int32_t AgentId() { return Acquire(GetKjywrInfo)->GetKJYWRID(); }
-std::string CurrentSDYF() { return Acquire(GetSBInfo)->GetSDYF(); }
+int32_t AgentId() {
+  return Acquire(GetKjywrInfo)->GetKJYWRID();
+}
+std::string CurrentSDYF() {
+  return Acquire(GetSBInfo)->GetSDYF();
+}
 
 // A read cursor on sql; null when the statement does not open (the query's
 // reason is logged under operation).
@@ -143,8 +147,7 @@ int32_t TTaxTDHYManager::DoSetPrintParams(ITaxItems* items, IPtr<IStringList>& p
 }
 
 int32_t TTaxTDHYManager::DoUpdateTaxItemBasicData(IPtr<ITaxItem>& item, IInterface*, bool) {
-  return GuardedOp("TTaxTDHYManager.DoUpdateTaxItemBasicData", FErrorInfo.Get(),
-                   [&]() -> int32_t {
+  return GuardedOp("TTaxTDHYManager.DoUpdateTaxItemBasicData", FErrorInfo.Get(), [&]() -> int32_t {
     IPtr<ITaxItemTDHY> row = Supports<ITaxItemTDHY>(item);
     if (!row) throw rtl::Exception("数据对象不是特定行业工资薪金数据！");
     const std::string year = GetSettlementYear(CurrentSDYF());
@@ -254,9 +257,9 @@ int32_t TTaxTDHYManager::GetNsrListFromDB(rtl::THashedStringList& list, const st
     IPtr<ISBInfo> sb = Acquire(GetSBInfo);
     const std::string current = sb->GetSDYF();
     const std::string year = GetSettlementYear(rtl::Trim(sdyf).empty() ? current : sdyf);
-    const std::string sql = FormatQuoted(
-        "SELECT NSRID FROM %s WHERE KJYWRID=%d AND CBBZ=%d AND QSRQ<=%q AND ZZRQ>=%q",
-        {TableName(), AgentId(), sb->GetCBBZ(), year + "-01-01", year + "-12-31"});
+    const std::string sql =
+        FormatQuoted("SELECT NSRID FROM %s WHERE KJYWRID=%d AND CBBZ=%d AND QSRQ<=%q AND ZZRQ>=%q",
+                     {TableName(), AgentId(), sb->GetCBBZ(), year + "-01-01", year + "-12-31"});
     IPtr<IDBQuery> query = OpenQuery(sql, "TTaxTDHYManager.GetNsrListFromDB");
     if (!query) {
       FErrorInfo->SetErrorFmt(kErrQueryMonthRows, "查询[%s]表[%s]所得月份的明细数据出错。",

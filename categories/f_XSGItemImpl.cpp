@@ -27,8 +27,7 @@ const Currency kRate = Currency::FromRaw(20 * Currency::kScale);
 // (an empty text passes).
 bool IsAlphaNumeric(const std::string& text) {
   for (unsigned char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-      return false;
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
   return true;
 }
 
@@ -107,8 +106,8 @@ int32_t TTaxItemXSG::DoCalcTax() {
   IPtr<IBaseFuncs> funcs = Acquire(GetBaseFuncs);
 
   // 1. The income: exact on the scaled price (an integer product).
-  const long double income = static_cast<long double>(static_cast<__int128>(FZRGS) *
-                                                      static_cast<__int128>(FMGJSJG.Raw()));
+  const long double income =
+      static_cast<long double>(static_cast<__int128>(FZRGS) * static_cast<__int128>(FMGJSJG.Raw()));
   if (!stored(income, "实际转让收入额", FSRE_CJ)) return kResultFailed;
   FSRE = FSRE_CJ;
 
@@ -129,8 +128,8 @@ int32_t TTaxItemXSG::DoCalcTax() {
   FYNSE = funcs->RoundTo(FYNSSDE * kRate / Currency::FromRaw(100 * Currency::kScale), 2);
 
   // 8. What is still due; the entered relief and earlier taxes are checked too.
-  const long double due = static_cast<long double>(FYNSE.Raw()) - FJMSE.Raw() - FYSBSE.Raw() -
-                          FYJSE.Raw();
+  const long double due =
+      static_cast<long double>(FYNSE.Raw()) - FJMSE.Raw() - FYSBSE.Raw() - FYJSE.Raw();
   if (!stored(due, "应扣缴税额", FSJYNSE)) return kResultFailed;
   return kResultOK;
 }
@@ -156,10 +155,8 @@ int32_t TTaxItemXSG::DoVerifyTransfer(std::string& field) {
   if (rtl::Trim(FGPMC).empty()) return refuse("股票名称不能为空！", "GPMC");
   if (rtl::Trim(FGPDM).empty()) return refuse("股票代码不能为空，且长度必须为6位！", "GPDM");
   if (rtl::Utf8Length(FGPDM) != 6) return refuse("股票代码长度必须为6位！", "GPDM");
-  if (!IsAlphaNumeric(FGPDM))
-    return refuse("股票代码不能含有除英文字母和数字外的字符！", "GPDM");
-  if (!IsAlphaNumeric(FZQZH))
-    return refuse("证券帐户号不能含有除英文字母和数字外的字符！", "ZQZH");
+  if (!IsAlphaNumeric(FGPDM)) return refuse("股票代码不能含有除英文字母和数字外的字符！", "GPDM");
+  if (!IsAlphaNumeric(FZQZH)) return refuse("证券帐户号不能含有除英文字母和数字外的字符！", "ZQZH");
 
   // Each value: above the limit, then below zero, before the next value.
   struct TRange {

@@ -106,10 +106,10 @@ int32_t TTaxXSGManager::DoGetLoadSQL(std::string& sql, const std::string&,
     if (!c) throw rtl::Exception("查询条件不支持ITaxXSGQueryCondition接口！");
     bool needJoin = false;
     const std::string filter = FilterText(c.Get(), needJoin);
-    const std::string select =
-        totalsOnly ? FormatQuoted("SUM(SRE) + 0.00 AS %s, SUM(SJYNSE) + 0.00 as %s",
-                                  {"TotalSRE", "TotalSJYNSE"})
-                   : std::string("t.*");
+    const std::string select = totalsOnly
+                                   ? FormatQuoted("SUM(SRE) + 0.00 AS %s, SUM(SJYNSE) + 0.00 as %s",
+                                                  {"TotalSRE", "TotalSJYNSE"})
+                                   : std::string("t.*");
     const int32_t agent = Acquire(GetKjywrInfo)->GetKJYWRID();
     if (needJoin)
       sql = FormatQuoted(

@@ -20,17 +20,31 @@ class TDHYManagerTest : public CategoryTest {
     for (int m = first; m <= last; ++m) {
       const std::string mm = (m < 10 ? "0" : "") + std::to_string(m);
       WageRow(nsrid, "10000",
-              {{"SDYF", "2023" + mm}, {"QSRQ", "2023-" + mm + "-01"}, {"ZZRQ", "2023-" + mm + "-28"},
-               {"YLBX", "800"}, {"YLOBX", "200.0001"}, {"SYBX", "50"}, {"ZFGJJ", "1000"},
-               {"QT", "10"}, {"MSSD", "5"}, {"SQKCXMHJ", "2060"}, {"MSXMHJ", "7065"},
-               {"ZYKCJZE", "0.5"}, {"YNSE", "78.05"}, {"SJYNSE", "1"}});
+              {{"SDYF", "2023" + mm},
+               {"QSRQ", "2023-" + mm + "-01"},
+               {"ZZRQ", "2023-" + mm + "-28"},
+               {"YLBX", "800"},
+               {"YLOBX", "200.0001"},
+               {"SYBX", "50"},
+               {"ZFGJJ", "1000"},
+               {"QT", "10"},
+               {"MSSD", "5"},
+               {"SQKCXMHJ", "2060"},
+               {"MSXMHJ", "7065"},
+               {"ZYKCJZE", "0.5"},
+               {"YNSE", "78.05"},
+               {"SJYNSE", "1"}});
     }
   }
   // A stored special-industry row of the taxpayer for settlement year year.
   void StoredRow(const std::string& nsrid, const char* sdyf, const std::string& year) {
-    Insert("TSHYGZXJB", {{"NSRID", nsrid}, {"SDXM", "0106"}, {"SDYF", sdyf},
-                         {"QSRQ", year + "-01-01"}, {"ZZRQ", year + "-12-31"},
-                         {"SRE_CJ", "100000"}, {"SRE", "100000"}});
+    Insert("TSHYGZXJB", {{"NSRID", nsrid},
+                         {"SDXM", "0106"},
+                         {"SDYF", sdyf},
+                         {"QSRQ", year + "-01-01"},
+                         {"ZZRQ", year + "-12-31"},
+                         {"SRE_CJ", "100000"},
+                         {"SRE", "100000"}});
   }
   static int32_t Fill(ITaxItemTDHY* row) {
     IPtr<ITaxItem> item(row);
@@ -54,9 +68,11 @@ TEST_F(TDHYManagerTest, ServiceInitialisesTheWagesFirst) {
 }
 
 TEST_F(TDHYManagerTest, SettlementYear) {
-  const std::vector<std::pair<const char*, const char*>> cases = {
-      {"201312", "2013"}, {"201401", "2013"}, {"201311", "2012"}, {"202412", "2024"},
-      {"202001", "2019"}};
+  const std::vector<std::pair<const char*, const char*>> cases = {{"201312", "2013"},
+                                                                  {"201401", "2013"},
+                                                                  {"201311", "2012"},
+                                                                  {"202412", "2024"},
+                                                                  {"202001", "2019"}};
   for (const auto& [sdyf, year] : cases)
     EXPECT_EQ(TTaxTDHYManager::GetSettlementYear(sdyf), year) << sdyf;
   // A new row of a December is dated over that month's own year.
@@ -72,7 +88,12 @@ TEST_F(TDHYManagerTest, SettlementYear) {
 TEST_F(TDHYManagerTest, FillFromTwelveWageRows) {
   WageYear("1001", 1, 12);
   WageYear("1002", 1, 12);  // another taxpayer's rows stay out
-  WageRow("1001", "99999", {{"SDYF", "2022" "12"}, {"QSRQ", "2022-12-01"}, {"ZZRQ", "2022-12-31"}});
+  WageRow("1001", "99999",
+          {{"SDYF",
+            "2022"
+            "12"},
+           {"QSRQ", "2022-12-01"},
+           {"ZZRQ", "2022-12-31"}});
   IPtr<ITaxItemTDHY> row = NewRow();
   ASSERT_EQ(Fill(row.Get()), 0) << Error(Special().Get());
   EXPECT_EQ(row->GetSRE_CJ(), Money("120000"));
@@ -182,8 +203,9 @@ TEST_F(TDHYManagerTest, OneRowPerSettlementPeriod) {
 
 // Only employees who are special-industry workers; the employee test first.
 TEST_F(TDHYManagerTest, TaxpayerFilter) {
-  Exec("UPDATE NSRJCXXZB SET SFTDHY = 1 WHERE NSRID IN ('1001', '1003');"
-       "UPDATE NSRJCXXBDB SET SFGY = 0 WHERE NSRID = '1003' AND SDYF = '202403';");
+  Exec(
+      "UPDATE NSRJCXXZB SET SFTDHY = 1 WHERE NSRID IN ('1001', '1003');"
+      "UPDATE NSRJCXXBDB SET SFGY = 0 WHERE NSRID = '1003' AND SDYF = '202403';");
   struct Case {
     const char* nsrid;
     int32_t result;

@@ -8,7 +8,6 @@
 namespace tax::testing {
 namespace {
 
-
 class XSGItemTest : public CategoryTest {
  protected:
   // A new transfer of taxpayer 1001 made by the manager.

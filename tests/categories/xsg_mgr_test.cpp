@@ -20,10 +20,18 @@ class XSGManagerTest : public CategoryTest {
   // A stored transfer of the open month.
   void Transfer(const std::string& wyid, const std::string& nsrid, const char* account,
                 const char* sdyf = "202403") {
-    Insert("XSGZRSDB", {{"WYID", wyid}, {"NSRID", nsrid}, {"SDXM", "0904"}, {"ZQZH", account},
-                        {"GPDM", "600000"}, {"GPMC", "示例股份"}, {"ZRGS", "1000"},
-                        {"MGJSJG", "10"}, {"SRE", "10000"}, {"SRE_CJ", "10000"},
-                        {"SJYNSE", "1700"}, {"SDYF", sdyf}});
+    Insert("XSGZRSDB", {{"WYID", wyid},
+                        {"NSRID", nsrid},
+                        {"SDXM", "0904"},
+                        {"ZQZH", account},
+                        {"GPDM", "600000"},
+                        {"GPMC", "示例股份"},
+                        {"ZRGS", "1000"},
+                        {"MGJSJG", "10"},
+                        {"SRE", "10000"},
+                        {"SRE_CJ", "10000"},
+                        {"SJYNSE", "1700"},
+                        {"SDYF", sdyf}});
   }
   static std::vector<std::string> Ids(ITaxItems* items) {
     std::vector<std::string> ids;
@@ -51,8 +59,7 @@ TEST_F(XSGManagerTest, ConditionToStatement) {
   };
   const std::vector<Case> cases = {
       {"preset", [](ITaxXSGQueryCondition*) {}, false, plain + month},
-      {"account contained",
-       [](ITaxXSGQueryCondition* c) { c->SetZJZHH("A12"); }, false,
+      {"account contained", [](ITaxXSGQueryCondition* c) { c->SetZJZHH("A12"); }, false,
        plain + month + " AND t.ZQZH LIKE '%A12%'"},
       {"account exact, quoted",
        [](ITaxXSGQueryCondition* c) {
@@ -86,7 +93,8 @@ TEST_F(XSGManagerTest, ConditionToStatement) {
        false, plain + " AND t.NSRID='10''01' AND t.QSRQ>='2024-01-01' AND t.ZZRQ<='2024-12-31'"},
       {"totals", [](ITaxXSGQueryCondition*) {}, true,
        "SELECT SUM(SRE) + 0.00 AS TotalSRE, SUM(SJYNSE) + 0.00 as TotalSJYNSE FROM XSGZRSDB t "
-       "WHERE t.KJYWRID=1 " + month},
+       "WHERE t.KJYWRID=1 " +
+           month},
   };
   IPtr<ITaxItemManager> m = Shares();
   auto* impl = Impl<TTaxXSGManager>(m.Get());

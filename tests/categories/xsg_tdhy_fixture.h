@@ -14,7 +14,9 @@
 
 namespace tax::testing {
 
-inline rtl::Currency Money(const char* text) { return rtl::Currency::Parse(text); }
+inline rtl::Currency Money(const char* text) {
+  return rtl::Currency::Parse(text);
+}
 
 class CategoryTest : public WageManagerTest {
  protected:
@@ -43,8 +45,7 @@ class CategoryTest : public WageManagerTest {
   }
   // The agent's own housing-fund cap from month from on.
   void SetCap(const char* from, const char* value) {
-    ASSERT_EQ(Host().Session().TaxParams().SetLocalFigure("housingFundCap", from, Money(value)),
-              0);
+    ASSERT_EQ(Host().Session().TaxParams().SetLocalFigure("housingFundCap", from, Money(value)), 0);
   }
   static std::string Message(ITaxItem* item) {
     IPtr<IErrorInfo> e;
