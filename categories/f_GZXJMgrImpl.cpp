@@ -1480,7 +1480,8 @@ int32_t TTaxNJLQManager::DoImportFromPreMonth(const std::string& fromSDYF, int32
           // A record with a wrong tax is not saved as if it were right.
           IPtr<IErrorInfo> why;
           item->GetErrorInfo(why);
-          const std::string reason = ErrorTextOf(why.Get());
+          std::string reason = ErrorTextOf(why.Get());
+          if (reason.empty()) reason = "计算税款失败。";
           DebugLogFmt("NSRID[%s]:%s", {item->GetNSRID(), reason});
           WriteLog(rtl::Format("[TTaxNJLQManager.DoImportFromPreMonth]NSRID[%s]:%s",
                                {item->GetNSRID(), reason}));
