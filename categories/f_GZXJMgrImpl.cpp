@@ -210,6 +210,52 @@ int32_t ReadWageRows(ITaxItemManager* wages, ITaxItem* item, IInterface* source,
   return 0;
 }
 
+// The save filter of a category whose records are kept once per taxpayer,
+// income item and period: NSRID_SDXM followed by period (the period part of
+// the records' keys) for every stored row of the open month, of the change
+// table for a correction and of one revision when XZCS names it. 0, or -1
+// with the error set; a revision that is no integer is refused rather than
+// pasted into the statement.
+int32_t LoadKeyFilter(TTaxItemManager& manager, const std::string& saveParams,
+                      const std::string& period, rtl::THashedStringList& filter,
+                      IProgressView* progress, IErrorInfo* error) {
+  std::string table = manager.TableName();
+  int32_t revision = 0;
+  bool byRevision = false;
+  if (!ParamOf(saveParams, "SAVEBG").empty()) {
+    manager.GetBGTableName(table);
+    const std::string text = ParamOf(saveParams, "XZCS");
+    if (!text.empty()) {
+      if (!rtl::TryStrToInt(rtl::Trim(text), revision)) {
+        error->SetErrorFmt(kErrMessage, "修正次数[%s]不是有效的整数！", {text});
+        return -1;
+      }
+      byRevision = true;
+    }
+  }
+  std::string sql = FormatQuoted("SELECT %s FROM %s WHERE KJYWRID=%d AND SDYF=%q AND CBBZ=%d ",
+                                 {"NSRID, SDXM", table, AgentId(), CurrentSDYF(), CurrentCBBZ()});
+  if (byRevision) sql += FormatQuoted("AND XZCS=%d ", {revision});
+  IPtr<IDBQuery> query = OpenQuery(sql);
+  if (!query) {
+    error->SetError(kErrQueryFailed, "查询数据库信息失败！");
+    return -1;
+  }
+  const int32_t rows = query->RecordCount();
+  IPtr<IProgressView> view = ProgressOrDefault(progress);
+  view->Start("正在加载保存过滤器", rows, "进度");
+  TFinishProgress finish(view.Get());
+  filter.Clear();
+  for (int32_t i = 0; !query->Eof(); ++i) {
+    ProcessMessages();
+    view->SetPosition(i);
+    view->SetText(rtl::Format("正在加载保存过滤器[%d/%d]", {i + 1, rows}));
+    filter.Add(FieldText(query.Get(), 0) + "_" + FieldText(query.Get(), 1) + period);
+    if (!query->Next()) throw rtl::Exception(query->GetErrorText());
+  }
+  return 0;
+}
+
 // The print layout of a category: the frame's parameters, then the layout
 // file in the host's report-template directory.
 int32_t CategoryPrintParams(int32_t frameResult, const char* layout, std::string& layoutFile) {
@@ -947,35 +993,8 @@ int32_t TTaxQNYCXJJManager::CreateSaveFilter(rtl::THashedStringList& filter,
                                              IProgressView* progress,
                                              const std::string& saveParams) {
   return GuardedOp("TTaxQNYCXJJManager.CreateSaveFilter", FErrorInfo.Get(), [&]() -> int32_t {
-    std::string table = TableName();
-    std::string revision;
-    if (!ParamOf(saveParams, "SAVEBG").empty()) {
-      GetBGTableName(table);
-      revision = ParamOf(saveParams, "XZCS");
-    }
-    const std::string sdyf = CurrentSDYF();
-    std::string sql = FormatQuoted("SELECT %s FROM %s WHERE KJYWRID=%d AND SDYF=%q AND CBBZ=%d ",
-                                   {"NSRID, SDXM", table, AgentId(), sdyf, CurrentCBBZ()});
-    if (!revision.empty()) sql += FormatQuoted("AND XZCS=%d ", {rtl::StrToInt(revision)});
-    IPtr<IDBQuery> query = OpenQuery(sql);
-    if (!query) {
-      FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
-      return -1;
-    }
-    const int32_t rows = query->RecordCount();
-    const std::string period = YearPeriodOf(sdyf);
-    IPtr<IProgressView> view = ProgressOrDefault(progress);
-    view->Start("正在加载保存过滤器", rows, "进度");
-    TFinishProgress finish(view.Get());
-    filter.Clear();
-    for (int32_t i = 0; !query->Eof(); ++i) {
-      ProcessMessages();
-      view->SetPosition(i);
-      view->SetText(rtl::Format("正在加载保存过滤器[%d/%d]", {i + 1, rows}));
-      filter.Add(FieldText(query.Get(), 0) + "_" + FieldText(query.Get(), 1) + period);
-      if (!query->Next()) throw rtl::Exception(query->GetErrorText());
-    }
-    return 0;
+    return LoadKeyFilter(*this, saveParams, YearPeriodOf(CurrentSDYF()), filter, progress,
+                         FErrorInfo.Get());
   });
 }
 
@@ -1144,49 +1163,13 @@ int32_t TTaxWageFamilyManager::CreateSaveFilter(rtl::THashedStringList& filter,
   if (!FInfo->FilterDateFormat)
     return TTaxItemManager::CreateSaveFilter(filter, progress, saveParams);
   return GuardedOp(OpName("CreateSaveFilter").c_str(), FErrorInfo.Get(), [&]() -> int32_t {
-    std::string table = TableName();
-    std::string sql;
-    const std::string sdyf = CurrentSDYF();
-    int32_t revision = 0;
-    bool byRevision = false;
-    if (!ParamOf(saveParams, "SAVEBG").empty()) {
-      GetBGTableName(table);
-      // The revision number goes into the statement as a number: any other
-      // text is refused rather than pasted into the SQL.
-      const std::string text = ParamOf(saveParams, "XZCS");
-      if (!text.empty()) {
-        if (!rtl::TryStrToInt(rtl::Trim(text), revision)) {
-          FErrorInfo->SetErrorFmt(kErrMessage, "修正次数[%s]不是有效的整数！", {text});
-          return -1;
-        }
-        byRevision = true;
-      }
-    }
-    sql = FormatQuoted("SELECT %s FROM %s WHERE KJYWRID=%d AND SDYF=%q AND CBBZ=%d ",
-                       {"NSRID, SDXM", table, AgentId(), sdyf, CurrentCBBZ()});
-    if (byRevision) sql += FormatQuoted("AND XZCS=%d ", {revision});
-    IPtr<IDBQuery> query = OpenQuery(sql);
-    if (!query) {
-      FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
-      return -1;
-    }
-    IPtr<IBaseFuncs> funcs = Acquire(GetBaseFuncs);
     // The period part of the records' keys: the open month's first and last day.
-    const std::string period = "_" + DateText(FInfo->FilterDateFormat, funcs->FirstDayOfMonth(sdyf)) +
-                               "_" + DateText(FInfo->FilterDateFormat, funcs->LastDayOfMonth(sdyf));
-    const int32_t rows = query->RecordCount();
-    IPtr<IProgressView> view = ProgressOrDefault(progress);
-    view->Start("正在加载保存过滤器", rows, "进度");
-    TFinishProgress finish(view.Get());
-    filter.Clear();
-    for (int32_t i = 0; !query->Eof(); ++i) {
-      ProcessMessages();
-      view->SetPosition(i);
-      view->SetText(rtl::Format("正在加载保存过滤器[%d/%d]", {i + 1, rows}));
-      filter.Add(FieldText(query.Get(), 0) + "_" + FieldText(query.Get(), 1) + period);
-      if (!query->Next()) throw rtl::Exception(query->GetErrorText());
-    }
-    return 0;
+    IPtr<IBaseFuncs> funcs = Acquire(GetBaseFuncs);
+    const std::string sdyf = CurrentSDYF();
+    const std::string period =
+        "_" + DateText(FInfo->FilterDateFormat, funcs->FirstDayOfMonth(sdyf)) + "_" +
+        DateText(FInfo->FilterDateFormat, funcs->LastDayOfMonth(sdyf));
+    return LoadKeyFilter(*this, saveParams, period, filter, progress, FErrorInfo.Get());
   });
 }
 
