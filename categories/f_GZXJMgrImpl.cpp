@@ -183,7 +183,8 @@ int32_t FilterEmployee(TTaxItemManager& manager, IErrorInfo* error, INsrItem* ns
 
 // Reads the taxpayer's wage rows of the month through wages into found:
 // from source (an item list) when useSource and it is given, else from the
-// database; of the open declaration's state, or of any when anyState. 0, or -1 with 2002035 in error.
+// database; of the open declaration's state, or of any when anyState. 0, or
+// -1 with 2002035 in error.
 int32_t ReadWageRows(ITaxItemManager* wages, ITaxItem* item, IInterface* source, bool useSource,
                      IPtr<ITaxItems>& found, IErrorInfo* error, bool anyState = false) {
   IPtr<ITaxQueryCondition> condition;

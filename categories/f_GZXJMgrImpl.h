@@ -235,10 +235,10 @@ class TTaxQNYCXJJManager : public TTaxItemManager, public virtual ITaxQNYCXJJMan
 
 // The taxpayer rule of a category on top of the frame's usability.
 enum TWageFamilyNationality {
-  wnBaseOnly,     // the frame's rule alone
-  wnAny,          // an employee in the month, of any nationality
-  wnChinese,      // an employee of Chinese nationality
-  wnNonChinese,   // an employee of non-Chinese nationality
+  wnBaseOnly,    // the frame's rule alone
+  wnAny,         // an employee in the month, of any nationality
+  wnChinese,     // an employee of Chinese nationality
+  wnNonChinese,  // an employee of non-Chinese nationality
 };
 
 // What one wage-family manager of this unit is: the managers below differ
