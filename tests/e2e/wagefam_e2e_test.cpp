@@ -1,5 +1,5 @@
-// The month commands of the one-off wage incomes and the annuity receipts,
-// run as a program on a database made by `taxhost init`: import, list,
+// The commands of the one-off wage incomes and the annuity receipts, run as
+// a program on a database made by `taxhost init`: calc, import, list,
 // totals, export, print, carry-over from an earlier month, month delete and
 // zero-income generation, category by category.
 #include <gtest/gtest.h>
@@ -24,6 +24,8 @@ struct TCategory {
   const char* file;  // the import file's text
   int records;       // the records the file holds
   const char* sdxm;  // for the zero-income records of a category of several items
+  const char* calc;  // the assignments of one record computed and checked by `calc`
+  const char* tax;   // its SJYNSE
 };
 
 const std::vector<TCategory>& Categories() {
@@ -32,32 +34,33 @@ const std::vector<TCategory>& Categories() {
        "工号,姓名,证照类型,证照号码,录入金额,税款负担方式,当月境内工作天数\n"
        "006,Patrick O'Brien,护照,P12345678,30000.00,含税收入,10\n"
        "007,山田太郎,护照,TK9876543,20000.00,含税收入,20.5\n",
-       2, ""},
+       2, "", "NSRID=1006 SRE_CJ=30000 JNTS=10", "4840.00"},
       {"NTYCXBC", "NTBCB",
        "工号,姓名,证照类型,证照号码,录入金额,税款负担方式\n"
        "001,张伟,居民身份证,110101198003151239,120000.00,含税收入\n",
-       1, ""},
+       1, "", "NSRID=1001 SRE_CJ=120000 FTYFS=12", "11290.00"},
       {"JCLDHTYCXBC", "JCHTBCB",
        "工号,姓名,证照类型,证照号码,录入金额,税款负担方式,基本养老保险金,基本医疗保险金,失业保险金,"
        "住房公积金,免税所得,实际工作年限数\n"
        "001,张伟,居民身份证,110101198003151239,300000.00,含税收入,0,0,0,0,100000,10\n"
        "002,王芳,居民身份证,110101198507220023,50000.00,含税收入,0,0,0,0,0,2.5\n",
-       2, ""},
+       2, "", "NSRID=1001 SRE_CJ=120000 SJGZNXS=10 FYKCBZ=5000", "4900.00"},
       {"GPQQXQSR", "GPQQXQSRMXB",
        "工号,姓名,证照类型,证照号码,录入金额,税款负担方式,规定月份数\n"
        "001,张伟,居民身份证,110101198003151239,60000.00,含税收入,6个月\n"
        "006,Patrick O'Brien,护照,P12345678,90000.00,含税收入,12个月以上\n",
-       2, ""},
+       2, "", "NSRID=1001 SRE_CJ=60000 GDYFS=6", "4740.00"},
       {"TQTXYCXBT", "TQTXBTB",
        "工号,姓名,证照类型,证照号码,录入金额,税款负担方式,分摊月份数\n"
        "003,李娜,居民身份证,310101199011110041,120000.00,含税收入,24\n",
-       1, ""},
+       1, "", "NSRID=1001 SRE_CJ=240000 FTYFS=24 FYKCBZ=5000", "6960.00"},
       {"NJLQ", "NJLQB",
        "工号,姓名,证照类型,证照号码,所得项目,录入金额,税款负担方式,已完税缴费额,全部缴费额,"
        "分摊月份数\n"
        "001,张伟,居民身份证,110101198003151239,0112,12000,含税收入,25000,100000,1\n"
        "002,王芳,居民身份证,110101198507220023,0113,12000,含税收入,25000,100000,12\n",
-       2, "0112"},
+       2, "0112", "NSRID=1001 SDXM=0113 SRE_CJ=12000 QBJFE=100000 YWSJFE=25000 FTYFS=12",
+       "270.00"},
   };
   return categories;
 }
@@ -111,6 +114,9 @@ TEST_F(WageFamilyE2ETest, MonthCommandsOfEachCategory) {
     const std::string name = c.name;
     const std::string n = std::to_string(c.records);
     std::string out;
+    ASSERT_EQ(Run("calc " + name + " SKFDFS=1 " + c.calc, out), 0) << out;
+    EXPECT_NE(out.find(std::string("\nSJYNSE=") + c.tax + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\ncheck=0\n"), std::string::npos) << out;
     ASSERT_EQ(Run("import " + name + " '" + File(name + ".csv", c.file) + "'", out), 0) << out;
     EXPECT_NE(out.find("records stored: " + n), std::string::npos) << out;
     ASSERT_EQ(Run("list " + name, out), 0) << out;
