@@ -1191,11 +1191,10 @@ int32_t TTaxWageFamilyManager::DoFilterNsr(INsrItem* nsrItem, std::string& field
                                            const std::string& sdyf) {
   return GuardedOp(OpName("DoFilterNsr").c_str(), FErrorInfo.Get(), [&]() -> int32_t {
     if (!nsrItem) throw rtl::Exception("纳税人对象为空！");
-    if (FInfo->Nationality == wnBaseOnly)
-      return TTaxItemManager::DoFilterNsr(nsrItem, fieldName, sdyf.empty() ? CurrentSDYF() : sdyf) ==
-                     0
-                 ? 0
-                 : -1;
+    if (FInfo->Nationality == wnBaseOnly) {
+      const std::string month = sdyf.empty() ? CurrentSDYF() : sdyf;
+      return TTaxItemManager::DoFilterNsr(nsrItem, fieldName, month) == 0 ? 0 : -1;
+    }
     if (FilterEmployee(*this, FErrorInfo.Get(), nsrItem, fieldName, sdyf) != 0) return -1;
     if (FInfo->Nationality == wnNonChinese && !nsrItem->IsNonChinese()) {
       FErrorInfo->SetError(kErrMustBeNonChinese, "纳税人需为[非中国籍]。");
