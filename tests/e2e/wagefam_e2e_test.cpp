@@ -67,21 +67,22 @@ const std::vector<TCategory>& Categories() {
 
 class WageFamilyE2ETest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = e2e::MakeTempDir("wagefam_e2e");
+  void SetUp() override { dir_ = e2e::MakeTempDir("wagefam_e2e"); }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A database of the sample data with the month open; every employee has a
+  // wage row of the month, from which the compensations and the annuity take
+  // their wage figures.
+  void Open(const std::string& month, const std::string& first, const std::string& last) {
     std::string out;
-    ASSERT_EQ(Run("init --month 202403", out), 0) << out;
-    // The month's wage rows of every employee: the compensations take their
-    // wage figures from them.
+    ASSERT_EQ(Run("init --month " + month, out), 0) << out;
     std::string sql;
     for (const char* t : {"1001", "1002", "1003", "1004", "1005"})
-      sql += std::string("INSERT INTO ZCGZXJMXB (KJYWRID, NSRID, SDXM, SDYF, KJYF, QSRQ, ZZRQ, "
-                         "SRE_CJ, SRE, FYKCBZ, MSXMHJ, SKFDFS) VALUES (1, '") +
-             t + "', '0101', '202403', '202403', '2024-03-01', '2024-03-31', 9000, 9000, 5000, "
-                 "5000, 1);";
+      sql += "INSERT INTO ZCGZXJMXB (KJYWRID, NSRID, SDXM, SDYF, KJYF, QSRQ, ZZRQ, SRE_CJ, SRE, "
+             "FYKCBZ, MSXMHJ, SKFDFS) VALUES (1, '" + std::string(t) + "', '0101', '" + month +
+             "', '" + month + "', '" + first + "', '" + last + "', 9000, 9000, 3500, 3500, 1);";
     ASSERT_TRUE(Sql(sql)) << sql;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   int Run(const std::string& args, std::string& out) {
     return TaxHost("--dir '" + dir_ + "' " + args, out);
@@ -109,6 +110,7 @@ class WageFamilyE2ETest : public ::testing::Test {
 };
 
 TEST_F(WageFamilyE2ETest, MonthCommandsOfEachCategory) {
+  ASSERT_NO_FATAL_FAILURE(Open("202403", "2024-03-01", "2024-03-31"));
   for (const TCategory& c : Categories()) {
     SCOPED_TRACE(c.name);
     const std::string name = c.name;
@@ -151,6 +153,36 @@ TEST_F(WageFamilyE2ETest, MonthCommandsOfEachCategory) {
     ASSERT_EQ(Run("list " + name, out), 0) << out;
     EXPECT_NE(Records(out), "0") << out;
   }
+}
+
+// The enterprise annuity is back-filed for months up to 2013: a month of
+// 2012 with the sample taxpayers' change records of that year.
+TEST_F(WageFamilyE2ETest, AnnuityCommandsOfABackFiledMonth) {
+  ASSERT_NO_FATAL_FAILURE(Open("201203", "2012-03-01", "2012-03-31"));
+  ASSERT_TRUE(Sql("INSERT INTO NSRJCXXBDB (KJYWRID, NSRID, SDYF, NSRZT, SFGY) SELECT KJYWRID, "
+                  "NSRID, m.SDYF, 0, 1 FROM NSRJCXXZB, (SELECT '201202' AS SDYF UNION ALL SELECT "
+                  "'201203') m WHERE NSRID IN ('1001', '1002', '1003', '1004', '1005');"));
+  std::string out;
+  const std::string file = dir_ + "/qynj.csv";
+  std::ofstream(file, std::ios::binary)
+      << "工号,姓名,证照类型,证照号码,录入金额,税款负担方式\n"
+         "001,张伟,居民身份证,110101198003151239,1000.00,含税收入\n"
+         "002,王芳,居民身份证,110101198507220023,2000.00,含税收入\n";
+  ASSERT_EQ(Run("import QYNJ '" + file + "'", out), 0) << out;
+  EXPECT_NE(out.find("records stored: 2"), std::string::npos) << out;
+  // The same taxpayers again in the month are refused, and nothing is stored.
+  Run("import QYNJ '" + file + "'", out);
+  EXPECT_NE(out.find("本月企业年金收入明细已经录入"), std::string::npos) << out;
+  ASSERT_EQ(Run("list QYNJ", out), 0) << out;
+  EXPECT_EQ(Records(out), "2") << out;
+  ASSERT_EQ(Run("totals QYNJ", out), 0) << out;
+  // The wage covers its deductions: each contribution is taxed alone, 3 % of
+  // 1000 and 10 % - 105 of 2000.
+  EXPECT_NE(out.find("SJYNSE: 125.00"), std::string::npos) << out;
+  ASSERT_EQ(Run("print QYNJ --out '" + dir_ + "/qynj.pdf'", out), 0) << out;
+  ASSERT_EQ(Run("delete-month QYNJ", out), 0) << out;
+  ASSERT_EQ(Run("generate-zero QYNJ", out), 0) << out;
+  EXPECT_NE(out.find("generated: 5"), std::string::npos) << out;
 }
 
 }  // namespace
