@@ -257,6 +257,18 @@ int32_t LoadKeyFilter(TTaxItemManager& manager, const std::string& saveParams,
   return 0;
 }
 
+// The rows of the taxpayer in the other months of the open year, earliest
+// first, as (1, SDYF): the once-a-year rules of the bonus and the
+// early-retirement compensation. Null when the query does not open.
+IPtr<IDBQuery> RowsInOtherMonthsOfYear(const std::string& table, const std::string& nsrid) {
+  const std::string sdyf = CurrentSDYF();
+  const std::string year = sdyf.substr(0, 4);
+  return OpenQuery(FormatQuoted(
+      "SELECT 1, SDYF FROM %s WHERE KJYWRID=%d AND NSRID=%q AND SDYF<>%q AND SDYF>=%q AND "
+      "SDYF<=%q ORDER BY SDYF",
+      {table, AgentId(), nsrid, sdyf, year + "01", year + "12"}));
+}
+
 // The print layout of a category: the frame's parameters, then the layout
 // file in the host's report-template directory.
 int32_t CategoryPrintParams(int32_t frameResult, const char* layout, std::string& layoutFile) {
@@ -1005,12 +1017,8 @@ int32_t TTaxQNYCXJJManager::DoVerifyObject(ITaxItem* item, std::string& field,
     const int32_t r = TTaxItemManager::DoVerifyObject(item, field, extra);
     if (r != 0) return r;
     if (TagOf(item, "SAVETYPE") != "INSERT") return 0;
-    const std::string sdyf = CurrentSDYF();
-    const std::string year = sdyf.substr(0, 4);
-    IPtr<IDBQuery> query = OpenQuery(FormatQuoted(
-        "SELECT 1, SDYF FROM %s WHERE KJYWRID=%d AND NSRID=%q AND SDYF<>%q AND SDYF>=%q AND "
-        "SDYF<=%q ORDER BY SDYF",
-        {TableName(), AgentId(), item->GetNSRID(), sdyf, year + "01", year + "12"}));
+    const std::string year = CurrentSDYF().substr(0, 4);
+    IPtr<IDBQuery> query = RowsInOtherMonthsOfYear(TableName(), item->GetNSRID());
     if (!query) {
       FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
       return -1;
@@ -1231,11 +1239,8 @@ int32_t TTaxNTYCXBCManager::DoVerifyObject(ITaxItem* item, std::string& field,
     if (TagOf(item, "SAVETYPE") != "INSERT") return 0;
     // The open month's own row is the record's (the save filter makes the
     // insert an update); any other month of the year refuses it.
-    const std::string sdyf = CurrentSDYF();
-    const std::string year = sdyf.substr(0, 4);
-    IPtr<IDBQuery> query = OpenQuery(FormatQuoted(
-        "SELECT 1 FROM %s WHERE KJYWRID=%d AND NSRID=%q AND SDYF<>%q AND SDYF>=%q AND SDYF<=%q",
-        {TableName(), AgentId(), item->GetNSRID(), sdyf, year + "01", year + "12"}));
+    const std::string year = CurrentSDYF().substr(0, 4);
+    IPtr<IDBQuery> query = RowsInOtherMonthsOfYear(TableName(), item->GetNSRID());
     if (!query) {
       FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
       return -1;
