@@ -257,16 +257,25 @@ int32_t LoadKeyFilter(TTaxItemManager& manager, const std::string& saveParams,
   return 0;
 }
 
-// The rows of the taxpayer in the other months of the open year, earliest
-// first, as (1, SDYF): the once-a-year rules of the bonus and the
-// early-retirement compensation. Null when the query does not open.
-IPtr<IDBQuery> RowsInOtherMonthsOfYear(const std::string& table, const std::string& nsrid) {
+// Whether the taxpayer has a row in another month of the open year (the
+// once-a-year rules of the bonus and the early-retirement compensation): 1
+// with the earliest such month in month, 0 without, -1 with 2002007 in
+// error when the query fails.
+int32_t RowInOtherMonthOfYear(const std::string& table, const std::string& nsrid,
+                              std::string& month, IErrorInfo* error) {
   const std::string sdyf = CurrentSDYF();
   const std::string year = sdyf.substr(0, 4);
-  return OpenQuery(FormatQuoted(
+  IPtr<IDBQuery> query = OpenQuery(FormatQuoted(
       "SELECT 1, SDYF FROM %s WHERE KJYWRID=%d AND NSRID=%q AND SDYF<>%q AND SDYF>=%q AND "
       "SDYF<=%q ORDER BY SDYF",
       {table, AgentId(), nsrid, sdyf, year + "01", year + "12"}));
+  if (!query) {
+    error->SetError(kErrQueryFailed, "查询数据库信息失败！");
+    return -1;
+  }
+  if (query->Eof()) return 0;
+  month = FieldText(query.Get(), 1);
+  return 1;
 }
 
 // The print layout of a category: the frame's parameters, then the layout
@@ -1017,14 +1026,11 @@ int32_t TTaxQNYCXJJManager::DoVerifyObject(ITaxItem* item, std::string& field,
     const int32_t r = TTaxItemManager::DoVerifyObject(item, field, extra);
     if (r != 0) return r;
     if (TagOf(item, "SAVETYPE") != "INSERT") return 0;
+    std::string month;
+    const int32_t found = RowInOtherMonthOfYear(TableName(), item->GetNSRID(), month,
+                                                FErrorInfo.Get());
+    if (found <= 0) return found;
     const std::string year = CurrentSDYF().substr(0, 4);
-    IPtr<IDBQuery> query = RowsInOtherMonthsOfYear(TableName(), item->GetNSRID());
-    if (!query) {
-      FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
-      return -1;
-    }
-    if (query->Eof()) return 0;
-    const std::string month = FieldText(query.Get(), 1);
     FErrorInfo->SetErrorFmt(kErrAlreadyFilled, "纳税人[%s]证照号码[%s]在[%s]年[%s]月已填写[%s]信息。",
                             {item->GetXM(), item->GetZZHM(), year,
                              month.size() >= 6 ? month.substr(4, 2) : month, Caption()});
@@ -1239,13 +1245,11 @@ int32_t TTaxNTYCXBCManager::DoVerifyObject(ITaxItem* item, std::string& field,
     if (TagOf(item, "SAVETYPE") != "INSERT") return 0;
     // The open month's own row is the record's (the save filter makes the
     // insert an update); any other month of the year refuses it.
+    std::string month;
+    const int32_t found = RowInOtherMonthOfYear(TableName(), item->GetNSRID(), month,
+                                                FErrorInfo.Get());
+    if (found <= 0) return found;
     const std::string year = CurrentSDYF().substr(0, 4);
-    IPtr<IDBQuery> query = RowsInOtherMonthsOfYear(TableName(), item->GetNSRID());
-    if (!query) {
-      FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
-      return -1;
-    }
-    if (query->Eof()) return 0;
     FErrorInfo->SetErrorFmt(kErrOncePerYear, "纳税人[%s]证照号码[%s]当前所得年度[%s]已经存在[%s]信息。",
                             {item->GetXM(), item->GetZZHM(), year, Caption()});
     return -1;
