@@ -25,7 +25,7 @@ struct TCategory {
   int records;       // the records the file holds
   const char* sdxm;  // for the zero-income records of a category of several items
   const char* calc;  // the assignments of one record computed and checked by `calc`
-  const char* tax;   // its SJYNSE
+  const char* tax;   // its SJYNSE (the compensation with the taxpayer's wage of 9000)
 };
 
 const std::vector<TCategory>& Categories() {
@@ -38,7 +38,7 @@ const std::vector<TCategory>& Categories() {
       {"NTYCXBC", "NTBCB",
        "工号,姓名,证照类型,证照号码,录入金额,税款负担方式\n"
        "001,张伟,居民身份证,110101198003151239,120000.00,含税收入\n",
-       1, "", "NSRID=1001 SRE_CJ=120000 FTYFS=12", "11290.00"},
+       1, "", "NSRID=1001 SRE_CJ=120000 FTYFS=12", "23690.00"},
       {"JCLDHTYCXBC", "JCHTBCB",
        "工号,姓名,证照类型,证照号码,录入金额,税款负担方式,基本养老保险金,基本医疗保险金,失业保险金,"
        "住房公积金,免税所得,实际工作年限数\n"
