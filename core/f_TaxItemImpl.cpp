@@ -518,6 +518,44 @@ void MergeSortPositions(std::vector<int32_t>& order, Before before) {
 const TClassInfo TTaxItems::ClassInfo =
     MakeClassInfo<TTaxItems, TInterfacedObject, IItems, ITaxItems>("TTaxItems");
 
+// ---------------------------------------------------------------- TTextIndex
+
+void TTextIndex::Clear() {
+  slots_.clear();
+  count_ = 0;
+}
+
+void TTextIndex::Reserve(size_t count) {
+  while (count * 4 > slots_.size() * 3) Grow();
+}
+
+uint32_t TTextIndex::Hash(std::string_view text) {
+  // FNV-1a over the upper-cased bytes.
+  uint32_t h = 2166136261u;
+  for (char c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return h;
+}
+
+bool TTextIndex::SameText(std::string_view a, std::string_view b) {
+  return rtl::SameText(a, b);
+}
+
+void TTextIndex::Grow() {
+  std::vector<TSlot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 16 : old.size() * 2, TSlot{0, -1});
+  for (const TSlot& slot : old) {
+    if (slot.Position < 0) continue;
+    size_t i = slot.Hash & (slots_.size() - 1);
+    while (slots_[i].Position >= 0) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = slot;
+  }
+}
+
+// ---------------------------------------------------------------- TTaxItems
+
 void TTaxItems::Create() {
   TInterfacedObject::Create();
   FIsUnique = true;
@@ -572,8 +610,8 @@ void TTaxItems::Clear() {
     FEntries.pop_back();
     Notify(old.Get(), TListNotification::Deleted);
   }
-  FKeyHash.clear();
-  FNsrHash.clear();
+  FKeyHash.Clear();
+  FNsrHash.Clear();
   FDirty = true;
   MembershipChanged();
 }
@@ -637,17 +675,41 @@ int32_t TTaxItems::IndexOf(ITaxItem* item) {
   return -1;
 }
 
+namespace {
+
+// The texts the two hashes of a list file an entry under.
+struct TKeyOf {
+  const std::vector<TTaxItemRec>& Entries;
+  std::string_view operator()(int32_t i) const {
+    return static_cast<size_t>(i) < Entries.size() ? std::string_view(Entries[i].Key)
+                                                    : std::string_view();
+  }
+};
+struct TNSRIDOf {
+  const std::vector<TTaxItemRec>& Entries;
+  std::string_view operator()(int32_t i) const {
+    return static_cast<size_t>(i) < Entries.size() ? std::string_view(Entries[i].NSRID)
+                                                    : std::string_view();
+  }
+};
+
+}  // namespace
+
+void TTaxItems::FileEntry(int32_t index) {
+  const TTaxItemRec& entry = FEntries[static_cast<size_t>(index)];
+  FKeyHash.Put(entry.Key, index, TKeyOf{FEntries});
+  FNsrHash.Put(entry.NSRID, index, TNSRIDOf{FEntries});
+}
+
 int32_t TTaxItems::IndexOfKey(const std::string& key) {
   if (!FIsUnique) return -1;
   Rebuild();
-  auto it = FKeyHash.find(rtl::UpperCase(key));
-  return it == FKeyHash.end() ? -1 : it->second;
+  return FKeyHash.Find(key, TKeyOf{FEntries});
 }
 
 int32_t TTaxItems::IndexOfNSRID(const std::string& nsrid) {
   Rebuild();
-  auto it = FNsrHash.find(rtl::UpperCase(nsrid));
-  return it == FNsrHash.end() ? -1 : it->second;
+  return FNsrHash.Find(nsrid, TNSRIDOf{FEntries});
 }
 
 int32_t TTaxItems::IndexOfSDXM(const std::string& sdxm, int32_t occurrence) {
@@ -678,11 +740,11 @@ int32_t TTaxItems::AddTaxItem(ITaxItem* item) {
   std::string key;
   item->GetItemKey(key);
   const int32_t index = HeldCount();
-  FEntries.push_back(TTaxItemRec{key, IPtr<ITaxItem>(item)});
+  FEntries.push_back(TTaxItemRec{std::move(key), IPtr<ITaxItem>(item), std::string()});
   if (FIsUnique) {
     // A present key is filed again: the lookup finds the entry added last.
-    FKeyHash[rtl::UpperCase(key)] = index;
-    FNsrHash[rtl::UpperCase(item->GetNSRID())] = index;
+    FEntries.back().NSRID = item->GetNSRID();
+    FileEntry(index);
   }
   if (FKeepTotals) {
     FTotalSJYNSE += item->GetSJYNSE();
@@ -704,7 +766,7 @@ void TTaxItems::InsertTaxItem(int32_t index, ITaxItem* item) {
   }
   if (index < 0 || index > HeldCount())
     throw rtl::EListError("列表索引越界 (" + std::to_string(index) + ")");
-  FEntries.insert(FEntries.begin() + index, TTaxItemRec{key, IPtr<ITaxItem>(item)});
+  FEntries.insert(FEntries.begin() + index, TTaxItemRec{key, IPtr<ITaxItem>(item), std::string()});
   FDirty = true;
   MembershipChanged();
   Notify(item, TListNotification::Added);
@@ -731,16 +793,15 @@ IPtr<ITaxItem> TTaxItems::GetLast() {
 
 void TTaxItems::Rebuild() {
   if (!FDirty || !FIsUnique) return;
-  FKeyHash.clear();
-  FNsrHash.clear();
-  FKeyHash.reserve(FEntries.size());
-  FNsrHash.reserve(FEntries.size());
+  FKeyHash.Clear();
+  FNsrHash.Clear();
+  FKeyHash.Reserve(FEntries.size());
+  FNsrHash.Reserve(FEntries.size());
   if (!FTotalsFixed) FTotalSRE = FTotalSJYNSE = rtl::Currency();
   for (size_t i = 0; i < FEntries.size(); ++i) {
-    const TTaxItemRec& entry = FEntries[i];
-    const int32_t index = static_cast<int32_t>(i);
-    FKeyHash[rtl::UpperCase(entry.Key)] = index;
-    FNsrHash[rtl::UpperCase(entry.Item->GetNSRID())] = index;
+    TTaxItemRec& entry = FEntries[i];
+    entry.NSRID = entry.Item->GetNSRID();
+    FileEntry(static_cast<int32_t>(i));
     if (!FTotalsFixed) {
       FTotalSJYNSE += entry.Item->GetSJYNSE();
       FTotalSRE += entry.Item->GetSRE();

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "core/f_TaxItemIntf.h"
@@ -257,10 +257,64 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
 // ---------------------------------------------------------------- TTaxItems
 
 // One entry of a tax-item list: the item's key taken when it was added
-// (empty for one inserted into a list that is not unique) and the item.
+// (empty for one inserted into a list that is not unique), the item, and in
+// a unique list the NSRID it was filed under.
 struct TTaxItemRec {
   std::string Key;
   IPtr<ITaxItem> Item;
+  std::string NSRID;
+};
+
+// Positions of list entries by a text of each entry, ASCII case not
+// counted; a text filed again points to the position filed last. A slot
+// holds only the text's hash and the position: the texts stay with the
+// entries, so filing an item copies no text and allocates nothing but an
+// occasional larger slot table.
+class TTextIndex {
+ public:
+  void Clear();
+  void Reserve(size_t count);
+  // textOf(position) gives the text filed for a position; a position the
+  // caller no longer holds gives an empty text.
+  template <class TextOf>
+  void Put(const std::string& text, int32_t position, TextOf textOf) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+    const uint32_t hash = Hash(text);
+    for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      TSlot& slot = slots_[i];
+      if (slot.Position < 0) {
+        slot = {hash, position};
+        ++count_;
+        return;
+      }
+      if (slot.Hash == hash && SameText(textOf(slot.Position), text)) {
+        slot.Position = position;
+        return;
+      }
+    }
+  }
+  template <class TextOf>
+  int32_t Find(const std::string& text, TextOf textOf) const {
+    if (count_ == 0) return -1;
+    const uint32_t hash = Hash(text);
+    for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const TSlot& slot = slots_[i];
+      if (slot.Position < 0) return -1;
+      if (slot.Hash == hash && SameText(textOf(slot.Position), text)) return slot.Position;
+    }
+  }
+
+ private:
+  struct TSlot {
+    uint32_t Hash;
+    int32_t Position;  // -1: empty
+  };
+  static uint32_t Hash(std::string_view text);
+  static bool SameText(std::string_view a, std::string_view b);
+  void Grow();
+
+  std::vector<TSlot> slots_;
+  size_t count_ = 0;
 };
 
 // An ordered list of tax items with an optional uniqueness rule on the item
@@ -342,9 +396,9 @@ class TTaxItems : public TInterfacedObject, public virtual ITaxItems {
 
   bool FIsUnique = false;
   bool FCaseSensitive = false;
-  // Upper-cased key (NSRID) to the index of the entry added last with it.
-  std::unordered_map<std::string, int32_t> FKeyHash;
-  std::unordered_map<std::string, int32_t> FNsrHash;
+  // Key (NSRID), case not counted, to the index of the entry added last with it.
+  TTextIndex FKeyHash;
+  TTextIndex FNsrHash;
   bool FDirty = false;
   bool FKeepTotals = false;
   bool FTotalsFixed = false;
@@ -357,6 +411,8 @@ class TTaxItems : public TInterfacedObject, public virtual ITaxItems {
  private:
   // Membership changed: fixed totals no longer describe the list.
   void MembershipChanged();
+  // Files entry index in both hashes.
+  void FileEntry(int32_t index);
 };
 
 // ---------------------------------------------------------------- TLoadProps

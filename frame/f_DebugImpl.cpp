@@ -74,6 +74,14 @@ void TraceLeave(const std::string& name, const std::string& info) {
   if (IPtr<IDebugger> d = EnabledDebugger()) d->LeaveMethod(name, info);
 }
 
+void TraceEnter(const char* name) {
+  if (IPtr<IDebugger> d = EnabledDebugger()) d->EnterMethod(name, std::string());
+}
+
+void TraceLeave(const char* name) {
+  if (IPtr<IDebugger> d = EnabledDebugger()) d->LeaveMethod(name, std::string());
+}
+
 void WriteLog(const std::string& msg, const std::string& category, int32_t level) {
   IPtr<IDebugger> d = Debugger();
   if (!d) return;

@@ -25,6 +25,11 @@ void DebugLogFmt(const std::string& fmt, const rtl::VarArgs& args,
                  const std::string& category = "", int32_t level = 0);
 void TraceEnter(const std::string& name, const std::string& info = "");
 void TraceLeave(const std::string& name, const std::string& info = "");
+// The same without info, for the guard and the trace scope: the name becomes
+// a string only when the debugger wants the line, since every operation of
+// every record passes here.
+void TraceEnter(const char* name);
+void TraceLeave(const char* name);
 void WriteLog(const std::string& msg, const std::string& category = "", int32_t level = 0);
 
 // The text of a caught exception, for the guard and for callers that collect

@@ -359,6 +359,30 @@ TEST_F(ListTest, SortByFailureIsLoggedAndMovesNothing) {
   EXPECT_NE(LogText().find("[TTaxItems.SortBy]"), std::string::npos);
 }
 
+// The hashes grow with the list: every entry of a large list is found by its
+// key and its NSRID in either case, also after a delete moved the entries,
+// and the id an item had when it was added finds it until the list changes.
+TEST_F(ListTest, HashesOfALargeListFindEveryEntryInEitherCase) {
+  IPtr<ITaxItems> list = NewList();
+  const int n = 5000;
+  for (int i = 0; i < n; ++i) list->AddTaxItem(MakeItem("ab" + std::to_string(i), "0101").Get());
+  for (int i = 0; i < n; i += 7) {
+    const std::string id = "AB" + std::to_string(i);
+    ASSERT_EQ(list->IndexOfNSRID(id), i) << id;
+    ASSERT_EQ(list->IndexOfKey(id + "_0101_20240301_20240331"), i) << id;
+  }
+  IPtr<ITaxItem> last;
+  list->GetTaxItem(n - 1, last);
+  last->SetNSRID("renamed");
+  EXPECT_EQ(list->IndexOfNSRID("ab" + std::to_string(n - 1)), n - 1);
+  EXPECT_EQ(list->IndexOfNSRID("renamed"), -1);
+  list->Delete(0);
+  EXPECT_EQ(list->IndexOfNSRID("ab1"), 0);
+  EXPECT_EQ(list->IndexOfNSRID("ab0"), -1);
+  EXPECT_EQ(list->IndexOfNSRID("RENAMED"), n - 2);
+  EXPECT_EQ(list->IndexOfKey("ab" + std::to_string(n - 1) + "_0101_20240301_20240331"), n - 2);
+}
+
 TEST_F(ListTest, SortByOfManyItemsFinishes) {
   IPtr<ITaxItems> list = NewList();
   const int n = 10000;
