@@ -10,7 +10,7 @@
 //   - CalcTax followed by Verify of the loaded records, by tax-bearing method
 //     (0: the month's mix), against the goal of 1 000 000 records per second.
 // Sizes 10 000 and 100 000 rows; --wages_1m adds 1 000 000 (minutes and about
-// 3 GB; never in CI). At the end each path's time is printed as a ratio to
+// 3 GB; never in CI), --wages_10k keeps only 10 000 (for a profiler). At the end each path's time is printed as a ratio to
 // its raw loop, with the growth per row and the heap bytes per loaded record.
 //
 // Run: build-bench/bench/bench_wages --benchmark_repetitions=5
@@ -525,10 +525,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   // Our own flag goes before Google Benchmark sees the arguments.
   std::vector<char*> args;
-  bool large = false;
+  bool large = false, small = false;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--wages_1m") == 0)
       large = true;
+    else if (std::strcmp(argv[i], "--wages_10k") == 0)
+      small = true;
     else
       args.push_back(argv[i]);
   }
@@ -536,7 +538,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
-  std::vector<int64_t> sizes = {10000, 100000};
+  std::vector<int64_t> sizes = {10000};
+  if (!small) sizes.push_back(100000);
   if (large) sizes.push_back(1000000);
   gMaxRows = sizes.back();
   using Fn = void (*)(benchmark::State&);

@@ -112,7 +112,7 @@ class TRowColumns {
       if (configured >= 0 && columns->GetColumnInfo(configured, column) && column && fields_ &&
           fields_->GetField(c, field) && field) {
         const std::string prop = column->GetPropName();
-        if (!prop.empty()) mapped_.push_back({field, prop});
+        if (!prop.empty()) mapped_.push_back({field, Supports<IDBFieldValue>(field), prop});
       }
     }
     if (fields_) {
@@ -134,8 +134,32 @@ class TRowColumns {
         if (!m.Field->IsNull()) item->SetPropTextByName(m.Prop, m.Field->AsString());
       return;
     }
-    for (const TTarget& t : TargetsFor(obj->PropList()))
-      if (!t.Field->IsNull()) obj->SetPropText(t.Index, t.Field->AsString());
+    for (const TTarget& t : TargetsFor(obj->PropList())) {
+      if (!t.Value) {
+        if (!t.Field->IsNull()) obj->SetPropText(t.Index, t.Field->AsString());
+        continue;
+      }
+      // The value read once by its storage class; numbers go to the
+      // property without a text where that gives the same value.
+      TDBValue v;
+      t.Value->ReadValue(v);
+      switch (v.Kind) {
+        case dvkNull:
+          break;
+        case dvkText:
+          obj->SetPropText(t.Index, std::string(v.Text));
+          break;
+        case dvkInteger:
+          if (!obj->SetPropInteger(t.Index, v.Integer)) obj->SetPropText(t.Index, t.Field->AsString());
+          break;
+        case dvkReal:
+          if (!obj->SetPropReal(t.Index, v.Real)) obj->SetPropText(t.Index, t.Field->AsString());
+          break;
+        default:
+          obj->SetPropText(t.Index, t.Field->AsString());
+          break;
+      }
+    }
   }
 
   int32_t SDXMIndex = -1;
@@ -144,10 +168,12 @@ class TRowColumns {
  private:
   struct TMapped {
     IPtr<IDBField> Field;
+    IPtr<IDBFieldValue> Value;  // null when the field offers no typed read
     std::string Prop;
   };
   struct TTarget {
     IDBField* Field;  // held by mapped_
+    IDBFieldValue* Value;
     int32_t Index;
   };
   struct TClassTargets {
@@ -164,7 +190,7 @@ class TRowColumns {
       // property the class lacks is not copied.
       for (size_t i = 0; i < props.size(); ++i) {
         if (rtl::SameText(props[i].Name, m.Prop)) {
-          made.Targets.push_back({m.Field.Get(), static_cast<int32_t>(i)});
+          made.Targets.push_back({m.Field.Get(), m.Value.Get(), static_cast<int32_t>(i)});
           break;
         }
       }

@@ -1,5 +1,7 @@
 #include "frame/f_BusinessImpl.h"
 
+#include <cmath>
+
 #include "frame/f_DebugImpl.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
@@ -294,6 +296,64 @@ void TBusinessObject::DoSetPropText(const TPropInfo& p, const std::string& text)
   } catch (...) {
     throw rtl::EConvertError(rtl::Format("[%s]不是正确的%s数据格式。", {p.Name, PropKindLabel(p)}));
   }
+}
+
+namespace {
+
+// Money and floats take a text as money (ParseMoneyText); these are the
+// properties the typed setters give money to.
+bool TakesMoney(const TPropInfo& p) {
+  return IsFloatKind(p) && !IsDateKind(p);
+}
+
+void SetMoney(TObject& obj, const TPropInfo& p, rtl::Currency c) {
+  if (p.Kind == pkCurrency || IsTypeName(p.TypeName, "CURRENCY"))
+    p.Set(obj, rtl::Variant(c));
+  else
+    p.Set(obj, rtl::Variant(c.ToLD()));
+}
+
+}  // namespace
+
+bool TBusinessObject::SetPropInteger(int32_t index, int64_t value) {
+  const TPropInfo& p = (*FPropList)[static_cast<size_t>(index)];
+  if (!p.Writable()) return true;
+  switch (p.Kind) {
+    case pkInteger:
+    case pkInt64:
+      if (value < p.MinValue || value > p.MaxValue) return false;
+      p.Set(*this, rtl::Variant(static_cast<long long>(value)));
+      return true;
+    case pkText:
+      p.Set(*this, rtl::Variant(std::to_string(value)));
+      return true;
+    case pkEnumeration:
+      if (!p.IsBoolean() || (value != 0 && value != 1)) return false;
+      p.Set(*this, rtl::Variant(value == 1));
+      return true;
+    default:
+      break;
+  }
+  // Whole units of money, well inside its range.
+  constexpr int64_t kMaxUnits = 100000000000000;  // 1e14
+  if (!TakesMoney(p) || value >= kMaxUnits || value <= -kMaxUnits) return false;
+  SetMoney(*this, p, rtl::Currency::FromRaw(value * 10000));
+  return true;
+}
+
+bool TBusinessObject::SetPropReal(int32_t index, double value) {
+  const TPropInfo& p = (*FPropList)[static_cast<size_t>(index)];
+  if (!p.Writable()) return true;
+  if (!TakesMoney(p)) return false;
+  // A real below 1e11 that is the double nearest to R / 10^4 (R / 10000.0
+  // is rounded correctly from exact operands): any text that reads back as
+  // it lies within half an ulp (under 1e-5) of R / 10^4, so money parsing
+  // rounds that text to R itself.
+  if (!(std::fabs(value) < 1e11)) return false;
+  const int64_t scaled = std::llround(value * 1e4);
+  if (static_cast<double>(scaled) / 1e4 != value) return false;
+  SetMoney(*this, p, rtl::Currency::FromRaw(scaled));
+  return true;
 }
 
 void TBusinessObject::AssignFrom(IBusinessObject* source) {

@@ -111,6 +111,15 @@ class TBusinessObject : public TInterfacedObject, public virtual IBusinessObject
   rtl::Variant GetPropValue(const std::string& name) const;
   void SetPropValue(const std::string& name, const rtl::Variant& value);
 
+  // For a value read typed from a database: what SetPropText of the value's
+  // text does (an integer as its decimal digits, a real as any text that
+  // reads back as it), without making and parsing the text. False, with
+  // nothing set, where only the text can decide: a value out of the
+  // property's range, a real with more than four decimals, a kind these do
+  // not cover. The rules are those of this class's DoSetPropText.
+  bool SetPropInteger(int32_t index, int64_t value);
+  bool SetPropReal(int32_t index, double value);
+
   // The display text of a property's value (the rules of GetPropText).
   static std::string ValueToText(const TPropInfo& prop, const rtl::Variant& value);
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "frame/f_CommonIntf.h"
 #include "rtl/Currency.h"
@@ -94,6 +95,25 @@ struct IDBField : virtual IInterface {
   // The TDBFieldType of the column: from its declared type in the table, else
   // from the kind of the current value.
   virtual int32_t DataType() = 0;
+};
+
+// The current row's value of a field as the database holds it, read in one
+// step: for loops over many rows, which would otherwise ask for the value's
+// kind and then for the value. A field need not offer it (QueryInterface).
+enum TDBValueKind : int32_t { dvkNull = 0, dvkInteger = 1, dvkReal = 2, dvkText = 3, dvkBlob = 4 };
+
+struct TDBValue {
+  int32_t Kind = dvkNull;  // also without a current row
+  int64_t Integer = 0;
+  double Real = 0;
+  // Text and blob bytes; valid until the next call on the field or until the
+  // query moves. What AsString gives for them.
+  std::string_view Text;
+};
+
+struct IDBFieldValue : virtual IInterface {
+  static constexpr TGUID IID = MakeGUID("4F5BB609-FD1B-49DF-A322-3184919B35A2");
+  virtual void ReadValue(TDBValue& value) = 0;
 };
 
 // The current row of a query.

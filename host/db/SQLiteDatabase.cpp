@@ -272,7 +272,9 @@ struct TCursor {
 
 // ---------------------------------------------------------------- fields
 
-class TSQLiteField : public tax::TInterfacedObject, public virtual tax::IDBField {
+class TSQLiteField : public tax::TInterfacedObject,
+                     public virtual tax::IDBField,
+                     public virtual tax::IDBFieldValue {
  public:
   static const tax::TClassInfo ClassInfo;
   const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
@@ -411,6 +413,35 @@ class TSQLiteField : public tax::TInterfacedObject, public virtual tax::IDBField
     return Quiet(true, [&] { return Storage(Row()) == SQLITE_NULL; });
   }
 
+  void ReadValue(tax::TDBValue& value) override {
+    value = tax::TDBValue();
+    sqlite3_stmt* st = Row();
+    const int storage = Storage(st);
+    switch (storage) {
+      case SQLITE_INTEGER:
+        value.Kind = tax::dvkInteger;
+        value.Integer = sqlite3_column_int64(st, index_);
+        break;
+      case SQLITE_FLOAT:
+        value.Kind = tax::dvkReal;
+        value.Real = sqlite3_column_double(st, index_);
+        break;
+      case SQLITE_TEXT:
+      case SQLITE_BLOB: {
+        // As Text() reads them, the storage class already known.
+        const void* p = storage == SQLITE_TEXT
+                            ? static_cast<const void*>(sqlite3_column_text(st, index_))
+                            : sqlite3_column_blob(st, index_);
+        const int n = sqlite3_column_bytes(st, index_);
+        value.Kind = storage == SQLITE_TEXT ? tax::dvkText : tax::dvkBlob;
+        if (p) value.Text = std::string_view(static_cast<const char*>(p), static_cast<size_t>(n));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
   int32_t DataType() override {
     return Quiet<int32_t>(tax::dftUnknown, [&] {
       int32_t declared = cursor_->declTypes[index_];
@@ -446,7 +477,8 @@ class TSQLiteField : public tax::TInterfacedObject, public virtual tax::IDBField
 };
 
 const tax::TClassInfo TSQLiteField::ClassInfo =
-    tax::MakeClassInfo<TSQLiteField, tax::TInterfacedObject, tax::IDBField>("TSQLiteField");
+    tax::MakeClassInfo<TSQLiteField, tax::TInterfacedObject, tax::IDBField, tax::IDBFieldValue>(
+        "TSQLiteField");
 
 // The current row and the column list of one opening of a query.
 class TSQLiteFields : public tax::TInterfacedObject,
@@ -1231,7 +1263,11 @@ bool TSQLiteDatabase::OpenFile(const std::string& path, const TSQLiteOptions& op
       if (fd >= 0) ::close(fd);
     }
     auto conn = std::make_shared<detail::TConnection>();
-    int flags = SQLITE_OPEN_READWRITE | (options.Create ? SQLITE_OPEN_CREATE : 0);
+    // One connection serves one thread: the host drives a session's database
+    // from the thread that opened it, so the connection's own mutex, which
+    // every column read would take and leave, is not wanted.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
+                (options.Create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &conn->db, flags, nullptr) != SQLITE_OK) {
       error_ = "cannot open the database " + path + ": " +
                (conn->db ? sqlite3_errmsg(conn->db) : "out of memory");

@@ -98,6 +98,54 @@ TEST_F(EagerLoadTest, NullColumnsKeepTheValuesOfTheNewItem) {
   EXPECT_EQ(item->GetSJYNSE(), rtl::Currency::Parse("90.25"));
 }
 
+// Stored values of every storage class reach the item as their texts do:
+// the same value, or the same refusal naming the column.
+TEST_F(EagerLoadTest, StoredValuesOfEveryKindLoadAsTheirTexts) {
+  struct Case {
+    const char* set;
+    const char* sre;
+    int32_t cgyfs;
+    bool sfbz;
+    double gzfdbl;
+    const char* error;  // after "[TTaxItemManager.DoLoadObjects]"; empty: loads
+  };
+  const Case cases[] = {
+      {"SRE = 7", "7", 2, true, 0, ""},
+      {"SRE = -12.3456", "-12.3456", 2, true, 0, ""},
+      {"SRE = 123456789012.5", "123456789012.5", 2, true, 0, ""},
+      {"SRE = '1,234.5'", "1234.5", 2, true, 0, ""},
+      {"SRE = 1e20", "", 0, false, 0, "[SRE]数据过大或者过小。"},
+      {"CGYFS = -7", "8000.5", -7, true, 0, ""},
+      {"CGYFS = 3000000000", "", 0, false, 0, "[CGYFS]数据过大或者过小。"},
+      {"CGYFS = 2.5", "", 0, false, 0, "[CGYFS]不是正确的整型数据格式。"},
+      {"SFBZ = 0", "8000.5", 2, false, 0, ""},
+      {"SFBZ = 2", "", 0, false, 0, "[SFBZ]不是正确的布尔数据格式。"},
+      {"GZFDBL = 0.25", "8000.5", 2, true, 0.25, ""},
+      {"GZFDBL = 3", "8000.5", 2, true, 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    Exec("DELETE FROM TESTMXB");
+    Row("1001");
+    Exec(std::string("UPDATE TESTMXB SET ") + c.set);
+    IPtr<ITaxItems> items;
+    const int32_t r = mgr->LoadObjects(items, true, false, nullptr, nullptr, nullptr);
+    if (*c.error) {
+      EXPECT_EQ(r, -1);
+      EXPECT_EQ(ErrorText(), std::string("[TTaxItemManager.DoLoadObjects]") + c.error);
+      continue;
+    }
+    ASSERT_EQ(r, 0) << ErrorText();
+    ASSERT_EQ(items->GetCount(), 1);
+    IPtr<ITaxItem> item;
+    items->GetTaxItem(0, item);
+    EXPECT_EQ(item->GetSRE(), rtl::Currency::Parse(c.sre));
+    EXPECT_EQ(ItemObject(item.Get())->FCGYFS, c.cgyfs);
+    EXPECT_EQ(ItemObject(item.Get())->FSFBZ, c.sfbz);
+    EXPECT_EQ(item->GetGZFDBL(), c.gzfdbl);
+  }
+}
+
 TEST_F(EagerLoadTest, RowWithoutIncomeItemIsSkippedWithItsOwnReason) {
   // Without codes the SELECT has no income-item clause, so the empty code
   // reaches the load. The row before it is refused for another reason,
