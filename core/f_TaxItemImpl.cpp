@@ -416,11 +416,26 @@ void TTaxItem::GetBBLB(std::string& code) {
   code = FBBLB;
 }
 
+namespace {
+
+// Whether s holds sub anywhere, ASCII case not counted.
+bool ContainsText(std::string_view s, std::string_view sub) {
+  for (size_t i = 0; i + sub.size() <= s.size(); ++i)
+    if (rtl::StartsText(sub, s.substr(i))) return true;
+  return false;
+}
+
+}  // namespace
+
 bool TTaxItem::UserChangeProp(const std::string& tagText, const std::string& propName) {
   bool changed = false;
   GuardedOp("TTaxItem.UserChangeProp", nullptr, [&] {
+    IPtr<IBaseFuncs> funcs = Acquire(GetBaseFuncs);
+    // A tag that does not name the key holds no value of it; most records
+    // were never changed by hand, so their tag is not parsed.
+    if (!ContainsText(tagText, kTagColUserChange)) return kResultOK;
     std::string names;
-    Acquire(GetBaseFuncs)->GetParamValue(tagText, kTagColUserChange, names);
+    funcs->GetParamValue(tagText, kTagColUserChange, names);
     changed = rtl::Utf8Pos(propName, names) > 0;
     return kResultOK;
   });

@@ -315,6 +315,7 @@ tax::IPtr<TFDFSCodeDict> TFDFSCodeDict::LoadFromFile(const std::string& path) {
   }
   auto dict = MakeObject<TFDFSCodeDict>();
   dict->SetEntries(std::move(entries));
+  for (int m = 0; m < kMethodCount; ++m) dict->methodCodes_[m] = dict->CodeNumberOfKey(kMethodKeys[m]);
   dict->defaultCode_ = file.String(file.Root(), "defaultCode", "");
   if (!dict->EntryOfCode(dict->defaultCode_))
     file.Fail("defaultCode", "\"" + dict->defaultCode_ + "\" is no entry");

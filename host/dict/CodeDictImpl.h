@@ -212,18 +212,24 @@ class TFDFSCodeDict : public TBaseCodeDict, public virtual tax::IFDFSCodeDict {
 
   static tax::IPtr<TFDFSCodeDict> LoadFromFile(const std::string& path);
 
-  int32_t GetHSCode() override { return CodeNumberOfKey("HS"); }
-  int32_t GetBHSCode() override { return CodeNumberOfKey("BHS"); }
-  int32_t GetSFSRCode() override { return CodeNumberOfKey("SFSR"); }
-  int32_t GetYNSECode() override { return CodeNumberOfKey("YNSE"); }
-  int32_t GetDEFDCode() override { return CodeNumberOfKey("DEFD"); }
-  int32_t GetBLFDCode() override { return CodeNumberOfKey("BLFD"); }
-  int32_t GetFDCGYJZGSKCode() override { return CodeNumberOfKey("FDCGYJZGSK"); }
+  // The codes are read once, when the dictionary is loaded: every record's
+  // computation asks for them.
+  int32_t GetHSCode() override { return methodCodes_[kHS]; }
+  int32_t GetBHSCode() override { return methodCodes_[kBHS]; }
+  int32_t GetSFSRCode() override { return methodCodes_[kSFSR]; }
+  int32_t GetYNSECode() override { return methodCodes_[kYNSE]; }
+  int32_t GetDEFDCode() override { return methodCodes_[kDEFD]; }
+  int32_t GetBLFDCode() override { return methodCodes_[kBLFD]; }
+  int32_t GetFDCGYJZGSKCode() override { return methodCodes_[kFDCGYJZGSK]; }
   std::string GetDefaultCodeText() override { return defaultCode_; }
 
  private:
+  enum TMethod { kHS, kBHS, kSFSR, kYNSE, kDEFD, kBLFD, kFDCGYJZGSK, kMethodCount };
+  static constexpr const char* kMethodKeys[kMethodCount] = {"HS",   "BHS",  "SFSR",      "YNSE",
+                                                            "DEFD", "BLFD", "FDCGYJZGSK"};
   int32_t CodeNumberOfKey(std::string_view key) const;
   std::string defaultCode_;
+  int32_t methodCodes_[kMethodCount] = {-1, -1, -1, -1, -1, -1, -1};
 };
 
 class TYesNoDict : public TBaseCodeDict, public virtual tax::IYesNoDict {

@@ -74,7 +74,7 @@ const std::vector<TSettingDef>& THostSysConfig::Settings() {
   return settings;
 }
 
-const TSettingDef* THostSysConfig::FindSetting(const std::string& name) {
+const TSettingDef* THostSysConfig::FindSetting(std::string_view name) {
   for (const TSettingDef& d : Settings())
     if (name == d.name) return &d;
   return nullptr;
@@ -90,6 +90,7 @@ bool THostSysConfig::Load(tax::IDBMechanism* db, std::string& error) {
                                   });
   if (!db) error = "no database";
   if (ok) stored_ = std::move(stored);
+  boolCache_.clear();
   return ok;
 }
 
@@ -100,9 +101,14 @@ std::string THostSysConfig::GetValue(const std::string& name) const {
   return it != stored_.end() && Fits(def->kind, it->second) ? it->second : def->defaultValue;
 }
 
-bool THostSysConfig::GetBool(const std::string& name) const {
+bool THostSysConfig::GetBool(std::string_view name) const {
+  const TSettingDef* def = FindSetting(name);
+  if (!def) return false;
+  auto cached = boolCache_.find(def);
+  if (cached != boolCache_.end()) return cached->second;
   bool value = false;
-  ParseBool(GetValue(name), value);
+  ParseBool(GetValue(def->name), value);
+  boolCache_.emplace(def, value);
   return value;
 }
 
@@ -131,6 +137,7 @@ int32_t THostSysConfig::SetValue(const std::string& name, const std::string& val
     return -1;
   }
   stored_[name] = value;
+  boolCache_.clear();
   return 0;
 }
 
@@ -145,6 +152,7 @@ int32_t THostSysConfig::ResetValue(const std::string& name, std::string& error) 
     return -1;
   }
   stored_.erase(name);
+  boolCache_.clear();
   return 0;
 }
 

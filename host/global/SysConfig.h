@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/f_BusinFuncsIntf.h"
@@ -34,7 +35,7 @@ class THostSysConfig : public tax::TInterfacedObject, public virtual tax::ISysCo
 
   // Every setting the host knows, in the order a listing shows them.
   static const std::vector<TSettingDef>& Settings();
-  static const TSettingDef* FindSetting(const std::string& name);
+  static const TSettingDef* FindSetting(std::string_view name);
 
   // Reads the stored values. False and the reason in error.
   bool Load(tax::IDBMechanism* db, std::string& error);
@@ -42,7 +43,9 @@ class THostSysConfig : public tax::TInterfacedObject, public virtual tax::ISysCo
   // The value in force, as text: stored, else the default. Empty for a name
   // that is no setting.
   std::string GetValue(const std::string& name) const;
-  bool GetBool(const std::string& name) const;
+  // Read for every record by the checks: the answer is kept per setting
+  // until the settings are loaded or changed again.
+  bool GetBool(std::string_view name) const;
   int32_t GetInt(const std::string& name) const;
   // Stores a value. -1 and the reason in error for a name that is no
   // setting, a value that does not fit the setting's kind, or a failed write.
@@ -65,6 +68,7 @@ class THostSysConfig : public tax::TInterfacedObject, public virtual tax::ISysCo
  private:
   tax::IPtr<tax::IDBMechanism> db_;
   std::map<std::string, std::string> stored_;
+  mutable std::map<const TSettingDef*, bool> boolCache_;
 };
 
 // The business functions: the bulk-save switch of the settings and the

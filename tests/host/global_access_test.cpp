@@ -316,6 +316,13 @@ TEST_F(GlobalTest, SettingsOverridesPersistAndFitTheirKind) {
   EXPECT_EQ(c->GetDeleteChunkSize(), -5);
   EXPECT_EQ(cfg2.ResetValue("DeleteChunkSize", error), 0);
   EXPECT_EQ(c->GetDeleteChunkSize(), 10000);
+  // A switch read before follows its changes.
+  EXPECT_EQ(cfg2.SetValue("NoHousingFundCap", "0", error), 0);
+  EXPECT_FALSE(c->NoHousingFundCap());
+  EXPECT_EQ(cfg2.ResetValue("CheckHousingFundCap", error), 0);
+  EXPECT_FALSE(c->CheckHousingFundCap());
+  EXPECT_EQ(cfg2.SetValue("CheckHousingFundCap", "1", error), 0);
+  EXPECT_TRUE(c->CheckHousingFundCap());
 
   // Refused: unknown names and values of the wrong kind; nothing changes.
   const Case refused[] = {{"FetchCnt", "5"}, {"FetchCount", "many"}, {"FetchCount", "5 "},
