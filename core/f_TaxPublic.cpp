@@ -148,89 +148,89 @@ void TaxPublicUnitUnload() {
 
 namespace {
 
+// The access object is borrowed for the one call: only the service handed
+// out is counted.
 template <class Access, class I>
-void Forward(void (*getAccess)(IPtr<Access>&), int32_t (Access::*op)(IPtr<I>&), IPtr<I>& out,
+void Forward(Access* (*borrow)(), int32_t (Access::*op)(IPtr<I>&), IPtr<I>& out,
              const char* name) {
-  IPtr<Access> access;
-  getAccess(access);
-  ((*access).*op)(out);
+  (borrow()->*op)(out);
   if (!out) throw rtl::Exception(std::string("宿主程序未提供[") + name + "]接口！");
 }
 
 }  // namespace
 
 void GetDBMechanism(IPtr<IDBMechanism>& s) {
-  Forward(GetGlobalAccess, &IGlobalAccess::GetDBMechanism, s, "IDBMechanism");
+  Forward(BorrowGlobalAccess, &IGlobalAccess::GetDBMechanism, s, "IDBMechanism");
 }
 void GetMessageService(IPtr<IMessageService>& s) {
-  Forward(GetGlobalAccess, &IGlobalAccess::GetMessageService, s, "IMessageService");
+  Forward(BorrowGlobalAccess, &IGlobalAccess::GetMessageService, s, "IMessageService");
 }
 void GetExcelService(IPtr<IExcelService>& s) {
-  Forward(GetGlobalAccess, &IGlobalAccess::GetExcelService, s, "IExcelService");
+  Forward(BorrowGlobalAccess, &IGlobalAccess::GetExcelService, s, "IExcelService");
 }
 void GetTextService(IPtr<ITextService>& s) {
-  Forward(GetGlobalAccess, &IGlobalAccess::GetTextService, s, "ITextService");
+  Forward(BorrowGlobalAccess, &IGlobalAccess::GetTextService, s, "ITextService");
 }
 void GetBaseFuncs(IPtr<IBaseFuncs>& s) {
-  Forward(GetGlobalAccess, &IGlobalAccess::GetBaseFuncs, s, "IBaseFuncs");
+  Forward(BorrowGlobalAccess, &IGlobalAccess::GetBaseFuncs, s, "IBaseFuncs");
 }
 void GetBusinFuncs(IPtr<IBusinFuncs>& s) {
-  Forward(GetGlobalAccess, &IGlobalAccess::GetBusinFuncs, s, "IBusinFuncs");
+  Forward(BorrowGlobalAccess, &IGlobalAccess::GetBusinFuncs, s, "IBusinFuncs");
 }
 void GetKjywrInfo(IPtr<IKjywrInfo>& s) {
-  Forward(GetGlobalAccess, &IGlobalAccess::GetKjywrInfo, s, "IKjywrInfo");
+  Forward(BorrowGlobalAccess, &IGlobalAccess::GetKjywrInfo, s, "IKjywrInfo");
 }
 void GetAppPaths(IPtr<IAppPaths>& s) {
-  Forward(GetGlobalAccess, &IGlobalAccess::GetAppPaths, s, "IAppPaths");
+  Forward(BorrowGlobalAccess, &IGlobalAccess::GetAppPaths, s, "IAppPaths");
 }
 void GetSysConfig(IPtr<ISysConfig>& s) {
-  Forward(GetGlobalAccess, &IGlobalAccess::GetSysConfig, s, "ISysConfig");
+  Forward(BorrowGlobalAccess, &IGlobalAccess::GetSysConfig, s, "ISysConfig");
 }
 void GetDeclareInfo(IPtr<IDeclareInfo>& s) {
-  Forward(GetGlobalAccess, &IGlobalAccess::GetDeclareInfo, s, "IDeclareInfo");
+  Forward(BorrowGlobalAccess, &IGlobalAccess::GetDeclareInfo, s, "IDeclareInfo");
 }
 void GetSBInfo(IPtr<ISBInfo>& s) {
-  Forward(GetGlobalAccess, &IGlobalAccess::GetSBInfo, s, "ISBInfo");
+  Forward(BorrowGlobalAccess, &IGlobalAccess::GetSBInfo, s, "ISBInfo");
 }
 
 void GetZZLXCodeDict(IPtr<IZZLXCodeDict>& d) {
-  Forward(GetCodeDictAccess, &ICodeDictAccess::GetZZLXCodeDict, d, "IZZLXCodeDict");
+  Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetZZLXCodeDict, d, "IZZLXCodeDict");
 }
 void GetSDXMCodeDict(IPtr<ISDXMCodeDict>& d) {
-  Forward(GetCodeDictAccess, &ICodeDictAccess::GetSDXMCodeDict, d, "ISDXMCodeDict");
+  Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetSDXMCodeDict, d, "ISDXMCodeDict");
 }
 void GetGJCodeDict(IPtr<IBaseCodeDict>& d) {
-  Forward(GetCodeDictAccess, &ICodeDictAccess::GetGJCodeDict, d, "GJCodeDict");
+  Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetGJCodeDict, d, "GJCodeDict");
 }
 void GetSYGSCodeDict(IPtr<IBaseCodeDict>& d) {
-  Forward(GetCodeDictAccess, &ICodeDictAccess::GetSYGSCodeDict, d, "SYGSCodeDict");
+  Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetSYGSCodeDict, d, "SYGSCodeDict");
 }
 void GetTaxpayerTypeDict(IPtr<IBaseCodeDict>& d) {
-  Forward(GetCodeDictAccess, &ICodeDictAccess::GetTaxpayerTypeDict, d, "TaxpayerTypeDict");
+  Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetTaxpayerTypeDict, d, "TaxpayerTypeDict");
 }
 void GetRateListDict(IPtr<IRateListDict>& d) {
-  Forward(GetCodeDictAccess, &ICodeDictAccess::GetRateListDict, d, "IRateListDict");
+  Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetRateListDict, d, "IRateListDict");
 }
 void GetTaxParamDict(IPtr<ITaxParamDict>& d) {
-  Forward(GetCodeDictAccess, &ICodeDictAccess::GetTaxParamDict, d, "ITaxParamDict");
+  Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetTaxParamDict, d, "ITaxParamDict");
 }
 void GetYesNoDict(IPtr<IBaseCodeDict>& d) {
-  Forward(GetCodeDictAccess, &ICodeDictAccess::GetYesNoDict, d, "YesNoDict");
+  Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetYesNoDict, d, "YesNoDict");
 }
 void GetTaxRateDict(IPtr<ITaxRateDict>& d) {
-  Forward(GetCodeDictAccess, &ICodeDictAccess::GetTaxRateDict, d, "ITaxRateDict");
+  Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetTaxRateDict, d, "ITaxRateDict");
 }
 void GetSKFDFSCodeDict(IPtr<IFDFSCodeDict>& d) {
-  Forward(GetCodeDictAccess, &ICodeDictAccess::GetSKFDFSCodeDict, d, "IFDFSCodeDict");
+  Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetSKFDFSCodeDict, d, "IFDFSCodeDict");
 }
 void GetResidenceYearsDict(IPtr<IBaseCodeDict>& d) {
-  Forward(GetCodeDictAccess, &ICodeDictAccess::GetResidenceYearsDict, d, "ResidenceYearsDict");
+  Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetResidenceYearsDict, d, "ResidenceYearsDict");
 }
 void GetJMXXCodeDict(IPtr<IJMXXCodeDict>& d) {
-  Forward(GetCodeDictAccess, &ICodeDictAccess::GetJMXXCodeDict, d, "IJMXXCodeDict");
+  Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetJMXXCodeDict, d, "IJMXXCodeDict");
 }
 void GetJSBLCodeDict(IPtr<IJSBLCodeDict>& d) {
-  Forward(GetCodeDictAccess, &ICodeDictAccess::GetJSBLCodeDict, d, "IJSBLCodeDict");
+  Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetJSBLCodeDict, d, "IJSBLCodeDict");
 }
 
 }  // namespace tax

@@ -45,9 +45,10 @@ void FindNsrItemByNSRID(const std::string& nsrid, IPtr<INsrItem>& nsrItem);
 void TaxPublicUnitUnload();
 
 // ---------------------------------------------------------------- forwarding accessors
-// Each asks GetGlobalAccess or GetCodeDictAccess (which raise when the host
-// object cannot be had) for one service and hands out a counted reference;
-// nothing is cached. A host that answers no service raises too, so callers
+// Each asks the host's global access or code-dictionary access (borrowed
+// from the module's uncounted cache; raising when the host object cannot be
+// had) for one service and hands out a counted reference; the service itself
+// is not cached. A host that answers no service raises too, so callers
 // never hold a null service.
 void GetDBMechanism(IPtr<IDBMechanism>& service);
 void GetMessageService(IPtr<IMessageService>& service);

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "frame/f_ServiceImpl.h"
 #include "rtl/Exception.h"
@@ -30,7 +31,17 @@ IPtr<IDebugger> Debugger() {
   return debugger;
 }
 
+// The operations a thread is inside and the enabled debugger the outermost
+// found (counted, or null). Plain data: nothing to destroy at thread exit or
+// when the module is unloaded.
+struct TOperationTrace {
+  int depth = 0;
+  IDebugger* debugger = nullptr;
+};
+thread_local TOperationTrace gOperation;
+
 IPtr<IDebugger> EnabledDebugger() {
+  if (gOperation.depth > 0) return IPtr<IDebugger>(gOperation.debugger);
   IPtr<IDebugger> debugger = Debugger();
   if (debugger && !debugger->Enabled()) debugger = nullptr;
   return debugger;
@@ -80,6 +91,36 @@ void TraceEnter(const char* name) {
 
 void TraceLeave(const char* name) {
   if (IPtr<IDebugger> d = EnabledDebugger()) d->LeaveMethod(name, std::string());
+}
+
+TTraceScope::TTraceScope(const char* name) : name_(name) {
+  if (gOperation.depth == 0) {
+    IPtr<IDebugger> debugger = EnabledDebugger();
+    if (debugger) debugger->AddRef();  // held until the outermost operation ends
+    gOperation.debugger = debugger.Get();
+  }
+  ++gOperation.depth;
+  try {
+    if (IDebugger* d = gOperation.debugger) d->EnterMethod(name_, std::string());
+  } catch (...) {
+    Leave();  // no destructor runs for a scope that was never made
+    throw;
+  }
+}
+
+void TTraceScope::Leave() {
+  if (--gOperation.depth == 0) {
+    if (IDebugger* d = std::exchange(gOperation.debugger, nullptr)) d->Release();
+  }
+}
+
+TTraceScope::~TTraceScope() {
+  try {
+    if (IDebugger* d = gOperation.debugger) d->LeaveMethod(name_, std::string());
+  } catch (...) {
+    // A trace that cannot be written must not end the operation's caller.
+  }
+  Leave();
 }
 
 void WriteLog(const std::string& msg, const std::string& category, int32_t level) {

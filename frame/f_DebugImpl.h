@@ -42,9 +42,26 @@ std::string ExceptionText(std::exception_ptr e);
 // Name is the class-qualified name of the operation ("TTaxItemManager.LoadObjects").
 constexpr int32_t kErrCaughtException = 1000001;
 
+// Trace entry and exit of an operation (the guard's, and those of
+// operations that depart from it). The outermost operation of a thread asks
+// the host for its debugger once, at entry; every operation, trace and
+// debug line nested in it uses that answer, so the checks and computations
+// that one record runs through do not ask the host again and again.
+class TTraceScope {
+ public:
+  explicit TTraceScope(const char* name);
+  ~TTraceScope();
+  TTraceScope(const TTraceScope&) = delete;
+  TTraceScope& operator=(const TTraceScope&) = delete;
+
+ private:
+  void Leave();
+  const char* name_;
+};
+
 template <class Body>
 int32_t GuardedOp(const char* name, IErrorInfo* error, Body&& body) {
-  TraceEnter(name);
+  TTraceScope trace(name);
   int32_t result;
   try {
     result = body();
@@ -54,21 +71,8 @@ int32_t GuardedOp(const char* name, IErrorInfo* error, Body&& body) {
     if (error) error->SetError(kErrCaughtException, text);
     result = -1;
   }
-  TraceLeave(name);
-  return result;
+  return result;  // the exit is traced after the log line
 }
-
-// Trace entry and exit of a scope (operations that depart from the guard).
-class TTraceScope {
- public:
-  explicit TTraceScope(const char* name) : name_(name) { TraceEnter(name_); }
-  ~TTraceScope() { TraceLeave(name_); }
-  TTraceScope(const TTraceScope&) = delete;
-  TTraceScope& operator=(const TTraceScope&) = delete;
-
- private:
-  const char* name_;
-};
 
 // ---------------------------------------------------------------- SQL formatter
 // Formats like rtl::Format, where each real conversion equal to Marker (case

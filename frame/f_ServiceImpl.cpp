@@ -245,6 +245,16 @@ void GetCodeDictAccess(IPtr<ICodeDictAccess>& access) {
   access = SharedHostObject(gCodeDictAccess, "创建编码字典访问接口失败！");
 }
 
+IGlobalAccess* BorrowGlobalAccess() {
+  if (!gGlobalAccess) SharedHostObject(gGlobalAccess, "创建全局访问接口失败！");
+  return gGlobalAccess;
+}
+
+ICodeDictAccess* BorrowCodeDictAccess() {
+  if (!gCodeDictAccess) SharedHostObject(gCodeDictAccess, "创建编码字典访问接口失败！");
+  return gCodeDictAccess;
+}
+
 void GetTaxNsrManager(IPtr<ITaxNsrManager>& manager) {
   manager = SharedHostObjectOrNull(gTaxNsrManager, "创建纳税人管理接口失败！",
                                    "[TaxNsrManager]");

@@ -104,6 +104,11 @@ IPtr<I> SharedHostObjectOrNull(I*& cache, const char* failMessage, const char* t
 // Raising accessors.
 void GetGlobalAccess(IPtr<IGlobalAccess>& access);
 void GetCodeDictAccess(IPtr<ICodeDictAccess>& access);
+// The same objects without a count of their own, for a call made at once
+// (the services handed out through them): valid while the factory keeps
+// them, which the weak reference of the cache watches. Raising as above.
+IGlobalAccess* BorrowGlobalAccess();
+ICodeDictAccess* BorrowCodeDictAccess();
 // Logging accessors: null and a log line on failure.
 void GetTaxNsrManager(IPtr<ITaxNsrManager>& manager);
 void GetTaxBMManager(IPtr<ITaxBMManager>& manager);

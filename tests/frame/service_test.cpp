@@ -241,6 +241,28 @@ TEST_F(ModuleFrameTest, LoggingFollowsTheDebuggerSwitch) {
   EXPECT_NE(log.find("普通行"), std::string::npos);
 }
 
+// An operation and those nested in it are traced in order, a failure's log
+// line before its exit; switching tracing off counts from the next operation.
+TEST_F(ModuleFrameTest, NestedOperationsAreTracedInOrder) {
+  const std::string file = host::THostLogService::LogFileFor(host->WorkDir());
+  host->FactoryImpl().ConfigureLog(file, true);
+  GuardedOp("TOuter.Run", nullptr, [] {
+    DebugLog("嵌套调试");
+    return GuardedOp("TInner.Run", nullptr, []() -> int32_t { throw rtl::Exception("坏了"); });
+  });
+  host->FactoryImpl().ConfigureLog(file, false);
+  GuardedOp("TQuiet.Run", nullptr, [] { return 0; });
+  const std::string log = LogText();
+  size_t at = 0;
+  for (const char* line : {"Enter TOuter.Run", "嵌套调试", "Enter TInner.Run", "[TInner.Run]坏了",
+                           "Leave TInner.Run", "Leave TOuter.Run"}) {
+    const size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+    at = found;
+  }
+  EXPECT_EQ(log.find("TQuiet.Run"), std::string::npos) << log;
+}
+
 TEST_F(ModuleFrameTest, GuardTurnsExceptionsIntoTheErrorObject) {
   IPtr<IErrorInfo> error;
   NewErrorInfo(error);
