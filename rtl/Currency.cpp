@@ -222,6 +222,14 @@ Currency Currency::FromLD(long double value) {
     // A value that a double holds exactly most likely came from a double, whose
     // shortest decimal is the number that was meant (2.00005, not the binary
     // 2.0000499999...): round that decimal, so that its halves are exact ties.
+    // Below 1e11 a double that is the one nearest to R / 10^4 has R / 10^4
+    // as its shortest decimal (any other decimal of at most four places lies
+    // at least 10^-4 away, beyond its ulp), so R is taken without the text.
+    const double d = static_cast<double>(value);
+    if (std::fabs(d) < 1e11) {
+      const int64_t scaled = std::llround(d * 1e4);
+      if (static_cast<double>(scaled) / 1e4 == d) return FromRaw(scaled);
+    }
     if (!detail::ToScaled(detail::DigitsOfDouble(static_cast<double>(value)), kScaleDigits, raw)) {
       RaiseOverflow();
     }

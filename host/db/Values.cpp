@@ -248,6 +248,18 @@ bool RoundRaw(int64_t raw, int digits, int64_t& result) {
     result = 0;
     return true;
   }
+  if (digits >= 0) {
+    // A unit of at most 10^4: 64 bits hold every step but the last product.
+    int64_t unit = 1;
+    for (int i = digits; i < 4; ++i) unit *= 10;
+    int64_t q = raw / unit;
+    const int64_t r = raw % unit;
+    if (2 * (r < 0 ? -r : r) >= unit) q += raw < 0 ? -1 : 1;
+    int64_t v;
+    if (__builtin_mul_overflow(q, unit, &v)) return false;
+    result = v;
+    return true;
+  }
   __int128 unit = 1;
   for (int i = digits; i < 4; ++i) unit *= 10;
   __int128 q = raw / unit;

@@ -28,6 +28,20 @@ TEST(CurrencyTest, FromLDRoundsToNearestWithTiesToEven) {
   }
 }
 
+// A double nearest to a four-decimal amount stores as that amount, signs and
+// magnitudes up to the bound of the shortcut included.
+TEST(CurrencyTest, FromLDKeepsEveryFourDecimalAmount) {
+  for (int64_t base : {int64_t{0}, int64_t{123456789}, int64_t{999999999999999}}) {
+    for (int64_t step = 0; step < 20000; ++step) {
+      for (int64_t sign : {1, -1}) {
+        const int64_t raw = sign * (base - step * 7919);
+        const double value = static_cast<double>(raw) / 1e4;
+        ASSERT_EQ(Currency::FromLD(value).Raw(), raw) << raw;
+      }
+    }
+  }
+}
+
 TEST(CurrencyTest, FromDoubleRoundsTheDecimalThatWasMeant) {
   // The doubles nearest 1.00005 and 2.00015 lie above the half, the one of
   // 2.00005 below it: each is still an exact tie of the decimal written.
