@@ -159,9 +159,13 @@ const TBracketTable* TTaxTables::Table(const std::string& name, const std::strin
 
 const TBracketTable* TTaxTables::TableOfItem(const std::string& sdxm,
                                              const std::string& month) const {
+  if (lastTable_.Known && lastTable_.SDXM == sdxm && lastTable_.Month == month)
+    return lastTable_.Table;
   auto it = Items.find(sdxm);
-  if (it == Items.end() || it->second.Table.empty()) return nullptr;
-  return Table(it->second.Table, month);
+  const TBracketTable* table =
+      it == Items.end() || it->second.Table.empty() ? nullptr : Table(it->second.Table, month);
+  lastTable_ = {true, sdxm, month, table};
+  return table;
 }
 
 int64_t TTaxTables::FlatRate(const std::string& sdxm, const std::string& month) const {

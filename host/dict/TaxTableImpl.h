@@ -52,6 +52,8 @@ struct TTaxTables {
   std::map<std::string, TItemRates> Items;
 
   // The table of an item (or the named table) in force in month; null when none.
+  // The tables do not change once read, so the last answer is kept: every
+  // record's computation asks for the same item and month.
   const TBracketTable* TableOfItem(const std::string& sdxm, const std::string& month) const;
   const TBracketTable* Table(const std::string& name, const std::string& month) const;
   // The flat rate, percent scaled; -1 when the item has none in force.
@@ -61,6 +63,14 @@ struct TTaxTables {
   std::vector<int64_t> RateList(const std::string& sdxm, const std::string& month) const;
   // The table's or flat rates of the item, without its own list.
   std::vector<int64_t> TableRates(const std::string& sdxm, const std::string& month) const;
+
+ private:
+  struct TLastTable {
+    bool Known = false;
+    std::string SDXM, Month;
+    const TBracketTable* Table = nullptr;
+  };
+  mutable TLastTable lastTable_;
 };
 
 // The name of the monthly wage table that bracket lookups without an income
