@@ -362,12 +362,19 @@ const TDeduction* TTaxParamDict::DeductionOf(const std::string& sdyf) const {
 }
 
 rtl::Currency TTaxParamDict::LocalFigureOf(const std::string& kind, const std::string& sdyf) const {
+  for (const TFigureMemo& m : figureMemo_)
+    if (m.Kind == kind && m.SDYF == sdyf) return m.Value;
+  rtl::Currency value;
   // The agent's own figures win wherever one is in force.
-  if (auto it = overrides_.find(kind); it != overrides_.end())
-    if (const int64_t* v = InForce(it->second, sdyf)) return rtl::Currency::FromRaw(*v);
-  if (auto it = params_->LocalFigures.find(kind); it != params_->LocalFigures.end())
-    if (const int64_t* v = InForce(it->second, sdyf)) return rtl::Currency::FromRaw(*v);
-  return rtl::Currency();
+  const int64_t* v = nullptr;
+  if (auto it = overrides_.find(kind); it != overrides_.end()) v = InForce(it->second, sdyf);
+  if (!v)
+    if (auto it = params_->LocalFigures.find(kind); it != params_->LocalFigures.end())
+      v = InForce(it->second, sdyf);
+  if (v) value = rtl::Currency::FromRaw(*v);
+  if (figureMemo_.size() >= 16) figureMemo_.clear();
+  figureMemo_.push_back({kind, sdyf, value});
+  return value;
 }
 
 rtl::Currency TTaxParamDict::GetAdditionalDeduction() {
@@ -422,6 +429,7 @@ int32_t TTaxParamDict::SetLocalFigure(const std::string& kind, const std::string
   const auto& kinds = LocalFigureKinds();
   if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) return -1;
   if (!IsMonthText(fromSDYF) || value.Raw() < 0) return -1;
+  figureMemo_.clear();
   auto& series = overrides_[kind];
   auto it =
       std::lower_bound(series.begin(), series.end(), fromSDYF,

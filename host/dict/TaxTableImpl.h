@@ -145,7 +145,10 @@ class TTaxParamDict : public tax::TInterfacedObject, public virtual tax::ITaxPar
   static const tax::TClassInfo ClassInfo;
   const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
 
-  void SetParams(std::shared_ptr<const TTaxParams> params) { params_ = std::move(params); }
+  void SetParams(std::shared_ptr<const TTaxParams> params) {
+    params_ = std::move(params);
+    figureMemo_.clear();
+  }
 
   rtl::Currency GetDeductionStandard() override { return GetDeductionStandardOf(Current()); }
   rtl::Currency GetForeignDeductionStandard() override {
@@ -167,7 +170,10 @@ class TTaxParamDict : public tax::TInterfacedObject, public virtual tax::ITaxPar
   std::string GetCurrentSDYF() override { return current_; }
   int32_t SetLocalFigure(const std::string& kind, const std::string& fromSDYF,
                          rtl::Currency value) override;
-  void ClearLocalFigures() override { overrides_.clear(); }
+  void ClearLocalFigures() override {
+    overrides_.clear();
+    figureMemo_.clear();
+  }
 
  private:
   // The month the current-period operations answer for: the one set, or
@@ -179,6 +185,13 @@ class TTaxParamDict : public tax::TInterfacedObject, public virtual tax::ITaxPar
   std::shared_ptr<const TTaxParams> params_ = std::make_shared<TTaxParams>();
   std::string current_;
   std::map<std::string, std::vector<TDated<int64_t>>> overrides_;
+  // The local figures asked for since the figures last changed: the checks
+  // of every record ask for the same few kinds and months.
+  struct TFigureMemo {
+    std::string Kind, SDYF;
+    rtl::Currency Value;
+  };
+  mutable std::vector<TFigureMemo> figureMemo_;
 };
 
 }  // namespace host

@@ -106,7 +106,8 @@ TEST_F(TaxParamsTest, AgentFiguresReplaceTheShippedOnesFromTheirMonth) {
   EXPECT_EQ(params_->GetHousingFundCapOf("201907"), C("1500"));
   EXPECT_EQ(params_->GetAvgMonthlyWageOf("201307"), C("5793"));  // not overridden
 
-  // Setting a month again replaces its value.
+  // Setting a month again replaces its value, also for a month read before.
+  EXPECT_EQ(params_->GetHousingFundCapOf("201306"), C("1234.567"));
   ASSERT_EQ(params_->SetLocalFigure("housingFundCap", "201301", C("1000")), 0);
   EXPECT_EQ(params_->GetHousingFundCapOf("201306"), C("1000"));
 
