@@ -307,7 +307,9 @@ bool TakesMoney(const TPropInfo& p) {
 }
 
 void SetMoney(TObject& obj, const TPropInfo& p, rtl::Currency c) {
-  if (p.Kind == pkCurrency || IsTypeName(p.TypeName, "CURRENCY"))
+  if (p.SetCurrency)
+    p.SetCurrency(obj, c);
+  else if (p.Kind == pkCurrency || IsTypeName(p.TypeName, "CURRENCY"))
     p.Set(obj, rtl::Variant(c));
   else
     p.Set(obj, rtl::Variant(c.ToLD()));
@@ -322,7 +324,10 @@ bool TBusinessObject::SetPropInteger(int32_t index, int64_t value) {
     case pkInteger:
     case pkInt64:
       if (value < p.MinValue || value > p.MaxValue) return false;
-      p.Set(*this, rtl::Variant(static_cast<long long>(value)));
+      if (p.SetInteger)
+        p.SetInteger(*this, value);
+      else
+        p.Set(*this, rtl::Variant(static_cast<long long>(value)));
       return true;
     case pkText:
       p.Set(*this, rtl::Variant(std::to_string(value)));

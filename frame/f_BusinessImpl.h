@@ -63,6 +63,10 @@ struct TPropInfo {
   std::vector<std::string> EnumNames;  // names of MinValue..MaxValue (enumerations, sets)
   std::function<rtl::Variant(const TObject&)> Get;
   std::function<void(TObject&, const rtl::Variant&)> Set;
+  // The same store as Set without a variant, for the typed loads of many
+  // rows: a money field's and an integer field's; empty for the others.
+  std::function<void(TObject&, rtl::Currency)> SetCurrency;
+  std::function<void(TObject&, int64_t)> SetInteger;
 
   bool Writable() const { return static_cast<bool>(Set); }
   bool IsBoolean() const;
@@ -167,9 +171,11 @@ class TPropTableBuilder {
                [field](TObject& o, const rtl::Variant& v) { Self(o).*field = v.AsInt64(); });
   }
   TPropTableBuilder& Money(const char* name, rtl::Currency T::*field) {
-    return Add(name, pkCurrency, "Currency", 0, 0,
-               [field](const TObject& o) { return rtl::Variant(Self(o).*field); },
-               [field](TObject& o, const rtl::Variant& v) { Self(o).*field = v.AsCurrency(); });
+    Add(name, pkCurrency, "Currency", 0, 0,
+        [field](const TObject& o) { return rtl::Variant(Self(o).*field); },
+        [field](TObject& o, const rtl::Variant& v) { Self(o).*field = v.AsCurrency(); });
+    props_.back().SetCurrency = [field](TObject& o, rtl::Currency c) { Self(o).*field = c; };
+    return *this;
   }
   TPropTableBuilder& Float(const char* name, double T::*field) {
     return Add(name, pkFloat, "Double", 0, 0,
@@ -307,11 +313,13 @@ class TPropTableBuilder {
   template <class I>
   TPropTableBuilder& IntField(const char* name, const char* typeName, int64_t lo, int64_t hi,
                               I T::*field) {
-    return Add(name, pkInteger, typeName, lo, hi,
-               [field](const TObject& o) { return rtl::Variant(static_cast<long long>(Self(o).*field)); },
-               [field](TObject& o, const rtl::Variant& v) {
-                 Self(o).*field = static_cast<I>(v.AsInt64());
-               });
+    Add(name, pkInteger, typeName, lo, hi,
+        [field](const TObject& o) { return rtl::Variant(static_cast<long long>(Self(o).*field)); },
+        [field](TObject& o, const rtl::Variant& v) {
+          Self(o).*field = static_cast<I>(v.AsInt64());
+        });
+    props_.back().SetInteger = [field](TObject& o, int64_t v) { Self(o).*field = static_cast<I>(v); };
+    return *this;
   }
   TPropTableBuilder& DateField(const char* name, TPropKind kind, const char* typeName,
                                rtl::TDateTime T::*field) {
