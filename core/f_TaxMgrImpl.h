@@ -97,6 +97,19 @@ struct TItemInitData {
   rtl::TDateTime LastDay = 0;
   rtl::Currency SL;
   std::string TagTemplate;
+  // What InitNewItem took from the host's dictionaries for an income item
+  // and month. While a load makes its items (KeepDefaults), the next item of
+  // the same item and month takes it as it is.
+  struct TDefaults {
+    bool Known = false;
+    std::string SDXM, SDYF;
+    bool WholeYearBefore = false;  // special-industry wages
+    bool OwnStandard = false;      // the class sets its own deduction standard
+    rtl::TDateTime FirstDay = 0, LastDay = 0;
+    rtl::Currency SL;
+  };
+  bool KeepDefaults = false;
+  TDefaults Defaults;
 };
 
 // One parameter of a generated statement, as bound for every item of a save.

@@ -279,11 +279,29 @@ void TTaxItemManager::InitNewItem(ITaxItem* item, const std::string& sdxm) {
   item->SetKJYF(sb->GetKJYF());
   item->SetOnGetNsrItem(&FindNsrItemByNSRID);
 
-  FItemInitData.FirstDay = base->FirstDayOfMonth(sdyf);
-  FItemInitData.LastDay = base->LastDayOfMonth(sdyf);
-  IPtr<ISDXMCodeDict> codes;
-  GetSDXMCodeDict(codes);
-  if (sdxm == codes->GetTDHYCode()) {
+  TItemInitData::TDefaults& d = FItemInitData.Defaults;
+  if (!FItemInitData.KeepDefaults || !d.Known || d.SDXM != sdxm || d.SDYF != sdyf) {
+    d.Known = false;
+    d.FirstDay = base->FirstDayOfMonth(sdyf);
+    d.LastDay = base->LastDayOfMonth(sdyf);
+    IPtr<ISDXMCodeDict> codes;
+    GetSDXMCodeDict(codes);
+    d.WholeYearBefore = sdxm == codes->GetTDHYCode();
+    // The items whose class sets its own deduction standard keep it.
+    d.OwnStandard =
+        sdxm == codes->GetZCGZXJCode() || sdxm == codes->GetWJRYGZXJCode() ||
+        sdxm == codes->GetNTYCXBCCode() || sdxm == codes->GetJCLDHTYCXBCCode() ||
+        sdxm == codes->GetTQTXYCXBTCode() || sdxm == codes->GetLWBCCode() ||
+        sdxm == codes->GetGCSDCode() || sdxm == codes->GetTXQSYFCode() ||
+        sdxm == codes->GetCCZLCode();
+    d.SL = Acquire(GetTaxRateDict)->GetFlatRate(sdxm, sdyf) * rtl::Currency::FromInt(100);
+    d.SDXM = sdxm;
+    d.SDYF = sdyf;
+    d.Known = true;
+  }
+  FItemInitData.FirstDay = d.FirstDay;
+  FItemInitData.LastDay = d.LastDay;
+  if (d.WholeYearBefore) {
     // Special-industry wages are declared for the whole year before.
     int year = 0, month = 0, day = 0;
     rtl::DecodeDate(FItemInitData.FirstDay, year, month, day);
@@ -293,17 +311,9 @@ void TTaxItemManager::InitNewItem(ITaxItem* item, const std::string& sdxm) {
     item->SetQSRQ(FItemInitData.FirstDay);
     item->SetZZRQ(FItemInitData.LastDay);
   }
+  if (!d.OwnStandard) item->SetFYKCBZ(rtl::Currency());
 
-  // The items whose class sets its own deduction standard keep it.
-  const bool ownStandard =
-      sdxm == codes->GetZCGZXJCode() || sdxm == codes->GetWJRYGZXJCode() ||
-      sdxm == codes->GetNTYCXBCCode() || sdxm == codes->GetJCLDHTYCXBCCode() ||
-      sdxm == codes->GetTQTXYCXBTCode() || sdxm == codes->GetLWBCCode() ||
-      sdxm == codes->GetGCSDCode() || sdxm == codes->GetTXQSYFCode() ||
-      sdxm == codes->GetCCZLCode();
-  if (!ownStandard) item->SetFYKCBZ(rtl::Currency());
-
-  FItemInitData.SL = Acquire(GetTaxRateDict)->GetFlatRate(sdxm, sdyf) * rtl::Currency::FromInt(100);
+  FItemInitData.SL = d.SL;
   item->SetSL(FItemInitData.SL);
 
   if (FItemInitData.TagTemplate.empty()) {
@@ -489,7 +499,19 @@ int32_t TTaxItemManager::DoLoadObjects(IPtr<ITaxItems>& items, bool clearFirst,
       return 0;
     }
 
-    // Eager: every row becomes an item now.
+    // Eager: every row becomes an item now, the month's defaults taken from
+    // the host once for all rows of one income item.
+    struct TKeepDefaults {
+      TItemInitData& data;
+      explicit TKeepDefaults(TItemInitData& d) : data(d) {
+        data.KeepDefaults = true;
+        data.Defaults.Known = false;
+      }
+      ~TKeepDefaults() {
+        data.KeepDefaults = false;
+        data.Defaults.Known = false;
+      }
+    } keep(FItemInitData);
     TRowColumns columns(query.Get(), FColumnInfos.Get());
     const int32_t count = query->RecordCount();
     view->SetMax(count - 1);
