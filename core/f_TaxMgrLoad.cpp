@@ -147,7 +147,7 @@ class TRowColumns {
         case dvkNull:
           break;
         case dvkText:
-          obj->SetPropText(t.Index, std::string(v.Text));
+          if (!obj->SetPropString(t.Index, v.Text)) obj->SetPropText(t.Index, std::string(v.Text));
           break;
         case dvkInteger:
           if (!obj->SetPropInteger(t.Index, v.Integer)) obj->SetPropText(t.Index, t.Field->AsString());

@@ -346,6 +346,14 @@ bool TBusinessObject::SetPropInteger(int32_t index, int64_t value) {
   return true;
 }
 
+bool TBusinessObject::SetPropString(int32_t index, std::string_view text) {
+  const TPropInfo& p = (*FPropList)[static_cast<size_t>(index)];
+  if (!p.Writable()) return true;
+  if (p.Kind != pkText || !p.SetString) return false;
+  p.SetString(*this, text);
+  return true;
+}
+
 bool TBusinessObject::SetPropReal(int32_t index, double value) {
   const TPropInfo& p = (*FPropList)[static_cast<size_t>(index)];
   if (!p.Writable()) return true;

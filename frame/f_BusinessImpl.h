@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -67,6 +68,7 @@ struct TPropInfo {
   // rows: a money field's and an integer field's; empty for the others.
   std::function<void(TObject&, rtl::Currency)> SetCurrency;
   std::function<void(TObject&, int64_t)> SetInteger;
+  std::function<void(TObject&, std::string_view)> SetString;  // a text's
 
   bool Writable() const { return static_cast<bool>(Set); }
   bool IsBoolean() const;
@@ -123,6 +125,8 @@ class TBusinessObject : public TInterfacedObject, public virtual IBusinessObject
   // not cover. The rules are those of this class's DoSetPropText.
   bool SetPropInteger(int32_t index, int64_t value);
   bool SetPropReal(int32_t index, double value);
+  // A text property with a direct store takes the text as it is.
+  bool SetPropString(int32_t index, std::string_view text);
 
   // The display text of a property's value (the rules of GetPropText).
   static std::string ValueToText(const TPropInfo& prop, const rtl::Variant& value);
@@ -154,7 +158,9 @@ class TPropTableBuilder {
 
   // Fields (read-write).
   TPropTableBuilder& Text(const char* name, std::string T::*field) {
-    return Add(name, pkText, "string", 0, 0, StrGet(field), StrSet(field));
+    Add(name, pkText, "string", 0, 0, StrGet(field), StrSet(field));
+    props_.back().SetString = [field](TObject& o, std::string_view v) { (Self(o).*field).assign(v); };
+    return *this;
   }
   TPropTableBuilder& Int32(const char* name, int32_t T::*field) {
     return IntField(name, "Integer", INT32_MIN, INT32_MAX, field);
