@@ -67,7 +67,9 @@ std::string TaxpayerText(IRow* row) {
   return nsr ? nsr->GetNSRID() + "\t" + nsr->GetXM() : "\t";
 }
 
-std::string Money(rtl::Currency value) { return rtl::FormatFloat("0.00", value); }
+std::string Money(rtl::Currency value) {
+  return rtl::FormatFloat("0.00", value);
+}
 
 void PrintReductions(Session& s, const char* title, IJMSXItems* rows) {
   s.out << title << ": " << rows->GetCount() << "\n";
@@ -151,7 +153,9 @@ bool ReductionCodes(Session& s, const Args& a, std::string& jmsx, std::string& j
   }
   if (jmxz.empty() && validNatures.size() == 1) jmxz = validNatures[0];
   if (!holds(validNatures, jmxz)) {
-    s.err << "taxhost: " << (jmxz.empty() ? "the matter has several natures" : "\"" + jmxz + "\" is no nature of matter " + jmsx)
+    s.err << "taxhost: "
+          << (jmxz.empty() ? "the matter has several natures"
+                           : "\"" + jmxz + "\" is no nature of matter " + jmsx)
           << "; its natures are " << natures << "\n";
     return false;
   }
@@ -194,8 +198,8 @@ int SetRows(Session& s, IJMXXManager* manager, IList* rows, const std::string& n
     db->Rollback();
     return 1;
   }
-  s.out << "set: " << chosen.size() << " rows of taxpayer " << nsrid << " and income item "
-        << sdxm << "\n";
+  s.out << "set: " << chosen.size() << " rows of taxpayer " << nsrid << " and income item " << sdxm
+        << "\n";
   return 0;
 }
 
@@ -253,8 +257,8 @@ int Export(Session& s, IJMXXManager* manager, const Args& a, const std::string& 
     return Fail(s, manager);
   if (manager->ExportObjects(reductions.Get(), treaties.Get(), a.exportFile, a.report) != 0)
     return Fail(s, manager);
-  s.out << "exported: " << reductions->GetCount() << " reduction rows and "
-        << treaties->GetCount() << " treaty rows of " << month << " to " << a.exportFile << "\n";
+  s.out << "exported: " << reductions->GetCount() << " reduction rows and " << treaties->GetCount()
+        << " treaty rows of " << month << " to " << a.exportFile << "\n";
   return 0;
 }
 

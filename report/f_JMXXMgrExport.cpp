@@ -220,8 +220,9 @@ int32_t TJMXXManager::DoExportObjects(IExcelCells& workbook, IJMSXItems* jmsxIte
     IPtr<INsrItem> nsr;
     row->GetNsrItem(nsr);
     sheet.PutTaxpayer(r, nsr.Get());
-    sheet.Put(6, r, freeText ? row->GetSSXDMCJTK()
-                             : sheet.Dict().GetSSXDJMSXName(row->GetXDNR(), row->GetSSXDJMSXDM()));
+    sheet.Put(6, r,
+              freeText ? row->GetSSXDMCJTK()
+                       : sheet.Dict().GetSSXDJMSXName(row->GetXDNR(), row->GetSSXDJMSXDM()));
     sheet.PutAmount(9, r, row->GetJMSE());
   }
   const int32_t detailSample = kDetailRow + reductions + treaties;
@@ -249,10 +250,9 @@ int32_t TJMXXManager::DoExportObjects(IExcelCells& workbook, IJMSXItems* jmsxIte
 
   // One line per treaty combination, inserted before the treaty sample line.
   const int32_t base = static_cast<int32_t>(matters.size()) + kSummaryRow + 1;
-  DoGetSSXDCodeList(ssxdItems,
-                    (freeText ? Names({"XDNR", "SSXDMCJTK"}) : Names({"XDNR", "SSXDDM", "SSXDTK"}))
-                        .Get(),
-                    codes);
+  DoGetSSXDCodeList(
+      ssxdItems,
+      (freeText ? Names({"XDNR", "SSXDMCJTK"}) : Names({"XDNR", "SSXDDM", "SSXDTK"})).Get(), codes);
   const std::vector<std::string> combinations = CodeLines(codes);
   for (size_t i = 0; i < combinations.size(); ++i) {
     const int32_t r = base + static_cast<int32_t>(i);
@@ -281,8 +281,8 @@ int32_t TJMXXManager::DoExportObjects(IExcelCells& workbook, IJMSXItems* jmsxIte
   }
 
   // The two sample lines go; the total line follows the last summary line.
-  const int32_t total =
-      kSummaryRow + static_cast<int32_t>(matters.size()) + static_cast<int32_t>(combinations.size());
+  const int32_t total = kSummaryRow + static_cast<int32_t>(matters.size()) +
+                        static_cast<int32_t>(combinations.size());
   workbook.DeleteRows(base - 1, base - 1);
   workbook.DeleteRows(total, total);
   sheet.PutNumber(8, total, grandCount);

@@ -3,17 +3,17 @@
 #include "report/f_JMXXMgrImpl.h"
 
 #include "core/f_TaxPublic.h"
+#include "frame/f_BaseFuncIntf.h"
 #include "frame/f_CodeDictIntf.h"
 #include "frame/f_DebugImpl.h"
 #include "frame/f_KjywrIntf.h"
 #include "frame/f_ListImpl.h"
 #include "frame/f_ProgressImpl.h"
 #include "frame/f_ServiceImpl.h"
-#include "frame/f_BaseFuncIntf.h"
 #include "frame/f_TaxNsrIntf.h"
 #include "platform/plat.h"
-#include "rtl/Format.h"
 #include "report/f_JMXXMgrShared.h"
+#include "rtl/Format.h"
 
 namespace tax {
 
@@ -139,13 +139,17 @@ void TJMXXManager::Fail(const std::string& text) {
   if (FErrorInfo) FErrorInfo->SetError(1, text);
 }
 
-void TJMXXManager::NewJMSXItem(IPtr<IJMSXItem>& item) { item = New<IJMSXItem, TJMSXItem>(); }
+void TJMXXManager::NewJMSXItem(IPtr<IJMSXItem>& item) {
+  item = New<IJMSXItem, TJMSXItem>();
+}
 
 void TJMXXManager::NewJMSXItems(IPtr<IJMSXItems>& items) {
   items = New<IJMSXItems, TJMSXItems>();
 }
 
-void TJMXXManager::NewSSXDItem(IPtr<ISSXDItem>& item) { item = New<ISSXDItem, TSSXDItem>(); }
+void TJMXXManager::NewSSXDItem(IPtr<ISSXDItem>& item) {
+  item = New<ISSXDItem, TSSXDItem>();
+}
 
 void TJMXXManager::NewSSXDItems(IPtr<ISSXDItems>& items) {
   items = New<ISSXDItems, TSSXDItems>();
@@ -155,9 +159,13 @@ void TJMXXManager::NewSSXDItems(IPtr<ISSXDItems>& items) {
 
 namespace jmxx {
 
-int32_t AgentID() { return Acquire(GetKjywrInfo)->GetKJYWRID(); }
+int32_t AgentID() {
+  return Acquire(GetKjywrInfo)->GetKJYWRID();
+}
 
-std::string TDHYCode() { return Acquire(GetSDXMCodeDict)->GetTDHYCode(); }
+std::string TDHYCode() {
+  return Acquire(GetSDXMCodeDict)->GetTDHYCode();
+}
 
 IPtr<IDBQuery> OpenQuery(const std::string& sql) {
   IPtr<IDBMechanism> db;
@@ -235,9 +243,9 @@ int32_t TJMXXManager::Init(const std::string& sdyf) {
     sql += "CREATE TABLE SSXDSXLSB AS SELECT * FROM (" +
            FormatQuoted(kTreatySelect, {a, m, codes->GetTXQSYFCode(), codes->GetLXGXHLCode()}) +
            ");";
-    sql += FormatQuoted(std::string("INSERT INTO ") + kJMXXWorkTableNote +
-                            " (KJYWRID, SDYF) VALUES (%d, %q)",
-                        {a, m});
+    sql += FormatQuoted(
+        std::string("INSERT INTO ") + kJMXXWorkTableNote + " (KJYWRID, SDYF) VALUES (%d, %q)",
+        {a, m});
 
     IPtr<IDBMechanism> db;
     GetDBMechanism(db);
@@ -277,8 +285,9 @@ TJMXXManager::TWorkTables TJMXXManager::CheckWorkTables(const std::string& sdyf,
       current = !id->IsNull() && id->AsInteger() == agent && month->AsString() == sdyf;
   }
   if (current) return TWorkTables::Current;
-  Fail(rtl::Format("减免信息临时表不是扣缴义务人[%d]所得月份[%s]的数据，请先初始化该月份的减免信息。",
-                   {agent, sdyf}));
+  Fail(rtl::Format(
+      "减免信息临时表不是扣缴义务人[%d]所得月份[%s]的数据，请先初始化该月份的减免信息。",
+      {agent, sdyf}));
   return TWorkTables::Stale;
 }
 
@@ -322,8 +331,12 @@ class TRowColumns {
   IPtr<IDBFieldDefs> defs_;
 };
 
-std::string Text(const IPtr<IDBField>& f) { return f ? f->AsString() : std::string(); }
-rtl::Currency Money(const IPtr<IDBField>& f) { return f ? f->AsCurrency() : rtl::Currency(); }
+std::string Text(const IPtr<IDBField>& f) {
+  return f ? f->AsString() : std::string();
+}
+rtl::Currency Money(const IPtr<IDBField>& f) {
+  return f ? f->AsCurrency() : rtl::Currency();
+}
 
 // Walks the rows of an open query with the progress view running: rowFn
 // makes the row object of each query row (null to leave the row out) and the
@@ -346,7 +359,9 @@ void ReadRows(IDBQuery* query, IList* items, IProgressView* progress, const char
   view->SetPosition(0);
   IPtr<INsrItems> taxpayers = AgentTaxpayers();
   TRowColumns columns(query);
-  const char* idColumn = columns.Has("WYID") ? "WYID" : columns.Has("FGZXJID") ? "FGZXJID" : nullptr;
+  const char* idColumn = columns.Has("WYID")      ? "WYID"
+                         : columns.Has("FGZXJID") ? "FGZXJID"
+                                                  : nullptr;
   IPtr<IDBField> nsrid = columns.Field("NSRID"), kjywrid = columns.Field("KJYWRID"),
                  sdyf = columns.Field("SDYF"), sdxm = columns.Field("SDXM");
   IPtr<IDBField> id = idColumn ? columns.Field(idColumn) : nullptr;
@@ -376,15 +391,14 @@ int32_t TJMXXManager::DOGetJMSXItemsByQuery(IDBQuery* query, IPtr<IJMSXItems>& i
   if (!query) return -1;
   if (!items) NewJMSXItems(items);
   items->Clear();
-  ReadRows<IJMSXItem>(query, items.Get(), progress, "正在加载减免事项数据。",
-                      [&](TRowColumns& c) {
-                        IPtr<IJMSXItem> row;
-                        NewJMSXItem(row);
-                        row->SetJMSX(Text(c.Field("JMSXDM")));
-                        row->SetJMXZ(Text(c.Field("JMXZDM")));
-                        row->SetJMSE(Money(c.Field("JMSE")));
-                        return row;
-                      });
+  ReadRows<IJMSXItem>(query, items.Get(), progress, "正在加载减免事项数据。", [&](TRowColumns& c) {
+    IPtr<IJMSXItem> row;
+    NewJMSXItem(row);
+    row->SetJMSX(Text(c.Field("JMSXDM")));
+    row->SetJMXZ(Text(c.Field("JMXZDM")));
+    row->SetJMSE(Money(c.Field("JMSE")));
+    return row;
+  });
   return 0;
 }
 
@@ -395,22 +409,21 @@ int32_t TJMXXManager::DoGetSSXDItemsByQuery(IDBQuery* query, IPtr<ISSXDItems>& i
   items->Clear();
   IPtr<IBaseFuncs> funcs;
   GetBaseFuncs(funcs);
-  ReadRows<ISSXDItem>(query, items.Get(), progress, "正在加载税收协定事项",
-                      [&](TRowColumns& c) {
-                        IPtr<ISSXDItem> row;
-                        NewSSXDItem(row);
-                        row->SetXDNR(Text(c.Field("XDNRDM")));
-                        row->SetSSXDMCJTK(Text(c.Field("SSXDMCJTK")));
-                        row->SetSSXDDM(Text(c.Field("SSXDDM")));
-                        row->SetSSXDTK(Text(c.Field("SSXDTK")));
-                        row->SetSSXDJMSXDM(Text(c.Field("SSXDJMSXDM")));
-                        row->SetSSXDJMXZDM(Text(c.Field("SSXDJMXZDM")));
-                        // The tax the treaty rate saves against the standard 20 %.
-                        const long double saved = (20.0L - Money(c.Field("SL")).ToLD()) *
-                                                  Money(c.Field("YNSSDE")).ToLD() / 100.0L;
-                        row->SetJMSE(rtl::Currency::FromLD(funcs->RoundTo(saved, 2)));
-                        return row;
-                      });
+  ReadRows<ISSXDItem>(query, items.Get(), progress, "正在加载税收协定事项", [&](TRowColumns& c) {
+    IPtr<ISSXDItem> row;
+    NewSSXDItem(row);
+    row->SetXDNR(Text(c.Field("XDNRDM")));
+    row->SetSSXDMCJTK(Text(c.Field("SSXDMCJTK")));
+    row->SetSSXDDM(Text(c.Field("SSXDDM")));
+    row->SetSSXDTK(Text(c.Field("SSXDTK")));
+    row->SetSSXDJMSXDM(Text(c.Field("SSXDJMSXDM")));
+    row->SetSSXDJMXZDM(Text(c.Field("SSXDJMXZDM")));
+    // The tax the treaty rate saves against the standard 20 %.
+    const long double saved =
+        (20.0L - Money(c.Field("SL")).ToLD()) * Money(c.Field("YNSSDE")).ToLD() / 100.0L;
+    row->SetJMSE(rtl::Currency::FromLD(funcs->RoundTo(saved, 2)));
+    return row;
+  });
   return 0;
 }
 
@@ -426,15 +439,14 @@ std::string ReductionJoin(bool inner, const char* table, const char* a, const ch
   const std::string A = a, B = b;
   return "SELECT " + A + ".*, " + B + ".JMSXDM, " + B + ".JMXZDM FROM JMSXLSB " + A +
          (inner ? " JOIN " : " LEFT JOIN ") + table + " " + B + " ON " + A + ".KJYWRID = " + B +
-         ".KJYWRID AND " + A + ".NSRID = " + B + ".NSRID AND " + A + ".SDYF = " + B +
-         ".SDYF AND " + A + ".SDXM = " + B + ".SDXM AND " + A + ".WYID = " + B + ".FGZXJID";
+         ".KJYWRID AND " + A + ".NSRID = " + B + ".NSRID AND " + A + ".SDYF = " + B + ".SDYF AND " +
+         A + ".SDXM = " + B + ".SDXM AND " + A + ".WYID = " + B + ".FGZXJID";
 }
 
 }  // namespace
 
-int32_t TJMXXManager::DoLoadJMSX(TLoadKind kind, const std::string& sdyf,
-                                 IPtr<IJMSXItems>& items, const std::string& bblb,
-                                 IProgressView* progress) {
+int32_t TJMXXManager::DoLoadJMSX(TLoadKind kind, const std::string& sdyf, IPtr<IJMSXItems>& items,
+                                 const std::string& bblb, IProgressView* progress) {
   if (!items) NewJMSXItems(items);
   items->Clear();
   if (!Acquire(GetJMXXCodeDict)->IsEnabled()) return 0;
@@ -464,8 +476,8 @@ int32_t TJMXXManager::DoLoadJMSX(TLoadKind kind, const std::string& sdyf,
   } else if (bblb == kSpecialReport) {
     sql = ReductionJoin(inner, "TSHYJMSXB", "t1", "t2") + where("t1", "t2", "=");
   } else if (bblb.empty()) {
-    sql = ReductionJoin(inner, "KJSDSJMSXB", "t1", "t2") + where("t1", "t2", "<>") +
-          " UNION ALL " + ReductionJoin(inner, "TSHYJMSXB", "t3", "t4") + where("t3", "t4", "=");
+    sql = ReductionJoin(inner, "KJSDSJMSXB", "t1", "t2") + where("t1", "t2", "<>") + " UNION ALL " +
+          ReductionJoin(inner, "TSHYJMSXB", "t3", "t4") + where("t3", "t4", "=");
   } else {
     return 0;
   }
@@ -499,9 +511,8 @@ int32_t TJMXXManager::LoadUnFilledJMSX(const std::string& sdyf, IPtr<IJMSXItems>
                    [&] { return DoLoadJMSX(TLoadKind::UnFilled, sdyf, items, bblb, progress); });
 }
 
-int32_t TJMXXManager::DoLoadSSXD(TLoadKind kind, const std::string& sdyf,
-                                 IPtr<ISSXDItems>& items, const std::string& bblb,
-                                 IProgressView* progress) {
+int32_t TJMXXManager::DoLoadSSXD(TLoadKind kind, const std::string& sdyf, IPtr<ISSXDItems>& items,
+                                 const std::string& bblb, IProgressView* progress) {
   if (!items) NewSSXDItems(items);
   items->Clear();
   // Treaty rows belong to the withholding report only.
@@ -515,14 +526,14 @@ int32_t TJMXXManager::DoLoadSSXD(TLoadKind kind, const std::string& sdyf,
     case TWorkTables::Current:
       break;
   }
-  std::string sql = std::string(
-                        "SELECT t1.*, t2.XDNRDM, t2.SSXDMCJTK, t2.SSXDDM, t2.SSXDTK, "
-                        "t2.SSXDJMSXDM, t2.SSXDJMXZDM FROM SSXDSXLSB t1 ") +
-                    (kind == TLoadKind::Filled ? "JOIN" : "LEFT JOIN") +
-                    " SSXDSXB t2 ON t1.KJYWRID = t2.KJYWRID AND t1.NSRID = t2.NSRID AND t1.SDYF "
-                    "= t2.SDYF AND t1.SDXM = t2.SDXM AND t1.WYID = t2.FGZXJID" +
-                    FormatQuoted(" WHERE t1.KJYWRID = %d AND t1.SDYF = %q",
-                                 {jmxx::AgentID(), sdyf});
+  std::string sql =
+      std::string(
+          "SELECT t1.*, t2.XDNRDM, t2.SSXDMCJTK, t2.SSXDDM, t2.SSXDTK, "
+          "t2.SSXDJMSXDM, t2.SSXDJMXZDM FROM SSXDSXLSB t1 ") +
+      (kind == TLoadKind::Filled ? "JOIN" : "LEFT JOIN") +
+      " SSXDSXB t2 ON t1.KJYWRID = t2.KJYWRID AND t1.NSRID = t2.NSRID AND t1.SDYF "
+      "= t2.SDYF AND t1.SDXM = t2.SDXM AND t1.WYID = t2.FGZXJID" +
+      FormatQuoted(" WHERE t1.KJYWRID = %d AND t1.SDYF = %q", {jmxx::AgentID(), sdyf});
   // A stored row without a treaty content is not filled in.
   if (kind == TLoadKind::Filled) sql += " AND t2.XDNRDM <> ''";
   if (kind == TLoadKind::UnFilled) sql += " AND IFNULL(t2.XDNRDM, '') = ''";
@@ -577,8 +588,7 @@ int32_t TJMXXManager::DoLoadNeedDelJMSX(const char* table, const char* failText,
   return DOGetJMSXItemsByQuery(query.Get(), items, progress);
 }
 
-int32_t TJMXXManager::DOLoadNeedDelJMSX_KJSDSBGB(const std::string& sdyf,
-                                                 IPtr<IJMSXItems>& items,
+int32_t TJMXXManager::DOLoadNeedDelJMSX_KJSDSBGB(const std::string& sdyf, IPtr<IJMSXItems>& items,
                                                  IProgressView* progress) {
   return DoLoadNeedDelJMSX("KJSDSJMSXB", "加载扣缴所得税减免事项失败", sdyf, items, progress);
 }
@@ -658,9 +668,13 @@ int32_t TJMXXManager::LoadAllData(const std::string& sdyf, IPtr<IJMSXItems>& jms
 
 namespace {
 
-void JMXXMgrImplInit() { RegisterServiceClassByGUID(IJMXXManager::IID, &TJMXXManager::ClassInfo); }
+void JMXXMgrImplInit() {
+  RegisterServiceClassByGUID(IJMXXManager::IID, &TJMXXManager::ClassInfo);
+}
 
-void JMXXMgrImplFinal() { UnregisterServiceClassByGUID(IJMXXManager::IID); }
+void JMXXMgrImplFinal() {
+  UnregisterServiceClassByGUID(IJMXXManager::IID);
+}
 
 }  // namespace
 

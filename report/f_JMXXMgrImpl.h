@@ -227,22 +227,22 @@ class TJMXXManager : public TBusinessObject, public virtual IJMXXManager {
   void NewJMSXItems(IPtr<IJMSXItems>& items) override;
   void NewSSXDItem(IPtr<ISSXDItem>& item) override;
   void NewSSXDItems(IPtr<ISSXDItems>& items) override;
-  int32_t LoadFilledJMSX(const std::string& sdyf, IPtr<IJMSXItems>& items,
-                         const std::string& bblb, IProgressView* progress) override;
+  int32_t LoadFilledJMSX(const std::string& sdyf, IPtr<IJMSXItems>& items, const std::string& bblb,
+                         IProgressView* progress) override;
   int32_t LoadUnFilledJMSX(const std::string& sdyf, IPtr<IJMSXItems>& items,
                            const std::string& bblb, IProgressView* progress) override;
   int32_t LoadAllJMSX(const std::string& sdyf, IPtr<IJMSXItems>& items, const std::string& bblb,
                       IProgressView* progress) override;
-  int32_t LoadNeedDelJMSX(const std::string& sdyf, IPtr<IJMSXItems>& items,
-                          const std::string& bblb, IProgressView* progress) override;
-  int32_t LoadFilledSSXD(const std::string& sdyf, IPtr<ISSXDItems>& items,
-                         const std::string& bblb, IProgressView* progress) override;
+  int32_t LoadNeedDelJMSX(const std::string& sdyf, IPtr<IJMSXItems>& items, const std::string& bblb,
+                          IProgressView* progress) override;
+  int32_t LoadFilledSSXD(const std::string& sdyf, IPtr<ISSXDItems>& items, const std::string& bblb,
+                         IProgressView* progress) override;
   int32_t LoadUnFilledSSXD(const std::string& sdyf, IPtr<ISSXDItems>& items,
                            const std::string& bblb, IProgressView* progress) override;
   int32_t LoadAllSSXD(const std::string& sdyf, IPtr<ISSXDItems>& items, const std::string& bblb,
                       IProgressView* progress) override;
-  int32_t LoadNeedDelSSXD(const std::string& sdyf, IPtr<ISSXDItems>& items,
-                          const std::string& bblb, IProgressView* progress) override;
+  int32_t LoadNeedDelSSXD(const std::string& sdyf, IPtr<ISSXDItems>& items, const std::string& bblb,
+                          IProgressView* progress) override;
   int32_t LoadAllData(const std::string& sdyf, IPtr<IJMSXItems>& jmsxItems,
                       IPtr<ISSXDItems>& ssxdItems, const std::string& bblb,
                       IProgressView* progress) override;
@@ -254,17 +254,15 @@ class TJMXXManager : public TBusinessObject, public virtual IJMXXManager {
   int32_t SSXDHJ(const std::string& sdyf, IPtr<IStringList>& lines,
                  const std::string& bblb) override;
   bool CheckFilled(const std::string& sdyf, const std::string& bblb) override;
-  int32_t ExportObjects(IJMSXItems* jmsxItems, ISSXDItems* ssxdItems,
-                        const std::string& fileName, const std::string& bblb) override;
+  int32_t ExportObjects(IJMSXItems* jmsxItems, ISSXDItems* ssxdItems, const std::string& fileName,
+                        const std::string& bblb) override;
   void JMXXSDYFList(IPtr<IStringList>& months) override;
   int32_t SSXDHJ_SJ(const std::string& sdyf, IPtr<IStringList>& lines,
                     const std::string& bblb) override;
 
   // Readers: one row object per query row whose taxpayer the open agent has.
-  int32_t DOGetJMSXItemsByQuery(IDBQuery* query, IPtr<IJMSXItems>& items,
-                                IProgressView* progress);
-  int32_t DoGetSSXDItemsByQuery(IDBQuery* query, IPtr<ISSXDItems>& items,
-                                IProgressView* progress);
+  int32_t DOGetJMSXItemsByQuery(IDBQuery* query, IPtr<IJMSXItems>& items, IProgressView* progress);
+  int32_t DoGetSSXDItemsByQuery(IDBQuery* query, IPtr<ISSXDItems>& items, IProgressView* progress);
   int32_t DOLoadNeedDelJMSX_KJSDSBGB(const std::string& sdyf, IPtr<IJMSXItems>& items,
                                      IProgressView* progress);
   int32_t DOLoadNeedDelJMSX_TDHY(const std::string& sdyf, IPtr<IJMSXItems>& items,

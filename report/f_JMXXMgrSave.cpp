@@ -17,8 +17,7 @@ const char* const kKeyWhere =
 // The five key values of a row, in the order of kKeyWhere.
 template <class IRow>
 rtl::VarArgs KeyOf(IRow* item) {
-  return {item->GetKJYWRID(), RowNSRID(item), item->GetSDYF(), item->GetSDXM(),
-          item->GetFGZXJID()};
+  return {item->GetKJYWRID(), RowNSRID(item), item->GetSDYF(), item->GetSDXM(), item->GetFGZXJID()};
 }
 
 rtl::VarArgs Join(rtl::VarArgs first, const rtl::VarArgs& second) {
@@ -87,17 +86,18 @@ int32_t TJMXXManager::SaveSSXD(ISSXDItem* item) {
     }
     bool exists = false;
     if (!DoCheckSSXDItemExist(item, exists)) return -1;
-    const rtl::VarArgs values{item->GetXDNR(),   item->GetSSXDMCJTK(),   item->GetSSXDDM(),
+    const rtl::VarArgs values{item->GetXDNR(),   item->GetSSXDMCJTK(),  item->GetSSXDDM(),
                               item->GetSSXDTK(), item->GetSSXDJMSXDM(), item->GetSSXDJMXZDM()};
     const std::string sql =
         exists ? FormatQuoted(std::string("UPDATE SSXDSXB SET XDNRDM = %q, SSXDMCJTK = %q,SSXDDM "
                                           "= %q, SSXDTK = %q, SSXDJMSXDM = %q, SSXDJMXZDM = %q") +
                                   kKeyWhere,
                               Join(values, KeyOf(item)))
-               : FormatQuoted("INSERT INTO SSXDSXB (KJYWRID, NSRID, SDYF, SDXM, FGZXJID, XDNRDM, "
-                              "SSXDMCJTK, SSXDDM, SSXDTK, SSXDJMSXDM, SSXDJMXZDM) VALUES (%d, "
-                              "%q, %q, %q, %q, %q, %q, %q, %q, %q, %q)",
-                              Join(KeyOf(item), values));
+               : FormatQuoted(
+                     "INSERT INTO SSXDSXB (KJYWRID, NSRID, SDYF, SDXM, FGZXJID, XDNRDM, "
+                     "SSXDMCJTK, SSXDDM, SSXDTK, SSXDJMSXDM, SSXDJMXZDM) VALUES (%d, "
+                     "%q, %q, %q, %q, %q, %q, %q, %q, %q, %q)",
+                     Join(KeyOf(item), values));
     return Exec(sql, "保存税收协定事项失败。") ? 0 : -1;
   });
 }

@@ -96,7 +96,9 @@ std::vector<std::string> Parts(const std::string& line, int32_t count) {
   return parts;
 }
 
-std::string Amount(rtl::Currency sum) { return rtl::FormatFloat("0.00", sum); }
+std::string Amount(rtl::Currency sum) {
+  return rtl::FormatFloat("0.00", sum);
+}
 
 // Whether code is one of the codes of a comma-separated list, compared whole.
 bool ListHolds(const std::string& list, const std::string& code) {
@@ -109,8 +111,8 @@ bool ListHolds(const std::string& list, const std::string& code) {
 // A month text "yyyymm" with a month 01 to 12; raises otherwise.
 void CheckMonthText(const std::string& month) {
   int32_t value = 0;
-  if (month.size() != 6 || !rtl::TryStrToInt(month, value) || value < 0 ||
-      value % 100 < 1 || value % 100 > 12)
+  if (month.size() != 6 || !rtl::TryStrToInt(month, value) || value < 0 || value % 100 < 1 ||
+      value % 100 > 12)
     throw rtl::EConvertError("[" + month + "]不是正确的所得月份。");
 }
 
@@ -185,16 +187,16 @@ int32_t TJMXXManager::SSXDHJ_SJ(const std::string& sdyf, IPtr<IStringList>& line
     IPtr<ISSXDItems> rows;
     if (LoadAllSSXD(sdyf, rows, bblb, nullptr) != 0) return -1;
     std::string codes;
-    DoGetSSXDCodeList(
-        rows.Get(),
-        NewStringList({"XDNR", "SSXDDM", "SSXDTK", "SSXDJMSXDM", "SSXDJMXZDM"}).Get(), codes);
+    DoGetSSXDCodeList(rows.Get(),
+                      NewStringList({"XDNR", "SSXDDM", "SSXDTK", "SSXDJMSXDM", "SSXDJMXZDM"}).Get(),
+                      codes);
     for (const std::string& line : CodeLines(codes)) {
       const std::vector<std::string> p = Parts(line, 5);
       int32_t count = 0;
       rtl::Currency sum;
       rows->GetTotalSJ(p[0], p[1], p[2], p[3], p[4], count, sum);
-      lines->Add("XDNRDM=" + p[0] + ";SSXDDM=" + p[1] + ";SSXDTK=" + p[2] + ";SSXDJMSXDM=" +
-                 p[3] + ";SSXDJMXZDM=" + p[4] + ";JMRS=" + std::to_string(count) +
+      lines->Add("XDNRDM=" + p[0] + ";SSXDDM=" + p[1] + ";SSXDTK=" + p[2] + ";SSXDJMSXDM=" + p[3] +
+                 ";SSXDJMXZDM=" + p[4] + ";JMRS=" + std::to_string(count) +
                  ";JMSEHJ=" + Amount(sum) + ";");
     }
     return 0;
@@ -203,37 +205,38 @@ int32_t TJMXXManager::SSXDHJ_SJ(const std::string& sdyf, IPtr<IStringList>& line
 
 bool TJMXXManager::CheckFilled(const std::string& sdyf, const std::string& bblb) {
   return GuardedOp("TJMXXManager.CheckFilled", FErrorInfo.Get(), [&]() -> int32_t {
-    IPtr<IJMSXItems> all, filled;
-    IPtr<ISSXDItems> allTreaties, filledTreaties;
-    if (LoadAllJMSX(sdyf, all, bblb, nullptr) != 0 ||
-        LoadFilledJMSX(sdyf, filled, bblb, nullptr) != 0 ||
-        LoadAllSSXD(sdyf, allTreaties, bblb, nullptr) != 0 ||
-        LoadFilledSSXD(sdyf, filledTreaties, bblb, nullptr) != 0)
-      return -1;
-    if (DeleteUseLessData(sdyf) != 0) return -1;
-    if (filled->GetCount() != all->GetCount() ||
-        filledTreaties->GetCount() != allTreaties->GetCount()) {
-      Fail("减免信息未全部填写，请先填写减免信息再进行申报。");
-      return -1;
-    }
-    IPtr<IJMXXCodeDict> dict;
-    GetJMXXCodeDict(dict);
-    std::string matters;
-    dict->GetJMSXCodes(matters);
-    for (int32_t i = 0; i < filled->GetCount(); ++i) {
-      IPtr<IJMSXItem> row;
-      filled->GetItem(i, row);
-      std::string natures;
-      dict->GetJMXZCodes(row->GetJMSX(), natures);
-      if (!ListHolds(matters, row->GetJMSX()) || !ListHolds(natures, row->GetJMXZ())) {
-        Fail(
-            "由于局端纳税人基础信息－减免税事项信息更新，原部分减免事项及性质已失效。减免事项报告表的"
-            "【减免事项明细】校验不通过，请重新填写减免事项附表。");
-        return -1;
-      }
-    }
-    return 0;
-  }) == 0;
+           IPtr<IJMSXItems> all, filled;
+           IPtr<ISSXDItems> allTreaties, filledTreaties;
+           if (LoadAllJMSX(sdyf, all, bblb, nullptr) != 0 ||
+               LoadFilledJMSX(sdyf, filled, bblb, nullptr) != 0 ||
+               LoadAllSSXD(sdyf, allTreaties, bblb, nullptr) != 0 ||
+               LoadFilledSSXD(sdyf, filledTreaties, bblb, nullptr) != 0)
+             return -1;
+           if (DeleteUseLessData(sdyf) != 0) return -1;
+           if (filled->GetCount() != all->GetCount() ||
+               filledTreaties->GetCount() != allTreaties->GetCount()) {
+             Fail("减免信息未全部填写，请先填写减免信息再进行申报。");
+             return -1;
+           }
+           IPtr<IJMXXCodeDict> dict;
+           GetJMXXCodeDict(dict);
+           std::string matters;
+           dict->GetJMSXCodes(matters);
+           for (int32_t i = 0; i < filled->GetCount(); ++i) {
+             IPtr<IJMSXItem> row;
+             filled->GetItem(i, row);
+             std::string natures;
+             dict->GetJMXZCodes(row->GetJMSX(), natures);
+             if (!ListHolds(matters, row->GetJMSX()) || !ListHolds(natures, row->GetJMXZ())) {
+               Fail(
+                   "由于局端纳税人基础信息－减免税事项信息更新，原部分减免事项及性质已失效。减免事"
+                   "项报告表的"
+                   "【减免事项明细】校验不通过，请重新填写减免事项附表。");
+               return -1;
+             }
+           }
+           return 0;
+         }) == 0;
 }
 
 void TJMXXManager::JMXXSDYFList(IPtr<IStringList>& months) {

@@ -72,7 +72,8 @@ bool WriteReductionTemplate(const std::string& path) {
 
   worksheet_set_row(ws, 0, 30, nullptr);
   worksheet_merge_range(ws, 0, 0, 0, 9, "个人所得税减免税事项报告表", f.title);
-  worksheet_merge_range(ws, 1, 0, 1, 9, "（适用于扣缴义务人报告减免税事项及税收协定待遇）", f.plain);
+  worksheet_merge_range(ws, 1, 0, 1, 9, "（适用于扣缴义务人报告减免税事项及税收协定待遇）",
+                        f.plain);
   worksheet_merge_range(ws, 3, 0, 3, 9, "税款所属期：", f.plain);
   worksheet_write_string(ws, 4, 0, "扣缴义务人名称：", f.plain);
   worksheet_merge_range(ws, 4, 2, 4, 6, "", f.plain);
@@ -121,9 +122,9 @@ bool WriteReductionTemplate(const std::string& path) {
   worksheet_merge_range(ws, 12, 6, 12, 8, "", f.cell);
   worksheet_write_blank(ws, 12, 9, f.number);
 
-  worksheet_merge_range(ws, 14, 0, 14, 9,
-                        "谨声明：此表是根据国家税收法律法规及相关规定填写的，是真实的、完整的、可靠的。",
-                        f.plain);
+  worksheet_merge_range(
+      ws, 14, 0, 14, 9,
+      "谨声明：此表是根据国家税收法律法规及相关规定填写的，是真实的、完整的、可靠的。", f.plain);
   worksheet_write_string(ws, 15, 0, "经办人：", f.plain);
   worksheet_write_string(ws, 15, 6, "填表日期：", f.plain);
   worksheet_set_landscape(ws);

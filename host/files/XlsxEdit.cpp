@@ -48,7 +48,9 @@ std::string ColumnName(int32_t col) {
     letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
   return letters;
 }
-std::string CellRef(int32_t col, int32_t row) { return ColumnName(col) + std::to_string(row + 1); }
+std::string CellRef(int32_t col, int32_t row) {
+  return ColumnName(col) + std::to_string(row + 1);
+}
 
 // "B7" to column 1, row 6; false for no reference inside a sheet's limits.
 // A reference without digits reads as a column alone (row -1).
@@ -135,8 +137,8 @@ class TPackage {
       }
       if (n == 0) break;
       if (bytes.size() + static_cast<uint64_t>(n) > limit) {
-        error = "the part " + name + " unpacks to more than " + std::to_string(limit >> 20) +
-                " MiB";
+        error =
+            "the part " + name + " unpacks to more than " + std::to_string(limit >> 20) + " MiB";
         zip_fclose(f);
         return false;
       }
@@ -162,8 +164,9 @@ bool ParseXml(const std::string& bytes, const std::string& name, pugi::xml_docum
               std::string& error) {
   // Whitespace and the declaration are kept, so that what is written back
   // is what was read wherever nothing changed.
-  const pugi::xml_parse_result r = doc.load_buffer(
-      bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration);
+  const pugi::xml_parse_result r =
+      doc.load_buffer(bytes.data(), bytes.size(),
+                      pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration);
   if (!r) {
     error = "the part " + name + " is no well-formed XML (" + r.description() + ")";
     return false;
@@ -188,7 +191,8 @@ std::string DirOf(const std::string& part) {
 }
 
 std::string ResolvePart(const std::string& baseDir, const std::string& target) {
-  const std::string path = !target.empty() && target[0] == '/' ? target.substr(1) : baseDir + target;
+  const std::string path =
+      !target.empty() && target[0] == '/' ? target.substr(1) : baseDir + target;
   std::vector<std::string> parts;
   for (const std::string& p : rtl::Split(path, '/')) {
     if (p.empty() || p == ".") continue;
@@ -214,8 +218,8 @@ std::string RelTarget(TPackage& pkg, const std::string& owner, const char* id, c
                       std::string& error, bool& ok) {
   std::string bytes;
   bool found = false;
-  ok = pkg.Read(owner.empty() ? "_rels/.rels" : RelsPartOf(owner), kMaxXlsxPartBytes, bytes,
-                found, error);
+  ok = pkg.Read(owner.empty() ? "_rels/.rels" : RelsPartOf(owner), kMaxXlsxPartBytes, bytes, found,
+                error);
   if (!ok || !found) return {};
   pugi::xml_document doc;
   if (!(ok = ParseXml(bytes, "relationships", doc, error))) return {};
@@ -348,13 +352,15 @@ class TSheetRows {
   void Insert(int32_t first, int32_t count) {
     if (first < 0 || count <= 0) return;
     size_t p = Position(first);
-    pugi::xml_node model = p < rows_.size() && rows_[p].index == first ? rows_[p].node : pugi::xml_node();
+    pugi::xml_node model =
+        p < rows_.size() && rows_[p].index == first ? rows_[p].node : pugi::xml_node();
     for (size_t q = p; q < rows_.size(); ++q) rows_[q].index += count;
     if (!model) return;
     for (int32_t k = 0; k < count; ++k) {
       pugi::xml_node row = data_.insert_child_before((prefix_ + "row").c_str(), model);
       for (pugi::xml_attribute a : model.attributes())
-        if (std::strcmp(LocalName(a.name()), "r") != 0 && std::strcmp(LocalName(a.name()), "spans") != 0)
+        if (std::strcmp(LocalName(a.name()), "r") != 0 &&
+            std::strcmp(LocalName(a.name()), "spans") != 0)
           row.append_attribute(a.name()) = a.value();
       for (pugi::xml_node c : model.children()) {
         if (!IsElement(c, "c")) continue;
@@ -505,12 +511,12 @@ class TSheetRows {
       }
     }
     const std::string name = prefix_ + "c";
-    pugi::xml_node c = before ? row.insert_child_before(name.c_str(), before)
-                              : row.append_child(name.c_str());
+    pugi::xml_node c =
+        before ? row.insert_child_before(name.c_str(), before) : row.append_child(name.c_str());
     SetRef(c, CellRef(col, rowIndex));
     // A new cell takes its row's format, else its column's.
-    const std::string style = AttrOf(row, "customFormat").as_bool() ? AttrOf(row, "s").value()
-                                                                     : ColumnStyle(col);
+    const std::string style =
+        AttrOf(row, "customFormat").as_bool() ? AttrOf(row, "s").value() : ColumnStyle(col);
     if (!style.empty()) c.append_attribute("s") = style.c_str();
     return c;
   }
@@ -563,7 +569,8 @@ void DropCalcChainRefs(std::string& contentTypes, std::string& workbookRels,
     pugi::xml_node types = ChildElement(doc, "Types");
     for (pugi::xml_node o = types.first_child(); o;) {
       pugi::xml_node next = o.next_sibling();
-      if (IsElement(o, "Override") && ResolvePart("", AttrOf(o, "PartName").value()) == calcChainPart)
+      if (IsElement(o, "Override") &&
+          ResolvePart("", AttrOf(o, "PartName").value()) == calcChainPart)
         types.remove_child(o);
       o = next;
     }
@@ -652,8 +659,7 @@ bool ReadXlsxMerges(const std::string& bytes, std::vector<TMergedRange>& merges,
   return found && ParseXml(xml, sheet, doc, error) && ReadMerges(doc, merges, error);
 }
 
-bool TXlsxTemplate::Load(std::string bytes, std::vector<TMergedRange>& merges,
-                         std::string& error) {
+bool TXlsxTemplate::Load(std::string bytes, std::vector<TMergedRange>& merges, std::string& error) {
   bytes_.clear();
   ops_.clear();
   std::string sheet;
@@ -712,7 +718,8 @@ bool TXlsxTemplate::Save(const TCellGrid& grid, const std::vector<TMergedRange>&
     if (!calcChain.empty() && name == calcChain) continue;
     bytes.emplace_back();
     if (!name.empty() && name.back() != '/' &&
-        !pkg.ReadIndex(static_cast<zip_uint64_t>(i), kMaxXlsxPartBytes - total, bytes.back(), error))
+        !pkg.ReadIndex(static_cast<zip_uint64_t>(i), kMaxXlsxPartBytes - total, bytes.back(),
+                       error))
       return false;
     total += bytes.back().size();
     parts.emplace_back(name, &bytes.back());

@@ -51,8 +51,8 @@ class TXlsxTemplate {
   // and the merged ranges given. The file is written beside path and then
   // renamed over it, so a failure leaves an old file unchanged. False and
   // the reason in error.
-  bool Save(const TCellGrid& grid, const std::vector<TMergedRange>& merges,
-            const std::string& path, std::string& error) const;
+  bool Save(const TCellGrid& grid, const std::vector<TMergedRange>& merges, const std::string& path,
+            std::string& error) const;
 
  private:
   struct TRowOp {

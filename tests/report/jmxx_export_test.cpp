@@ -34,10 +34,16 @@ class JMXXExportTest : public JMXXTest {
     StoredJMSX("KJSDSJMSXB", "1002", "0101", "01", "0001031002");
     StoredJMSX("KJSDSJMSXB", "1003", "0103", "99", "0001039901");
     for (const char* id : {"W1", "W2"})
-      Insert("SSXDSXB", {{"KJYWRID", "1"}, {"NSRID", id == std::string("W1") ? "1006" : "1007"},
-                         {"SDYF", "202403"}, {"SDXM", "0601"}, {"FGZXJID", id},
-                         {"XDNRDM", "3"}, {"SSXDMCJTK", "中美协定第十二条"}, {"SSXDDM", "840"},
-                         {"SSXDTK", "第12条"}, {"SSXDJMSXDM", "01"}});
+      Insert("SSXDSXB", {{"KJYWRID", "1"},
+                         {"NSRID", id == std::string("W1") ? "1006" : "1007"},
+                         {"SDYF", "202403"},
+                         {"SDXM", "0601"},
+                         {"FGZXJID", id},
+                         {"XDNRDM", "3"},
+                         {"SSXDMCJTK", "中美协定第十二条"},
+                         {"SSXDDM", "840"},
+                         {"SSXDTK", "第12条"},
+                         {"SSXDJMSXDM", "01"}});
     reductions = AllJMSX();
     treaties = AllSSXD();
     ASSERT_EQ(reductions->GetCount(), 3);
@@ -120,14 +126,14 @@ TEST_F(JMXXExportTest, TheTemplateGetsHeadingSummaryDetailLinesMergesAndTotals) 
   EXPECT_EQ(out.Text(1, 18), "");
   EXPECT_EQ(out.Text(0, 19).rfind("谨声明", 0), 0u) << out.Text(0, 19);
 
-  const std::set<TMerge> expected = {
-      {0, 5, 0, 10},                                 // column 0 of the summary
-      {2, 7, 7, 7},  {2, 8, 7, 8},  {4, 9, 7, 9},    // summary lines
-      {1, 10, 7, 10},                                // the template's total label, moved
-      {0, 11, 9, 11},                                // the detail heading, moved
-      {4, 13, 5, 13}, {6, 13, 8, 13}, {4, 17, 5, 17}, {6, 17, 8, 17},  // detail lines
-      {0, 19, 9, 19},                                // the declaration, moved
-      {0, 0, 9, 0},  {0, 3, 9, 3}};                  // the heading, in place
+  const std::set<TMerge> expected = {{0, 5, 0, 10},  // column 0 of the summary
+                                     {2, 7, 7, 7},   {2, 8, 7, 8},   {4, 9, 7, 9},  // summary lines
+                                     {1, 10, 7, 10},  // the template's total label, moved
+                                     {0, 11, 9, 11},  // the detail heading, moved
+                                     {4, 13, 5, 13}, {6, 13, 8, 13}, {4, 17, 5, 17},
+                                     {6, 17, 8, 17},                 // detail lines
+                                     {0, 19, 9, 19},                 // the declaration, moved
+                                     {0, 0, 9, 0},   {0, 3, 9, 3}};  // the heading, in place
   for (const TMerge& m : expected)
     EXPECT_TRUE(out.merges.count(m)) << std::get<0>(m) << "," << std::get<1>(m) << " - "
                                      << std::get<2>(m) << "," << std::get<3>(m);
@@ -169,8 +175,8 @@ TEST_F(JMXXExportTest, ThePeriodIsTheMonthOrTheSettlementYear) {
     mgr->NewJMSXItems(rows);
     rows->Add(HandRow(c.sdyf).Get());
     ASSERT_EQ(mgr->ExportObjects(rows.Get(), nullptr, OutFile(), c.bblb), 0) << Error();
-    EXPECT_EQ(ReadBack(OutFile()).Text(0, 3).substr(0, std::string("税款所属期：").size() +
-                                                         std::string(c.period).size()),
+    EXPECT_EQ(ReadBack(OutFile()).Text(0, 3).substr(
+                  0, std::string("税款所属期：").size() + std::string(c.period).size()),
               std::string("税款所属期：") + c.period)
         << c.sdyf << " " << c.bblb;
   }
@@ -197,8 +203,7 @@ TEST_F(JMXXExportTest, AMissingTemplateOrAFailedSaveIsReported) {
   // An old file stays as it was when the new one cannot be written: here the
   // target is a folder.
   std::filesystem::create_directory(Dir() / "folder.xlsx");
-  EXPECT_EQ(mgr->ExportObjects(reductions.Get(), treaties.Get(), OutFile("folder.xlsx"), ""),
-            -1);
+  EXPECT_EQ(mgr->ExportObjects(reductions.Get(), treaties.Get(), OutFile("folder.xlsx"), ""), -1);
   EXPECT_TRUE(std::filesystem::is_directory(Dir() / "folder.xlsx"));
 
   std::filesystem::create_directories(Dir() / "data" / "templates");

@@ -49,14 +49,15 @@ class JMXXTest : public ::testing::Test {
       Exec(std::string("CREATE TABLE IF NOT EXISTS ") + table +
            " (KJYWRID INTEGER, NSRID TEXT, SDXM TEXT, SDYF TEXT, CBBZ INTEGER DEFAULT 0, "
            "JMSE MONEY DEFAULT 0)");
-    Exec("CREATE TABLE IF NOT EXISTS FGZXJB (KJYWRID INTEGER, WYID TEXT, NSRID TEXT, SDXM TEXT, "
-         "SDYF TEXT, CBBZ INTEGER DEFAULT 0, JMSE MONEY DEFAULT 0, YNSSDE MONEY DEFAULT 0, "
-         "SL REAL DEFAULT 0)");
+    Exec(
+        "CREATE TABLE IF NOT EXISTS FGZXJB (KJYWRID INTEGER, WYID TEXT, NSRID TEXT, SDXM TEXT, "
+        "SDYF TEXT, CBBZ INTEGER DEFAULT 0, JMSE MONEY DEFAULT 0, YNSSDE MONEY DEFAULT 0, "
+        "SL REAL DEFAULT 0)");
     ModuleLoad();
     ServicesInit("SERVICEDLL=/opt/libtaxitems.so;");
     IPtr<IInterface> made;
-    ASSERT_TRUE(host_->FactoryImpl().CreateObject(GUIDToString(IJMXXManager::IID),
-                                                  IInterface::IID, made));
+    ASSERT_TRUE(
+        host_->FactoryImpl().CreateObject(GUIDToString(IJMXXManager::IID), IInterface::IID, made));
     mgr = Supports<IJMXXManager>(made);
     ASSERT_TRUE(mgr);
   }
@@ -81,8 +82,8 @@ class JMXXTest : public ::testing::Test {
   // A detail record of agent 1 with a reduction amount.
   void Detail(const std::string& table, const std::string& nsrid, const std::string& sdxm,
               const std::string& jmse, const std::string& sdyf = "202403") {
-    Insert(table, {{"KJYWRID", "1"}, {"NSRID", nsrid}, {"SDXM", sdxm}, {"SDYF", sdyf},
-                   {"JMSE", jmse}});
+    Insert(table,
+           {{"KJYWRID", "1"}, {"NSRID", nsrid}, {"SDXM", sdxm}, {"SDYF", sdyf}, {"JMSE", jmse}});
   }
   void Wage(const std::string& nsrid, const std::string& jmse, const std::string& sdyf = "202403") {
     Detail("ZCGZXJMXB", nsrid, "0101", jmse, sdyf);
@@ -91,16 +92,27 @@ class JMXXTest : public ::testing::Test {
   void NonWage(const std::string& wyid, const std::string& nsrid, const std::string& sdxm,
                const std::string& jmse, const std::string& ynssde = "0",
                const std::string& sl = "20") {
-    Insert("FGZXJB", {{"KJYWRID", "1"}, {"WYID", wyid}, {"NSRID", nsrid}, {"SDXM", sdxm},
-                      {"SDYF", "202403"}, {"JMSE", jmse}, {"YNSSDE", ynssde}, {"SL", sl}});
+    Insert("FGZXJB", {{"KJYWRID", "1"},
+                      {"WYID", wyid},
+                      {"NSRID", nsrid},
+                      {"SDXM", sdxm},
+                      {"SDYF", "202403"},
+                      {"JMSE", jmse},
+                      {"YNSSDE", ynssde},
+                      {"SL", sl}});
   }
   // A stored reduction row of agent 1.
   void StoredJMSX(const std::string& table, const std::string& nsrid, const std::string& sdxm,
                   const std::string& jmsx, const std::string& jmxz,
                   const std::string& sdyf = "202403", const std::string& fgzxjid = "",
                   const std::string& agent = "1") {
-    Insert(table, {{"KJYWRID", agent}, {"NSRID", nsrid}, {"SDYF", sdyf}, {"SDXM", sdxm},
-                   {"FGZXJID", fgzxjid}, {"JMSXDM", jmsx}, {"JMXZDM", jmxz}});
+    Insert(table, {{"KJYWRID", agent},
+                   {"NSRID", nsrid},
+                   {"SDYF", sdyf},
+                   {"SDXM", sdxm},
+                   {"FGZXJID", fgzxjid},
+                   {"JMSXDM", jmsx},
+                   {"JMXZDM", jmxz}});
   }
 
   void Exec(const std::string& sql) {
@@ -130,14 +142,12 @@ class JMXXTest : public ::testing::Test {
   }
 
   // The loads, as lists (the test fails when a load does not answer 0).
-  IPtr<IJMSXItems> AllJMSX(const std::string& bblb = "SB0603",
-                           const std::string& sdyf = "202403") {
+  IPtr<IJMSXItems> AllJMSX(const std::string& bblb = "SB0603", const std::string& sdyf = "202403") {
     IPtr<IJMSXItems> items;
     EXPECT_EQ(mgr->LoadAllJMSX(sdyf, items, bblb, nullptr), 0) << Error();
     return items;
   }
-  IPtr<ISSXDItems> AllSSXD(const std::string& bblb = "SB0603",
-                           const std::string& sdyf = "202403") {
+  IPtr<ISSXDItems> AllSSXD(const std::string& bblb = "SB0603", const std::string& sdyf = "202403") {
     IPtr<ISSXDItems> items;
     EXPECT_EQ(mgr->LoadAllSSXD(sdyf, items, bblb, nullptr), 0) << Error();
     return items;

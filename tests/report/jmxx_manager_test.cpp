@@ -149,17 +149,25 @@ TEST_F(JMXXManagerTest, ASaveIsRefusedWithoutTaxpayerOrWhenTheExistenceQueryFail
 
 TEST_F(JMXXManagerTest, TheCleanUpDeletesOnlyTheMonthsObsoleteRowsOfTheAgent) {
   FillMonth();
-  StoredJMSX("KJSDSJMSXB", "1001", "0101", "01", "0001031001");            // still a reduction
-  StoredJMSX("KJSDSJMSXB", "1002", "0101", "01", "0001031001");            // reduction is 0
+  StoredJMSX("KJSDSJMSXB", "1001", "0101", "01", "0001031001");  // still a reduction
+  StoredJMSX("KJSDSJMSXB", "1002", "0101", "01", "0001031001");  // reduction is 0
   StoredJMSX("KJSDSJMSXB", "1002", "0401", "01", "0001031001", "202403", "W-OLD");  // record gone
-  StoredJMSX("TSHYJMSXB", "1004", "0106", "99", "0001039901");             // still a reduction
-  StoredJMSX("TSHYJMSXB", "1003", "0106", "99", "0001039901");             // no such record
+  StoredJMSX("TSHYJMSXB", "1004", "0106", "99", "0001039901");  // still a reduction
+  StoredJMSX("TSHYJMSXB", "1003", "0106", "99", "0001039901");  // no such record
   StoredJMSX("KJSDSJMSXB", "1002", "0101", "01", "0001031001", "202403", "", "2");  // agent 2
-  StoredJMSX("KJSDSJMSXB", "1002", "0101", "01", "0001031001", "202402");   // another month
-  Insert("SSXDSXB", {{"KJYWRID", "1"}, {"NSRID", "1003"}, {"SDYF", "202403"}, {"SDXM", "0701"},
-                     {"FGZXJID", "W-LX"}, {"XDNRDM", "2"}});  // taxed at 20 %: no treaty row
-  Insert("SSXDSXB", {{"KJYWRID", "1"}, {"NSRID", "1007"}, {"SDYF", "202403"}, {"SDXM", "0601"},
-                     {"FGZXJID", "W-TX"}, {"XDNRDM", "3"}});
+  StoredJMSX("KJSDSJMSXB", "1002", "0101", "01", "0001031001", "202402");           // another month
+  Insert("SSXDSXB", {{"KJYWRID", "1"},
+                     {"NSRID", "1003"},
+                     {"SDYF", "202403"},
+                     {"SDXM", "0701"},
+                     {"FGZXJID", "W-LX"},
+                     {"XDNRDM", "2"}});  // taxed at 20 %: no treaty row
+  Insert("SSXDSXB", {{"KJYWRID", "1"},
+                     {"NSRID", "1007"},
+                     {"SDYF", "202403"},
+                     {"SDXM", "0601"},
+                     {"FGZXJID", "W-TX"},
+                     {"XDNRDM", "3"}});
 
   IPtr<IJMSXItems> obsolete;
   ASSERT_EQ(mgr->LoadNeedDelJMSX("202403", obsolete, "", nullptr), 0) << Error();

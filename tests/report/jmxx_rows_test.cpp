@@ -58,7 +58,7 @@ TEST_F(JMXXRowsTest, ReductionTotalsFilterOnEachNonEmptyCode) {
     const char* jmxz;
     int32_t count;
     const char* sum;
-  } cases[] = {{"", "", 3, "35.25"}, {"A", "", 2, "30.25"}, {"A", "B", 1, "10.25"},
+  } cases[] = {{"", "", 3, "35.25"},  {"A", "", 2, "30.25"}, {"A", "B", 1, "10.25"},
                {"", "B", 2, "15.25"}, {"X", "", 0, "0"},     {"a", "", 0, "0"}};
   for (const auto& c : cases) {
     int32_t count = -1;
@@ -137,8 +137,8 @@ TEST_F(JMXXRowsTest, AssignFromCopiesTheValuesAndTheTaxpayer) {
     copy->GetPropName(i, name);
     names.push_back(name);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"KJYWRID", "FGZXJID", "SDXM", "SDYF", "JMSX",
-                                             "JMXZ", "JMSE"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"KJYWRID", "FGZXJID", "SDXM", "SDYF", "JMSX", "JMXZ",
+                                             "JMSE"}));
 }
 
 TEST_F(JMXXRowsTest, TheTaxpayerPublishesItsNationality) {

@@ -15,9 +15,16 @@ class JMXXTotalsTest : public JMXXTest {
   }
   void Treaty(const std::string& nsrid, const std::string& wyid, const std::string& xdnr,
               const std::string& free) {
-    Insert("SSXDSXB", {{"KJYWRID", "1"}, {"NSRID", nsrid}, {"SDYF", "202403"}, {"SDXM", "0601"},
-                       {"FGZXJID", wyid}, {"XDNRDM", xdnr}, {"SSXDMCJTK", free},
-                       {"SSXDDM", "840"}, {"SSXDTK", "第12条"}, {"SSXDJMSXDM", "01"},
+    Insert("SSXDSXB", {{"KJYWRID", "1"},
+                       {"NSRID", nsrid},
+                       {"SDYF", "202403"},
+                       {"SDXM", "0601"},
+                       {"FGZXJID", wyid},
+                       {"XDNRDM", xdnr},
+                       {"SSXDMCJTK", free},
+                       {"SSXDDM", "840"},
+                       {"SSXDTK", "第12条"},
+                       {"SSXDJMSXDM", "01"},
                        {"SSXDJMXZDM", "0001"}});
   }
   // 1001 and 1002 with one reduction each of regular wages, 1003 of a bonus.
@@ -55,10 +62,10 @@ TEST_F(JMXXTotalsTest, TreatyLinesSeparateTheTaxpayersNationalities) {
   Treaty("1006", "W3", "3", "协定第12条");
   IPtr<IStringList> lines;
   ASSERT_EQ(mgr->SSXDHJ("202403", lines, ""), 0) << Error();
-  EXPECT_EQ(Lines(lines.Get()),
-            (std::vector<std::string>{
-                "XDNRDM=3;XDGJDM=840;SSXDMCJTK=协定第12条;JMRS=2;JMSEHJ=125.00;",
-                "XDNRDM=3;XDGJDM=392;SSXDMCJTK=协定第12条;JMRS=1;JMSEHJ=200.00;"}));
+  EXPECT_EQ(
+      Lines(lines.Get()),
+      (std::vector<std::string>{"XDNRDM=3;XDGJDM=840;SSXDMCJTK=协定第12条;JMRS=2;JMSEHJ=125.00;",
+                                "XDNRDM=3;XDGJDM=392;SSXDMCJTK=协定第12条;JMRS=1;JMSEHJ=200.00;"}));
   ASSERT_EQ(mgr->SSXDHJ_SJ("202403", lines, "SB0603"), 0) << Error();
   EXPECT_EQ(Lines(lines.Get()),
             (std::vector<std::string>{"XDNRDM=3;SSXDDM=840;SSXDTK=第12条;SSXDJMSXDM=01;"
@@ -102,9 +109,8 @@ TEST_F(JMXXTotalsTest, TheCheckFailsOnAnUnfilledRowOrACodeThatIsNoLongerValid) {
     const char* jmsx;
     const char* jmxz;
     bool valid;
-  } cases[] = {{"01", "0001031001", true},  {"1", "0001031001", false},
-               {"01", "00010310", false},   {"01", "0001039901", false},
-               {"99", "0001039901", true},  {"0", "0001039901", false}};
+  } cases[] = {{"01", "0001031001", true},  {"1", "0001031001", false}, {"01", "00010310", false},
+               {"01", "0001039901", false}, {"99", "0001039901", true}, {"0", "0001039901", false}};
   for (const auto& c : cases) {
     Exec(std::string("UPDATE KJSDSJMSXB SET JMSXDM = '") + c.jmsx + "', JMXZDM = '" + c.jmxz +
          "' WHERE NSRID = '1002'");
