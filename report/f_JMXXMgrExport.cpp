@@ -20,6 +20,7 @@
 #include "frame/f_ServiceImpl.h"
 #include "frame/f_SysConfigIntf.h"
 #include "report/f_JMXXMgrImpl.h"
+#include "report/f_JMXXMgrShared.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
 #include "rtl/Text.h"
@@ -62,6 +63,17 @@ class TExportSheet {
     funcs_->FormatAmount(value, 2, text);
     Put(col, row, text);
   }
+  // The count and sum of a summary line, added to the grand total.
+  void PutCountAndSum(int32_t row, int64_t count, rtl::Currency sum) {
+    PutNumber(8, row, count);
+    PutAmount(9, row, sum);
+    grandCount_ += count;
+    grandSum_ += sum;
+  }
+  void PutGrandTotal(int32_t row) {
+    PutNumber(8, row, grandCount_);
+    PutAmount(9, row, grandSum_);
+  }
   // A new line before row, with the given column ranges merged.
   void NewLine(int32_t row, std::initializer_list<std::pair<int32_t, int32_t>> merges) {
     workbook_->InsertRows(row, 1);
@@ -84,6 +96,8 @@ class TExportSheet {
   IPtr<IBaseFuncs> funcs_;
   IPtr<IJMXXCodeDict> jmxx_;
   IPtr<IZZLXCodeDict> zzlx_;
+  int64_t grandCount_ = 0;
+  rtl::Currency grandSum_;
 };
 
 // "税款所属期：" with the first and last day of the month of sdyf, or for the
@@ -105,23 +119,6 @@ std::string PeriodLine(const std::string& sdyf, const std::string& bblb) {
   return "税款所属期：" + rtl::FormatDateTime("yyyy年mm月dd", first) + "至" +
          rtl::FormatDateTime("yyyy年mm月dd日", last) + std::string(39, ' ') +
          "金额单位：人民币元（列至角分）";
-}
-
-std::vector<std::string> CodeLines(const std::string& codes) {
-  std::vector<std::string> lines;
-  for (const std::string& line : rtl::Split(rtl::ReplaceAll(codes, "\r\n", "\n"), '\n'))
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
-IPtr<IStringList> Names(std::initializer_list<const char*> names) {
-  IPtr<IListService> lists;
-  GetListService(lists);
-  IPtr<IStringList> list;
-  if (!lists || lists->NewStringList(list) != 0 || !list)
-    throw rtl::Exception("创建字符串列表失败。");
-  for (const char* n : names) list->Add(n);
-  return list;
 }
 
 template <class IList>
@@ -229,11 +226,9 @@ int32_t TJMXXManager::DoExportObjects(IExcelCells& workbook, IJMSXItems* jmsxIte
   workbook.DeleteRows(detailSample, detailSample);
 
   // Summary: one line per reduction matter.
-  int64_t grandCount = 0;
-  rtl::Currency grandSum;
   std::string codes;
-  DoGetJMSXCodeList(jmsxItems, Names({"JMSX"}).Get(), codes);
-  const std::vector<std::string> matters = CodeLines(codes);
+  DoGetJMSXCodeList(jmsxItems, jmxx::NewStringList({"JMSX"}).Get(), codes);
+  const std::vector<std::string> matters = jmxx::CodeLines(codes);
   for (size_t i = 0; i < matters.size(); ++i) {
     const int32_t r = kSummaryRow + static_cast<int32_t>(i);
     int32_t count = 0;
@@ -242,18 +237,15 @@ int32_t TJMXXManager::DoExportObjects(IExcelCells& workbook, IJMSXItems* jmsxIte
     sheet.NewLine(r, {{2, 7}});
     sheet.PutNumber(1, r, r - kSummaryRow + 1);
     sheet.Put(2, r, sheet.Dict().GetJMSXName(matters[i]));
-    sheet.PutNumber(8, r, count);
-    sheet.PutAmount(9, r, sum);
-    grandCount += count;
-    grandSum += sum;
+    sheet.PutCountAndSum(r, count, sum);
   }
 
   // One line per treaty combination, inserted before the treaty sample line.
   const int32_t base = static_cast<int32_t>(matters.size()) + kSummaryRow + 1;
-  DoGetSSXDCodeList(
-      ssxdItems,
-      (freeText ? Names({"XDNR", "SSXDMCJTK"}) : Names({"XDNR", "SSXDDM", "SSXDTK"})).Get(), codes);
-  const std::vector<std::string> combinations = CodeLines(codes);
+  const IPtr<IStringList> names = freeText ? jmxx::NewStringList({"XDNR", "SSXDMCJTK"})
+                                           : jmxx::NewStringList({"XDNR", "SSXDDM", "SSXDTK"});
+  DoGetSSXDCodeList(ssxdItems, names.Get(), codes);
+  const std::vector<std::string> combinations = jmxx::CodeLines(codes);
   for (size_t i = 0; i < combinations.size(); ++i) {
     const int32_t r = base + static_cast<int32_t>(i);
     const std::string& line = combinations[i];
@@ -274,10 +266,7 @@ int32_t TJMXXManager::DoExportObjects(IExcelCells& workbook, IJMSXItems* jmsxIte
     sheet.PutNumber(1, r, r - kSummaryRow);
     sheet.Put(3, r, sheet.Dict().GetXDNRName(content));
     sheet.Put(4, r, label);
-    sheet.PutNumber(8, r, count);
-    sheet.PutAmount(9, r, sum);
-    grandCount += count;
-    grandSum += sum;
+    sheet.PutCountAndSum(r, count, sum);
   }
 
   // The two sample lines go; the total line follows the last summary line.
@@ -285,8 +274,7 @@ int32_t TJMXXManager::DoExportObjects(IExcelCells& workbook, IJMSXItems* jmsxIte
                         static_cast<int32_t>(combinations.size());
   workbook.DeleteRows(base - 1, base - 1);
   workbook.DeleteRows(total, total);
-  sheet.PutNumber(8, total, grandCount);
-  sheet.PutAmount(9, total, grandSum);
+  sheet.PutGrandTotal(total);
   workbook.MergeCells(0, kSummaryHeadRow, 0, total);
   if (!combinations.empty()) {
     workbook.MergeCells(2, base - 1, 2, total - 1);

@@ -35,16 +35,6 @@ const TPropList* TJMSXItem::Props() {
   return &table;
 }
 
-void TJMSXItem::Destroy() {
-  FNsrItem = nullptr;
-  TBusinessObject::Destroy();
-}
-
-void TJMSXItem::AssignFrom(IBusinessObject* source) {
-  TBusinessObject::AssignFrom(source);
-  if (IPtr<IJMSXItem> row = Supports<IJMSXItem>(source)) row->GetNsrItem(FNsrItem);
-}
-
 const TClassInfo TSSXDItem::ClassInfo =
     MakeClassInfo<TSSXDItem, TBusinessObject, ISSXDItem>("TSSXDItem", &TSSXDItem::Props);
 
@@ -63,16 +53,6 @@ const TPropList* TSSXDItem::Props() {
                                      .Text("SSXDJMXZDM", &TSSXDItem::FSSXDJMXZDM)
                                      .Build();
   return &table;
-}
-
-void TSSXDItem::Destroy() {
-  FNsrItem = nullptr;
-  TBusinessObject::Destroy();
-}
-
-void TSSXDItem::AssignFrom(IBusinessObject* source) {
-  TBusinessObject::AssignFrom(source);
-  if (IPtr<ISSXDItem> row = Supports<ISSXDItem>(source)) row->GetNsrItem(FNsrItem);
 }
 
 // ---------------------------------------------------------------- lists
@@ -269,26 +249,30 @@ int32_t TJMXXManager::Init(const std::string& sdyf) {
   });
 }
 
-TJMXXManager::TWorkTables TJMXXManager::CheckWorkTables(const std::string& sdyf, bool treaty) {
+bool TJMXXManager::WorkTablesReady(const std::string& sdyf, bool treaty, int32_t& result) {
+  result = 0;
+  if (!Acquire(GetJMXXCodeDict)->IsEnabled()) return false;
   IPtr<IDBMechanism> db;
   GetDBMechanism(db);
-  if (!db->TableExists(treaty ? "SSXDSXLSB" : "JMSXLSB")) return TWorkTables::Missing;
+  if (!db->TableExists(treaty ? "SSXDSXLSB" : "JMSXLSB")) return false;
   const int32_t agent = jmxx::AgentID();
-  bool current = false;
   if (db->TableExists(kJMXXWorkTableNote)) {
     IPtr<IDBQuery> query =
         jmxx::OpenQuery(std::string("SELECT KJYWRID, SDYF FROM ") + kJMXXWorkTableNote);
     IPtr<IDBFields> fields;
     IPtr<IDBField> id, month;
     if (query && !query->Eof() && query->GetFields(fields) == 0 && fields->GetField(0, id) &&
-        fields->GetField(1, month))
-      current = !id->IsNull() && id->AsInteger() == agent && month->AsString() == sdyf;
+        fields->GetField(1, month) && !id->IsNull() && id->AsInteger() == agent &&
+        month->AsString() == sdyf)
+      return true;
   }
-  if (current) return TWorkTables::Current;
+  // Against work tables of another month every stored row of this one would
+  // count as obsolete, and none as belonging to a detail record.
   Fail(rtl::Format(
       "减免信息临时表不是扣缴义务人[%d]所得月份[%s]的数据，请先初始化该月份的减免信息。",
       {agent, sdyf}));
-  return TWorkTables::Stale;
+  result = -1;
+  return false;
 }
 
 // ---------------------------------------------------------------- readers
@@ -443,21 +427,50 @@ std::string ReductionJoin(bool inner, const char* table, const char* a, const ch
          A + ".SDXM = " + B + ".SDXM AND " + A + ".WYID = " + B + ".FGZXJID";
 }
 
+// The stored rows of the agent and month in table that no row of the work
+// table workTable belongs to, with the work table's columns added.
+std::string ObsoleteRows(const char* table, const char* workTable, const char* added,
+                         const char* missing, const std::string& sdyf) {
+  return std::string("SELECT t1.*, ") + added + " FROM " + table + " t1 LEFT JOIN " + workTable +
+         " t2 ON t1.KJYWRID = t2.KJYWRID AND t1.NSRID = t2.NSRID AND t1.SDYF = t2.SDYF AND "
+         "t1.SDXM = t2.SDXM AND t1.FGZXJID = t2.WYID" +
+         FormatQuoted(
+             std::string(" WHERE t1.KJYWRID = %d AND t1.SDYF = %q AND t2.") + missing + " IS NULL",
+             {jmxx::AgentID(), sdyf});
+}
+
 }  // namespace
+
+int32_t TJMXXManager::ReadJMSX(const std::string& sql, const char* openFail, const char* readFail,
+                               IPtr<IJMSXItems>& items, IProgressView* progress) {
+  IPtr<IDBQuery> query = jmxx::OpenQuery(sql);
+  if (!query) {
+    Fail(openFail);
+    return -1;
+  }
+  if (DOGetJMSXItemsByQuery(query.Get(), items, progress) == 0) return 0;
+  if (readFail) Fail(readFail);
+  return -1;
+}
+
+int32_t TJMXXManager::ReadSSXD(const std::string& sql, const char* openFail, const char* readFail,
+                               IPtr<ISSXDItems>& items, IProgressView* progress) {
+  IPtr<IDBQuery> query = jmxx::OpenQuery(sql);
+  if (!query) {
+    Fail(openFail);
+    return -1;
+  }
+  if (DoGetSSXDItemsByQuery(query.Get(), items, progress) == 0) return 0;
+  if (readFail) Fail(readFail);
+  return -1;
+}
 
 int32_t TJMXXManager::DoLoadJMSX(TLoadKind kind, const std::string& sdyf, IPtr<IJMSXItems>& items,
                                  const std::string& bblb, IProgressView* progress) {
   if (!items) NewJMSXItems(items);
   items->Clear();
-  if (!Acquire(GetJMXXCodeDict)->IsEnabled()) return 0;
-  switch (CheckWorkTables(sdyf, false)) {
-    case TWorkTables::Missing:
-      return 0;
-    case TWorkTables::Stale:
-      return -1;
-    case TWorkTables::Current:
-      break;
-  }
+  int32_t result = 0;
+  if (!WorkTablesReady(sdyf, false, result)) return result;
   const bool inner = kind == TLoadKind::Filled;
   const rtl::Variant agent(jmxx::AgentID()), tdhy(jmxx::TDHYCode()), month(sdyf);
   // Filled: both codes stored; unfilled: no stored row, or a code left empty.
@@ -476,21 +489,13 @@ int32_t TJMXXManager::DoLoadJMSX(TLoadKind kind, const std::string& sdyf, IPtr<I
   } else if (bblb == kSpecialReport) {
     sql = ReductionJoin(inner, "TSHYJMSXB", "t1", "t2") + where("t1", "t2", "=");
   } else if (bblb.empty()) {
+    // UNION ALL: equal rows of the two branches stay two rows.
     sql = ReductionJoin(inner, "KJSDSJMSXB", "t1", "t2") + where("t1", "t2", "<>") + " UNION ALL " +
           ReductionJoin(inner, "TSHYJMSXB", "t3", "t4") + where("t3", "t4", "=");
   } else {
     return 0;
   }
-  IPtr<IDBQuery> query = jmxx::OpenQuery(sql);
-  if (!query) {
-    Fail("查询减免事项信息失败。");
-    return -1;
-  }
-  if (DOGetJMSXItemsByQuery(query.Get(), items, progress) != 0) {
-    Fail("加载减免事项列表失败。");
-    return -1;
-  }
-  return 0;
+  return ReadJMSX(sql, "查询减免事项信息失败。", "加载减免事项列表失败。", items, progress);
 }
 
 int32_t TJMXXManager::LoadAllJMSX(const std::string& sdyf, IPtr<IJMSXItems>& items,
@@ -517,15 +522,8 @@ int32_t TJMXXManager::DoLoadSSXD(TLoadKind kind, const std::string& sdyf, IPtr<I
   items->Clear();
   // Treaty rows belong to the withholding report only.
   if (bblb != kReport && !bblb.empty()) return 0;
-  if (!Acquire(GetJMXXCodeDict)->IsEnabled()) return 0;
-  switch (CheckWorkTables(sdyf, true)) {
-    case TWorkTables::Missing:
-      return 0;
-    case TWorkTables::Stale:
-      return -1;
-    case TWorkTables::Current:
-      break;
-  }
+  int32_t result = 0;
+  if (!WorkTablesReady(sdyf, true, result)) return result;
   std::string sql =
       std::string(
           "SELECT t1.*, t2.XDNRDM, t2.SSXDMCJTK, t2.SSXDDM, t2.SSXDTK, "
@@ -537,16 +535,7 @@ int32_t TJMXXManager::DoLoadSSXD(TLoadKind kind, const std::string& sdyf, IPtr<I
   // A stored row without a treaty content is not filled in.
   if (kind == TLoadKind::Filled) sql += " AND t2.XDNRDM <> ''";
   if (kind == TLoadKind::UnFilled) sql += " AND IFNULL(t2.XDNRDM, '') = ''";
-  IPtr<IDBQuery> query = jmxx::OpenQuery(sql);
-  if (!query) {
-    Fail("查询税收协定事项信息失败。");
-    return -1;
-  }
-  if (DoGetSSXDItemsByQuery(query.Get(), items, progress) != 0) {
-    Fail("加载税收协定事项信息失败。");
-    return -1;
-  }
-  return 0;
+  return ReadSSXD(sql, "查询税收协定事项信息失败。", "加载税收协定事项信息失败。", items, progress);
 }
 
 int32_t TJMXXManager::LoadAllSSXD(const std::string& sdyf, IPtr<ISSXDItems>& items,
@@ -574,18 +563,8 @@ int32_t TJMXXManager::DoLoadNeedDelJMSX(const char* table, const char* failText,
                                         IProgressView* progress) {
   if (!items) NewJMSXItems(items);
   items->Clear();
-  const std::string sql =
-      std::string("SELECT t1.*, t2.JMSE FROM ") + table +
-      " t1 LEFT JOIN JMSXLSB t2 ON t1.KJYWRID = t2.KJYWRID AND t1.NSRID = t2.NSRID AND "
-      "t1.SDYF = t2.SDYF AND t1.SDXM = t2.SDXM AND t1.FGZXJID = t2.WYID" +
-      FormatQuoted(" WHERE t1.KJYWRID = %d AND t1.SDYF = %q AND t2.JMSE IS NULL",
-                   {jmxx::AgentID(), sdyf});
-  IPtr<IDBQuery> query = jmxx::OpenQuery(sql);
-  if (!query) {
-    Fail(failText);
-    return -1;
-  }
-  return DOGetJMSXItemsByQuery(query.Get(), items, progress);
+  return ReadJMSX(ObsoleteRows(table, "JMSXLSB", "t2.JMSE", "JMSE", sdyf), failText, nullptr, items,
+                  progress);
 }
 
 int32_t TJMXXManager::DOLoadNeedDelJMSX_KJSDSBGB(const std::string& sdyf, IPtr<IJMSXItems>& items,
@@ -603,17 +582,8 @@ int32_t TJMXXManager::LoadNeedDelJMSX(const std::string& sdyf, IPtr<IJMSXItems>&
   return GuardedOp("TJMXXManager.LoadNeedDelJMSX", FErrorInfo.Get(), [&]() -> int32_t {
     if (!items) NewJMSXItems(items);
     items->Clear();
-    if (!Acquire(GetJMXXCodeDict)->IsEnabled()) return 0;
-    // Against work tables of another month every stored row would count as
-    // obsolete.
-    switch (CheckWorkTables(sdyf, false)) {
-      case TWorkTables::Missing:
-        return 0;
-      case TWorkTables::Stale:
-        return -1;
-      case TWorkTables::Current:
-        break;
-    }
+    int32_t result = 0;
+    if (!WorkTablesReady(sdyf, false, result)) return result;
     if (bblb == kReport) return DOLoadNeedDelJMSX_KJSDSBGB(sdyf, items, progress);
     if (bblb == kSpecialReport) return DOLoadNeedDelJMSX_TDHY(sdyf, items, progress);
     if (DOLoadNeedDelJMSX_KJSDSBGB(sdyf, items, progress) != 0) return -1;
@@ -630,27 +600,10 @@ int32_t TJMXXManager::LoadNeedDelSSXD(const std::string& sdyf, IPtr<ISSXDItems>&
     if (!items) NewSSXDItems(items);
     items->Clear();
     if (bblb != kReport && !bblb.empty()) return 0;
-    if (!Acquire(GetJMXXCodeDict)->IsEnabled()) return 0;
-    switch (CheckWorkTables(sdyf, true)) {
-      case TWorkTables::Missing:
-        return 0;
-      case TWorkTables::Stale:
-        return -1;
-      case TWorkTables::Current:
-        break;
-    }
-    const std::string sql =
-        "SELECT t1.*, t2.YNSSDE, t2.SL FROM SSXDSXB t1 LEFT JOIN SSXDSXLSB t2 ON t1.KJYWRID = "
-        "t2.KJYWRID AND t1.NSRID = t2.NSRID AND t1.SDYF = t2.SDYF AND t1.SDXM = t2.SDXM AND "
-        "t1.FGZXJID = t2.WYID" +
-        FormatQuoted(" WHERE t1.KJYWRID = %d AND t1.SDYF = %q AND t2.SL IS NULL",
-                     {jmxx::AgentID(), sdyf});
-    IPtr<IDBQuery> query = jmxx::OpenQuery(sql);
-    if (!query) {
-      Fail("加载税收协定事项失败。");
-      return -1;
-    }
-    return DoGetSSXDItemsByQuery(query.Get(), items, progress);
+    int32_t result = 0;
+    if (!WorkTablesReady(sdyf, true, result)) return result;
+    return ReadSSXD(ObsoleteRows("SSXDSXB", "SSXDSXLSB", "t2.YNSSDE, t2.SL", "SL", sdyf),
+                    "加载税收协定事项失败。", nullptr, items, progress);
   });
 }
 

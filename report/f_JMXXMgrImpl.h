@@ -24,65 +24,65 @@ struct IExcelCells;
 
 // ---------------------------------------------------------------- rows
 
-class TJMSXItem : public TBusinessObject, public virtual IJMSXItem {
+// What the two rows share: the key, the taxpayer and the amount.
+template <class IRow>
+class TJMXXRow : public TBusinessObject, public virtual IRow {
  public:
-  static const TClassInfo ClassInfo;
-  const TClassInfo* ClassType() const override { return &ClassInfo; }
-  static const TPropList* Props();
-
-  void Destroy() override;
+  void Destroy() override {
+    FNsrItem = nullptr;
+    TBusinessObject::Destroy();
+  }
   // The like-named published values, then the source's taxpayer.
-  void AssignFrom(IBusinessObject* source) override;
+  void AssignFrom(IBusinessObject* source) override {
+    TBusinessObject::AssignFrom(source);
+    if (IPtr<IRow> row = Supports<IRow>(source)) row->GetNsrItem(FNsrItem);
+  }
 
   int32_t GetKJYWRID() override { return FKJYWRID; }
   void GetNsrItem(IPtr<INsrItem>& item) override { item = FNsrItem; }
   std::string GetFGZXJID() override { return FFGZXJID; }
   std::string GetSDXM() override { return FSDXM; }
   std::string GetSDYF() override { return FSDYF; }
-  std::string GetJMSX() override { return FJMSX; }
-  std::string GetJMXZ() override { return FJMXZ; }
   rtl::Currency GetJMSE() override { return FJMSE; }
   void SetKJYWRID(int32_t value) override { FKJYWRID = value; }
   void SetNsrItem(INsrItem* item) override { FNsrItem = item; }
   void SetFGZXJID(const std::string& value) override { FFGZXJID = value; }
   void SetSDXM(const std::string& value) override { FSDXM = value; }
   void SetSDYF(const std::string& value) override { FSDYF = value; }
-  void SetJMSX(const std::string& value) override { FJMSX = value; }
-  void SetJMXZ(const std::string& value) override { FJMXZ = value; }
   void SetJMSE(rtl::Currency value) override { FJMSE = value; }
 
- private:
+ protected:
   int32_t FKJYWRID = 0;
   IPtr<INsrItem> FNsrItem;
-  std::string FFGZXJID, FSDXM, FSDYF, FJMSX, FJMXZ;
+  std::string FFGZXJID, FSDXM, FSDYF;
   rtl::Currency FJMSE;
 };
 
-class TSSXDItem : public TBusinessObject, public virtual ISSXDItem {
+class TJMSXItem : public TJMXXRow<IJMSXItem> {
  public:
   static const TClassInfo ClassInfo;
   const TClassInfo* ClassType() const override { return &ClassInfo; }
   static const TPropList* Props();
 
-  void Destroy() override;
-  void AssignFrom(IBusinessObject* source) override;
+  std::string GetJMSX() override { return FJMSX; }
+  std::string GetJMXZ() override { return FJMXZ; }
+  void SetJMSX(const std::string& value) override { FJMSX = value; }
+  void SetJMXZ(const std::string& value) override { FJMXZ = value; }
 
-  int32_t GetKJYWRID() override { return FKJYWRID; }
-  void GetNsrItem(IPtr<INsrItem>& item) override { item = FNsrItem; }
-  std::string GetFGZXJID() override { return FFGZXJID; }
-  std::string GetSDXM() override { return FSDXM; }
-  std::string GetSDYF() override { return FSDYF; }
+ private:
+  std::string FJMSX, FJMXZ;
+};
+
+class TSSXDItem : public TJMXXRow<ISSXDItem> {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  static const TPropList* Props();
+
   std::string GetXDNR() override { return FXDNR; }
   std::string GetSSXDMCJTK() override { return FSSXDMCJTK; }
-  rtl::Currency GetJMSE() override { return FJMSE; }
-  void SetKJYWRID(int32_t value) override { FKJYWRID = value; }
-  void SetNsrItem(INsrItem* item) override { FNsrItem = item; }
-  void SetFGZXJID(const std::string& value) override { FFGZXJID = value; }
-  void SetSDXM(const std::string& value) override { FSDXM = value; }
-  void SetSDYF(const std::string& value) override { FSDYF = value; }
   void SetXDNR(const std::string& value) override { FXDNR = value; }
   void SetSSXDMCJTK(const std::string& value) override { FSSXDMCJTK = value; }
-  void SetJMSE(rtl::Currency value) override { FJMSE = value; }
   std::string GetSSXDDM() override { return FSSXDDM; }
   std::string GetSSXDTK() override { return FSSXDTK; }
   std::string GetSSXDJMSXDM() override { return FSSXDJMSXDM; }
@@ -93,11 +93,7 @@ class TSSXDItem : public TBusinessObject, public virtual ISSXDItem {
   void SetSSXDJMXZDM(const std::string& value) override { FSSXDJMXZDM = value; }
 
  private:
-  int32_t FKJYWRID = 0;
-  IPtr<INsrItem> FNsrItem;
-  std::string FFGZXJID, FSDXM, FSDYF, FXDNR, FSSXDMCJTK;
-  rtl::Currency FJMSE;
-  std::string FSSXDDM, FSSXDTK, FSSXDJMSXDM, FSSXDJMXZDM;
+  std::string FXDNR, FSSXDMCJTK, FSSXDDM, FSSXDTK, FSSXDJMSXDM, FSSXDJMXZDM;
 };
 
 // ---------------------------------------------------------------- lists
@@ -280,9 +276,12 @@ class TJMXXManager : public TBusinessObject, public virtual IJMXXManager {
   void DoGetJMSXCodeList(IJMSXItems* items, IStringList* names, std::string& codes);
   void DoGetSSXDCodeList(ISSXDItems* items, IStringList* names, std::string& codes);
 
-  // The state of the work tables for the open agent and month sdyf.
-  enum class TWorkTables { Missing, Current, Stale };
-  TWorkTables CheckWorkTables(const std::string& sdyf, bool treaty);
+  // Whether a load of month sdyf reads the work tables: they are those of
+  // the open agent and the month. Otherwise result is the load's answer: 0
+  // (an empty list) when the register is switched off or the work table was
+  // never made, -1 (and the reason) for work tables of another agent or
+  // month, or of none.
+  bool WorkTablesReady(const std::string& sdyf, bool treaty, int32_t& result);
 
  private:
   // A detected failure: code 1 and the text on the error object.
@@ -295,6 +294,12 @@ class TJMXXManager : public TBusinessObject, public virtual IJMXXManager {
                      const std::string& bblb, IProgressView* progress);
   int32_t DoLoadNeedDelJMSX(const char* table, const char* failText, const std::string& sdyf,
                             IPtr<IJMSXItems>& items, IProgressView* progress);
+  // Opens sql and reads its rows into items; openFail or readFail (when
+  // given) on the error object when that step fails.
+  int32_t ReadJMSX(const std::string& sql, const char* openFail, const char* readFail,
+                   IPtr<IJMSXItems>& items, IProgressView* progress);
+  int32_t ReadSSXD(const std::string& sql, const char* openFail, const char* readFail,
+                   IPtr<ISSXDItems>& items, IProgressView* progress);
   // Fills the loaded template; ExportObjects saves it whatever happens.
   int32_t DoExportObjects(IExcelCells& workbook, IJMSXItems* jmsxItems, ISSXDItems* ssxdItems,
                           const std::string& bblb);

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "frame/f_DBIntf.h"
+#include "frame/f_ListIntf.h"
 
 namespace tax::jmxx {
 
@@ -18,5 +21,9 @@ IPtr<IDBQuery> OpenQuery(const std::string& sql);
 // Where a reduction row of income item sdxm is stored: TSHYJMSXB for
 // special-industry wages, KJSDSJMSXB for every other item.
 std::string ReductionTable(const std::string& sdxm);
+// A new host string list holding entries. Raises when the host makes none.
+IPtr<IStringList> NewStringList(std::initializer_list<const char*> entries = {});
+// The combinations of a code list (DoGetJMSXCodeList), one per line.
+std::vector<std::string> CodeLines(const std::string& codes);
 
 }  // namespace tax::jmxx

@@ -20,16 +20,6 @@ namespace {
 
 const char* const kCRLF = "\r\n";
 
-IPtr<IStringList> NewStringList(std::initializer_list<const char*> entries = {}) {
-  IPtr<IListService> lists;
-  GetListService(lists);
-  IPtr<IStringList> list;
-  if (!lists || lists->NewStringList(list) != 0 || !list)
-    throw rtl::Exception("创建字符串列表失败。");
-  for (const char* e : entries) list->Add(e);
-  return list;
-}
-
 // The value of a name for a row: its own published property, else its
 // taxpayer's. False when neither publishes the name.
 template <class IRow>
@@ -77,16 +67,6 @@ void CodeList(IList* items, IStringList* names, std::string& codes) {
   for (const std::string& k : keys) codes += k + kCRLF;
 }
 
-// The lines of a code list.
-std::vector<std::string> CodeLines(const std::string& codes) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t at; (at = codes.find(kCRLF, from)) != std::string::npos; from = at + 2)
-    lines.push_back(codes.substr(from, at - from));
-  if (from < codes.size()) lines.push_back(codes.substr(from));
-  return lines;
-}
-
 // The parts of one combination, cut at "|".
 std::vector<std::string> Parts(const std::string& line, int32_t count) {
   IPtr<IBaseFuncs> funcs;
@@ -125,7 +105,43 @@ std::string NextMonth(const std::string& month) {
   return rtl::Format("%04d01", {year + 1});
 }
 
+// The lines of one totals operation: the rows that load reads, one line per
+// combination of names, made by lineOf from the rows and the combination's
+// parts.
+template <class IRow, class IList, class Load, class LineOf>
+int32_t TotalLines(IPtr<IStringList>& lines, Load load, std::initializer_list<const char*> names,
+                   LineOf lineOf) {
+  if (!lines) lines = jmxx::NewStringList();
+  lines->Clear();
+  IPtr<IList> rows;
+  if (load(rows) != 0) return -1;
+  std::string codes;
+  CodeList<IRow>(rows.Get(), jmxx::NewStringList(names).Get(), codes);
+  for (const std::string& line : jmxx::CodeLines(codes))
+    lines->Add(lineOf(rows.Get(), Parts(line, static_cast<int32_t>(names.size()))));
+  return 0;
+}
+
 }  // namespace
+
+IPtr<IStringList> jmxx::NewStringList(std::initializer_list<const char*> entries) {
+  IPtr<IListService> lists;
+  GetListService(lists);
+  IPtr<IStringList> list;
+  if (!lists || lists->NewStringList(list) != 0 || !list)
+    throw rtl::Exception("创建字符串列表失败。");
+  for (const char* e : entries) list->Add(e);
+  return list;
+}
+
+std::vector<std::string> jmxx::CodeLines(const std::string& codes) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at; (at = codes.find(kCRLF, from)) != std::string::npos; from = at + 2)
+    lines.push_back(codes.substr(from, at - from));
+  if (from < codes.size()) lines.push_back(codes.substr(from));
+  return lines;
+}
 
 void TJMXXManager::DoGetJMSXCodeList(IJMSXItems* items, IStringList* names, std::string& codes) {
   CodeList<IJMSXItem>(items, names, codes);
@@ -137,69 +153,52 @@ void TJMXXManager::DoGetSSXDCodeList(ISSXDItems* items, IStringList* names, std:
 
 int32_t TJMXXManager::JMSXHJ(const std::string& sdyf, IPtr<IStringList>& lines,
                              const std::string& bblb) {
-  return GuardedOp("TJMXXManager.JMSXHJ", FErrorInfo.Get(), [&]() -> int32_t {
-    if (!lines) lines = NewStringList();
-    lines->Clear();
-    IPtr<IJMSXItems> rows;
-    if (LoadAllJMSX(sdyf, rows, bblb, nullptr) != 0) return -1;
-    std::string codes;
-    DoGetJMSXCodeList(rows.Get(), NewStringList({"JMSX", "JMXZ"}).Get(), codes);
-    for (const std::string& line : CodeLines(codes)) {
-      const std::vector<std::string> p = Parts(line, 2);
-      int32_t count = 0;
-      rtl::Currency sum;
-      rows->GetTotal(p[0], p[1], count, sum);
-      // The blank after "JMSEHJ=" is part of the line as the declaration reads it.
-      lines->Add("JMSXDM=" + p[0] + ";JMXZDM=" + p[1] + ";JMRS=" + std::to_string(count) +
-                 ";JMSEHJ= " + Amount(sum) + ";");
-    }
-    return 0;
+  return GuardedOp("TJMXXManager.JMSXHJ", FErrorInfo.Get(), [&] {
+    return TotalLines<IJMSXItem, IJMSXItems>(
+        lines, [&](IPtr<IJMSXItems>& rows) { return LoadAllJMSX(sdyf, rows, bblb, nullptr); },
+        {"JMSX", "JMXZ"},
+        [](IJMSXItems* rows, const std::vector<std::string>& p) {
+          int32_t count = 0;
+          rtl::Currency sum;
+          rows->GetTotal(p[0], p[1], count, sum);
+          // The blank after "JMSEHJ=" is part of the line as the declaration reads it.
+          return "JMSXDM=" + p[0] + ";JMXZDM=" + p[1] + ";JMRS=" + std::to_string(count) +
+                 ";JMSEHJ= " + Amount(sum) + ";";
+        });
   });
 }
 
 int32_t TJMXXManager::SSXDHJ(const std::string& sdyf, IPtr<IStringList>& lines,
                              const std::string& bblb) {
-  return GuardedOp("TJMXXManager.SSXDHJ", FErrorInfo.Get(), [&]() -> int32_t {
-    if (!lines) lines = NewStringList();
-    lines->Clear();
-    IPtr<ISSXDItems> rows;
-    if (LoadAllSSXD(sdyf, rows, bblb, nullptr) != 0) return -1;
-    std::string codes;
+  return GuardedOp("TJMXXManager.SSXDHJ", FErrorInfo.Get(), [&] {
     // GJ is the nationality of the row's taxpayer.
-    DoGetSSXDCodeList(rows.Get(), NewStringList({"XDNR", "GJ", "SSXDMCJTK"}).Get(), codes);
-    for (const std::string& line : CodeLines(codes)) {
-      const std::vector<std::string> p = Parts(line, 3);
-      int32_t count = 0;
-      rtl::Currency sum;
-      rows->GetTotal(p[0], p[1], p[2], count, sum);
-      lines->Add("XDNRDM=" + p[0] + ";XDGJDM=" + p[1] + ";SSXDMCJTK=" + p[2] +
-                 ";JMRS=" + std::to_string(count) + ";JMSEHJ=" + Amount(sum) + ";");
-    }
-    return 0;
+    return TotalLines<ISSXDItem, ISSXDItems>(
+        lines, [&](IPtr<ISSXDItems>& rows) { return LoadAllSSXD(sdyf, rows, bblb, nullptr); },
+        {"XDNR", "GJ", "SSXDMCJTK"},
+        [](ISSXDItems* rows, const std::vector<std::string>& p) {
+          int32_t count = 0;
+          rtl::Currency sum;
+          rows->GetTotal(p[0], p[1], p[2], count, sum);
+          return "XDNRDM=" + p[0] + ";XDGJDM=" + p[1] + ";SSXDMCJTK=" + p[2] +
+                 ";JMRS=" + std::to_string(count) + ";JMSEHJ=" + Amount(sum) + ";";
+        });
   });
 }
 
 int32_t TJMXXManager::SSXDHJ_SJ(const std::string& sdyf, IPtr<IStringList>& lines,
                                 const std::string& bblb) {
-  return GuardedOp("TJMXXManager.SSXDHJ_SJ", FErrorInfo.Get(), [&]() -> int32_t {
-    if (!lines) lines = NewStringList();
-    lines->Clear();
-    IPtr<ISSXDItems> rows;
-    if (LoadAllSSXD(sdyf, rows, bblb, nullptr) != 0) return -1;
-    std::string codes;
-    DoGetSSXDCodeList(rows.Get(),
-                      NewStringList({"XDNR", "SSXDDM", "SSXDTK", "SSXDJMSXDM", "SSXDJMXZDM"}).Get(),
-                      codes);
-    for (const std::string& line : CodeLines(codes)) {
-      const std::vector<std::string> p = Parts(line, 5);
-      int32_t count = 0;
-      rtl::Currency sum;
-      rows->GetTotalSJ(p[0], p[1], p[2], p[3], p[4], count, sum);
-      lines->Add("XDNRDM=" + p[0] + ";SSXDDM=" + p[1] + ";SSXDTK=" + p[2] + ";SSXDJMSXDM=" + p[3] +
+  return GuardedOp("TJMXXManager.SSXDHJ_SJ", FErrorInfo.Get(), [&] {
+    return TotalLines<ISSXDItem, ISSXDItems>(
+        lines, [&](IPtr<ISSXDItems>& rows) { return LoadAllSSXD(sdyf, rows, bblb, nullptr); },
+        {"XDNR", "SSXDDM", "SSXDTK", "SSXDJMSXDM", "SSXDJMXZDM"},
+        [](ISSXDItems* rows, const std::vector<std::string>& p) {
+          int32_t count = 0;
+          rtl::Currency sum;
+          rows->GetTotalSJ(p[0], p[1], p[2], p[3], p[4], count, sum);
+          return "XDNRDM=" + p[0] + ";SSXDDM=" + p[1] + ";SSXDTK=" + p[2] + ";SSXDJMSXDM=" + p[3] +
                  ";SSXDJMXZDM=" + p[4] + ";JMRS=" + std::to_string(count) +
-                 ";JMSEHJ=" + Amount(sum) + ";");
-    }
-    return 0;
+                 ";JMSEHJ=" + Amount(sum) + ";";
+        });
   });
 }
 
@@ -242,7 +241,7 @@ bool TJMXXManager::CheckFilled(const std::string& sdyf, const std::string& bblb)
 void TJMXXManager::JMXXSDYFList(IPtr<IStringList>& months) {
   months = nullptr;
   GuardedOp("TJMXXManager.JMXXSDYFList", FErrorInfo.Get(), [&]() -> int32_t {
-    months = NewStringList();
+    months = jmxx::NewStringList();
     IPtr<IDBQuery> query =
         jmxx::OpenQuery("SELECT max(SDYF) AS MAXSDYF, min(SDYF) AS MINSDYF FROM SBZB");
     if (!query) {

@@ -646,38 +646,41 @@ bool ZipParts(const std::vector<std::pair<std::string, const std::string*>>& par
 
 }  // namespace
 
-bool ReadXlsxMerges(const std::string& bytes, std::vector<TMergedRange>& merges,
-                    std::string& error) {
+namespace {
+
+// The first sheet of the package parsed, at most limit bytes of it.
+bool ParseFirstSheet(const std::string& bytes, uint64_t limit, pugi::xml_document& doc,
+                     std::string& sheet, std::string& error) {
   TPackage pkg;
-  std::string workbook, sheet, xml;
+  std::string workbook, xml;
   bool found = false;
   if (!pkg.Open(bytes, error) || !FirstSheet(pkg, workbook, sheet, error) ||
-      !pkg.Read(sheet, kMaxXlsxPartBytes, xml, found, error))
+      !pkg.Read(sheet, limit, xml, found, error))
     return false;
-  pugi::xml_document doc;
   if (!found) error = "the workbook's first sheet " + sheet + " is missing";
-  return found && ParseXml(xml, sheet, doc, error) && ReadMerges(doc, merges, error);
+  return found && ParseXml(xml, sheet, doc, error);
+}
+
+}  // namespace
+
+bool ReadXlsxMerges(const std::string& bytes, std::vector<TMergedRange>& merges,
+                    std::string& error) {
+  pugi::xml_document doc;
+  std::string sheet;
+  return ParseFirstSheet(bytes, kMaxXlsxPartBytes, doc, sheet, error) &&
+         ReadMerges(doc, merges, error);
 }
 
 bool TXlsxTemplate::Load(std::string bytes, std::vector<TMergedRange>& merges, std::string& error) {
   bytes_.clear();
   ops_.clear();
+  pugi::xml_document doc;
   std::string sheet;
-  {
-    TPackage pkg;
-    std::string workbook, xml;
-    bool found = false;
-    if (!pkg.Open(bytes, error) || !FirstSheet(pkg, workbook, sheet, error) ||
-        !pkg.Read(sheet, kMaxTemplateSheetBytes, xml, found, error))
-      return false;
-    pugi::xml_document doc;
-    if (!found) error = "the workbook's first sheet " + sheet + " is missing";
-    if (!found || !ParseXml(xml, sheet, doc, error)) return false;
-    TSheetRows rows;
-    if (!rows.Init(doc, error) || !ReadMerges(doc, merges, error)) return false;
-  }
+  TSheetRows rows;
+  if (!ParseFirstSheet(bytes, kMaxTemplateSheetBytes, doc, sheet, error) ||
+      !rows.Init(doc, error) || !ReadMerges(doc, merges, error))
+    return false;
   bytes_ = std::move(bytes);
-  sheetPart_ = sheet;
   return true;
 }
 

@@ -61,7 +61,6 @@ class TXlsxTemplate {
     int32_t count;
   };
   std::string bytes_;
-  std::string sheetPart_;
   std::vector<TRowOp> ops_;
 };
 

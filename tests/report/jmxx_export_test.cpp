@@ -20,6 +20,17 @@ struct TReadBack {
   std::string Text(int32_t col, int32_t row) const { return sheet->GetText(col, row); }
 };
 
+// The texts of the given columns in count rows from first on.
+std::vector<std::vector<std::string>> Lines(const TReadBack& out, int32_t first, size_t count,
+                                            const std::vector<int32_t>& cols) {
+  std::vector<std::vector<std::string>> lines;
+  for (size_t i = 0; i < count; ++i) {
+    lines.emplace_back();
+    for (int32_t c : cols) lines.back().push_back(out.Text(c, first + static_cast<int32_t>(i)));
+  }
+  return lines;
+}
+
 class JMXXExportTest : public JMXXTest {
  protected:
   // Three reduction rows of two matters and two treaty rows of one treaty.
@@ -99,12 +110,7 @@ TEST_F(JMXXExportTest, TheTemplateGetsHeadingSummaryDetailLinesMergesAndTotals) 
       {"2", "其他", "", "", "1", "5.00"},
       {"3", "税收协定", "特许权使用费", "中美税收协定第12条", "2", "300.00"},
       {"合计", "", "", "", "5", "425.50"}};
-  for (size_t i = 0; i < summary.size(); ++i) {
-    const int32_t r = 7 + static_cast<int32_t>(i);
-    const std::vector<std::string> got = {out.Text(1, r), out.Text(2, r), out.Text(3, r),
-                                          out.Text(4, r), out.Text(8, r), out.Text(9, r)};
-    EXPECT_EQ(got, summary[i]) << "summary row " << r;
-  }
+  EXPECT_EQ(Lines(out, 7, summary.size(), {1, 2, 3, 4, 8, 9}), summary);
   EXPECT_EQ(out.Text(0, 5), "减免事项汇总");
   EXPECT_EQ(out.Text(1, 5), "序号");
 
@@ -116,12 +122,7 @@ TEST_F(JMXXExportTest, TheTemplateGetsHeadingSummaryDetailLinesMergesAndTotals) 
       {"3", "李娜", "居民身份证", "310101199011110041", "其他", "5.00"},
       {"4", "Patrick O'Brien", "外国护照", "P12345678", "特许权使用费按协定税率征税", "100.00"},
       {"5", "山田太郎", "外国护照", "TK9876543", "特许权使用费按协定税率征税", "200.00"}};
-  for (size_t i = 0; i < details.size(); ++i) {
-    const int32_t r = 13 + static_cast<int32_t>(i);
-    const std::vector<std::string> got = {out.Text(1, r), out.Text(2, r), out.Text(3, r),
-                                          out.Text(4, r), out.Text(6, r), out.Text(9, r)};
-    EXPECT_EQ(got, details[i]) << "detail row " << r;
-  }
+  EXPECT_EQ(Lines(out, 13, details.size(), {1, 2, 3, 4, 6, 9}), details);
   // The sample lines are gone; what followed the table moved with it.
   EXPECT_EQ(out.Text(1, 18), "");
   EXPECT_EQ(out.Text(0, 19).rfind("谨声明", 0), 0u) << out.Text(0, 19);
