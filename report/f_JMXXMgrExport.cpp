@@ -121,6 +121,25 @@ std::string PeriodLine(const std::string& sdyf, const std::string& bblb) {
          "金额单位：人民币元（列至角分）";
 }
 
+// The detail lines of count rows from row first on, each inserted before the
+// sample line: serial number, taxpayer, the text of textOf and the amount.
+template <class IRow, class IList, class TextOf>
+void PutDetails(TExportSheet& sheet, IList* items, int32_t count, int32_t first, TextOf textOf) {
+  for (int32_t i = 0; i < count; ++i) {
+    IPtr<IRow> row;
+    items->GetItem(i, row);
+    const int32_t r = first + i;
+    sheet.NewLine(r, {{4, 5}, {6, 8}});
+    sheet.PutNumber(1, r, r - kDetailRow + 1);
+    if (!row) continue;
+    IPtr<INsrItem> nsr;
+    row->GetNsrItem(nsr);
+    sheet.PutTaxpayer(r, nsr.Get());
+    sheet.Put(6, r, textOf(row.Get()));
+    sheet.PutAmount(9, r, row->GetJMSE());
+  }
+}
+
 template <class IList>
 int32_t CountOf(IList* items) {
   return items ? items->GetCount() : 0;
@@ -194,34 +213,12 @@ int32_t TJMXXManager::DoExportObjects(IExcelCells& workbook, IJMSXItems* jmsxIte
 
   // Detail lines, each inserted before the sample line; the treaty lines
   // number on from the reduction lines.
-  for (int32_t i = 0; i < reductions; ++i) {
-    IPtr<IJMSXItem> row;
-    jmsxItems->GetItem(i, row);
-    const int32_t r = kDetailRow + i;
-    sheet.NewLine(r, {{4, 5}, {6, 8}});
-    sheet.PutNumber(1, r, r - kDetailRow + 1);
-    if (!row) continue;
-    IPtr<INsrItem> nsr;
-    row->GetNsrItem(nsr);
-    sheet.PutTaxpayer(r, nsr.Get());
-    sheet.Put(6, r, sheet.Dict().GetJMSXName(row->GetJMSX()));
-    sheet.PutAmount(9, r, row->GetJMSE());
-  }
-  for (int32_t i = 0; i < treaties; ++i) {
-    IPtr<ISSXDItem> row;
-    ssxdItems->GetItem(i, row);
-    const int32_t r = reductions + kDetailRow + i;
-    sheet.NewLine(r, {{4, 5}, {6, 8}});
-    sheet.PutNumber(1, r, r - kDetailRow + 1);
-    if (!row) continue;
-    IPtr<INsrItem> nsr;
-    row->GetNsrItem(nsr);
-    sheet.PutTaxpayer(r, nsr.Get());
-    sheet.Put(6, r,
-              freeText ? row->GetSSXDMCJTK()
-                       : sheet.Dict().GetSSXDJMSXName(row->GetXDNR(), row->GetSSXDJMSXDM()));
-    sheet.PutAmount(9, r, row->GetJMSE());
-  }
+  PutDetails<IJMSXItem>(sheet, jmsxItems, reductions, kDetailRow,
+                        [&](IJMSXItem* row) { return sheet.Dict().GetJMSXName(row->GetJMSX()); });
+  PutDetails<ISSXDItem>(sheet, ssxdItems, treaties, kDetailRow + reductions, [&](ISSXDItem* row) {
+    return freeText ? row->GetSSXDMCJTK()
+                    : sheet.Dict().GetSSXDJMSXName(row->GetXDNR(), row->GetSSXDJMSXDM());
+  });
   const int32_t detailSample = kDetailRow + reductions + treaties;
   workbook.DeleteRows(detailSample, detailSample);
 
