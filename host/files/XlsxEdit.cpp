@@ -475,7 +475,7 @@ class TSheetRows {
 
   static void SetRef(pugi::xml_node n, const std::string& value, const char* name = "r") {
     pugi::xml_attribute a = AttrOf(n, name);
-    if (!a) a = n.append_attribute(name);
+    if (!a) a = n.prepend_attribute(name);
     a = value.c_str();
   }
   static int32_t ColOf(const pugi::xml_node& c) {

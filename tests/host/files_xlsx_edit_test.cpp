@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <tuple>
@@ -163,6 +164,59 @@ TEST_F(XlsxEditTest, DeletedRowsTakeTheirMergesAlongAndLaterMergesWin) {
   EXPECT_EQ(sheet->GetText(2, 0), "右");
   EXPECT_EQ(sheet->GetText(0, 2), "声明");
   EXPECT_EQ(sheet->GetText(0, 1), "");
+}
+
+TEST_F(XlsxEditTest, PrefixedPartsAndRowsWithoutReferencesAreEdited) {
+  // A sheet whose elements carry a prefix, rows and cells without their
+  // references, a shared string and a calculation chain.
+  const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::map<std::string, std::string> parts = {
+      {"[Content_Types].xml",
+       "<Types><Override PartName=\"/xl/calcChain.xml\" ContentType=\"x\"/></Types>"},
+      {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                          "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+      {"xl/workbook.xml", "<x:workbook xmlns:x=\"" + ns + "\" xmlns:r=\"" + rel +
+                              "\"><x:sheets><x:sheet name=\"S\" sheetId=\"1\" "
+                              "r:id=\"rId1\"/></x:sheets></x:workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+           "/worksheet\" Target=\"worksheets/s.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel +
+           "/sharedStrings\" Target=\"strings.xml\"/><Relationship Id=\"rId3\" Type=\"" + rel +
+           "/calcChain\" Target=\"calcChain.xml\"/></Relationships>"},
+      {"xl/strings.xml", "<x:sst xmlns:x=\"" + ns + "\"><x:si><x:t>共享</x:t></x:si></x:sst>"},
+      {"xl/calcChain.xml", "<calcChain/>"},
+      {"xl/worksheets/s.xml",
+       "<x:worksheet xmlns:x=\"" + ns +
+           "\"><x:sheetData><x:row><x:c t=\"s\" s=\"1\"><x:v>0</x:v>"
+           "</x:c><x:c><x:v>7</x:v></x:c></x:row><x:row><x:c t=\"inlineStr\"><x:is><x:t>二"
+           "</x:t></x:is></x:c></x:row></x:sheetData><x:mergeCells><x:mergeCell ref=\"A2:B2\"/>"
+           "</x:mergeCells></x:worksheet>"}};
+  const std::string file = (dir / "prefixed.xlsx").string();
+  int err = 0;
+  zip_t* za = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  ASSERT_TRUE(za);
+  for (const auto& [name, text] : parts)
+    zip_file_add(za, name.c_str(), zip_source_buffer(za, text.data(), text.size(), 0), 0);
+  ASSERT_EQ(zip_close(za), 0);
+
+  tax::IExcelCells& wb = Load(file);
+  EXPECT_EQ(Merges(), (std::set<TMerge>{{0, 1, 1, 1}}));
+  wb.InsertRows(0, 1);
+  sheet->SetText(1, 0, "新");
+  const std::string out = (dir / "out.xlsx").string();
+  ASSERT_TRUE(service->SaveToFile(out)) << service->GetLastError();
+  const std::string xml = Part(out, "xl/worksheets/s.xml");
+  EXPECT_NE(xml.find("<x:c r=\"A2\" t=\"s\" s=\"1\"><x:v>0</x:v></x:c>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<x:mergeCell ref=\"A3:B3\"/>"), std::string::npos) << xml;
+  EXPECT_EQ(Part(out, "xl/calcChain.xml"), "");
+  EXPECT_EQ(Part(out, "[Content_Types].xml").find("calcChain"), std::string::npos);
+  EXPECT_EQ(Part(out, "xl/_rels/workbook.xml.rels").find("calcChain"), std::string::npos);
+  Load(out);
+  EXPECT_EQ(sheet->GetText(1, 0), "新");
+  EXPECT_EQ(sheet->GetText(0, 1), "共享");
+  EXPECT_EQ(sheet->GetText(1, 1), "7");
+  EXPECT_EQ(sheet->GetText(0, 2), "二");
 }
 
 TEST_F(XlsxEditTest, TextsTheXmlCannotHoldAsSuchAreEscaped) {
