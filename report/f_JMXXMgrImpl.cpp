@@ -323,8 +323,9 @@ rtl::Currency Money(const IPtr<IDBField>& f) {
 }
 
 // Walks the rows of an open query with the progress view running: rowFn
-// makes the row object of each query row (null to leave the row out) and the
-// walk appends it to the list.
+// makes the row object of a query row with its own values, the walk adds the
+// key and the taxpayer and appends it to the list. A row whose taxpayer the
+// agent does not have, or without a record-id column, is left out.
 template <class IRow, class IList, class RowFn>
 void ReadRows(IDBQuery* query, IList* items, IProgressView* progress, const char* text,
               RowFn rowFn) {
