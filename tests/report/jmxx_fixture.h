@@ -43,16 +43,6 @@ class JMXXTest : public ::testing::Test {
     ASSERT_TRUE(host::RunScriptFiles(session.Database(), sampleDir, error)) << error;
     ASSERT_TRUE(session.OpenAgent(1, error)) << error;
     ASSERT_TRUE(session.OpenMonth("202403", "202404", error)) << error;
-    // Category tables that other units of the host may not have yet: the
-    // columns the work tables read.
-    for (const char* table : {"NJLQB", "TSHYGZXJB"})
-      Exec(std::string("CREATE TABLE IF NOT EXISTS ") + table +
-           " (KJYWRID INTEGER, NSRID TEXT, SDXM TEXT, SDYF TEXT, CBBZ INTEGER DEFAULT 0, "
-           "JMSE MONEY DEFAULT 0)");
-    Exec(
-        "CREATE TABLE IF NOT EXISTS FGZXJB (KJYWRID INTEGER, WYID TEXT, NSRID TEXT, SDXM TEXT, "
-        "SDYF TEXT, CBBZ INTEGER DEFAULT 0, JMSE MONEY DEFAULT 0, YNSSDE MONEY DEFAULT 0, "
-        "SL REAL DEFAULT 0)");
     ModuleLoad();
     ServicesInit("SERVICEDLL=/opt/libtaxitems.so;");
     IPtr<IInterface> made;
