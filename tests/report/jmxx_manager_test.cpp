@@ -157,18 +157,18 @@ TEST_F(JMXXManagerTest, TheCleanUpDeletesOnlyTheMonthsObsoleteRowsOfTheAgent) {
   StoredJMSX("TSHYJMSXB", "1003", "0106", "99", "0001039901");  // no such record
   StoredJMSX("KJSDSJMSXB", "1002", "0101", "01", "0001031001", "202403", "", "2");  // agent 2
   StoredJMSX("KJSDSJMSXB", "1002", "0101", "01", "0001031001", "202402");           // another month
-  Insert("SSXDSXB", {{"KJYWRID", "1"},
-                     {"NSRID", "1003"},
-                     {"SDYF", "202403"},
-                     {"SDXM", "0701"},
-                     {"FGZXJID", "W-LX"},
-                     {"XDNRDM", "2"}});  // taxed at 20 %: no treaty row
-  Insert("SSXDSXB", {{"KJYWRID", "1"},
-                     {"NSRID", "1007"},
-                     {"SDYF", "202403"},
-                     {"SDXM", "0601"},
-                     {"FGZXJID", "W-TX"},
-                     {"XDNRDM", "3"}});
+  InsertRow("SSXDSXB", {{"KJYWRID", "1"},
+                        {"NSRID", "1003"},
+                        {"SDYF", "202403"},
+                        {"SDXM", "0701"},
+                        {"FGZXJID", "W-LX"},
+                        {"XDNRDM", "2"}});  // taxed at 20 %: no treaty row
+  InsertRow("SSXDSXB", {{"KJYWRID", "1"},
+                        {"NSRID", "1007"},
+                        {"SDYF", "202403"},
+                        {"SDXM", "0601"},
+                        {"FGZXJID", "W-TX"},
+                        {"XDNRDM", "3"}});
 
   IPtr<IJMSXItems> obsolete;
   ASSERT_EQ(mgr->LoadNeedDelJMSX("202403", obsolete, "", nullptr), 0) << Error();
