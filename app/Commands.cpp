@@ -20,6 +20,9 @@ const std::vector<Command>& Commands() {
       {"import", "import one category's records from a text file or spreadsheet", &SetupImport},
       {"export", "export one category's records of a month to a spreadsheet or text file",
        &SetupExport},
+      {"reductions",
+       "the reduction and treaty matters of a month: list, fill in, check and export them",
+       &SetupReductions},
   };
   return commands;
 }

@@ -8,6 +8,7 @@
 #include "categories/f_XSGMgrImpl.h"
 #include "core/f_TaxImpl.h"
 #include "core/f_TaxPublic.h"
+#include "report/f_JMXXMgrImpl.h"
 
 namespace tax {
 
@@ -23,7 +24,8 @@ void ModuleLoad() {
   XSGMgrImplUnitLoad();
   // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
   TaxImplUnitLoad();
-  // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
+  JMXXMgrImplUnitLoad();
+  // f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
 }
 
 void ModuleUnload() {
