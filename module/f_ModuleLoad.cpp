@@ -9,6 +9,7 @@
 #include "core/f_TaxImpl.h"
 #include "core/f_TaxPublic.h"
 #include "report/f_JMXXMgrImpl.h"
+#include "report/f_SYJKBXMgrImpl.h"
 
 namespace tax {
 
@@ -25,7 +26,8 @@ void ModuleLoad() {
   // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
   TaxImplUnitLoad();
   JMXXMgrImplUnitLoad();
-  // f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
+  // f_VKGXHLCompImpl, f_VKGXHLTaxImpl go here.
+  SYJKBXMgrImplUnitLoad();
 }
 
 void ModuleUnload() {

@@ -19,6 +19,7 @@ namespace tax {
 
 struct IDBCommand;
 struct IDBQuery;
+struct IFileCells;
 struct IStringList;
 
 // Report codes of the register's rows.
