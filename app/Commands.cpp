@@ -23,6 +23,8 @@ const std::vector<Command>& Commands() {
       {"reductions",
        "the reduction and treaty matters of a month: list, fill in, check and export them",
        &SetupReductions},
+      {"insurance", "list, import, export, print and check a month's commercial health insurance rows",
+       &SetupInsurance},
   };
   return commands;
 }

@@ -74,5 +74,6 @@ CommandRun SetupCalc(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupImport(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupExport(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupReductions(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupInsurance(CLI::App& sub, GlobalOptions& options);
 
 }  // namespace app
