@@ -16,15 +16,16 @@ const std::vector<Command>& Commands() {
        &SetupCarryOver},
       {"set-column", "set or change one column of the open month's records", &SetupSetColumn},
       {"print", "print one category's records of a month to a PDF file", &SetupPrint},
+      {"reductions",
+       "the reduction and treaty matters of a month: list, fill in, check and export them",
+       &SetupReductions},
+      {"insurance",
+       "a month's commercial health insurance rows: list, import, export, print and check them",
+       &SetupInsurance},
       {"calc", "compute one record of a category from property texts and check it", &SetupCalc},
       {"import", "import one category's records from a text file or spreadsheet", &SetupImport},
       {"export", "export one category's records of a month to a spreadsheet or text file",
        &SetupExport},
-      {"reductions",
-       "the reduction and treaty matters of a month: list, fill in, check and export them",
-       &SetupReductions},
-      {"insurance", "list, import, export, print and check a month's commercial health insurance rows",
-       &SetupInsurance},
   };
   return commands;
 }

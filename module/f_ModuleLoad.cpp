@@ -26,7 +26,7 @@ void ModuleLoad() {
   // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
   TaxImplUnitLoad();
   JMXXMgrImplUnitLoad();
-  // f_VKGXHLCompImpl, f_VKGXHLTaxImpl go here.
+  // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
   SYJKBXMgrImplUnitLoad();
 }
 

@@ -144,8 +144,8 @@ bool THostExcelService::LoadFromFile(const std::string& fileName) {
     error_ = fileName + ": " + error_;
     return false;
   }
-  workbook_->Grid().Swap(grid);
   if (expected == TWorkbookFormat::Xlsx) workbook_->KeepTemplate(std::move(bytes));
+  workbook_->Grid().Swap(grid);
   error_.clear();
   return true;
 }

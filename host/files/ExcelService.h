@@ -32,13 +32,13 @@ class THostWorkbook : public tax::TInterfacedObject, public virtual tax::IExcelC
                 int32_t& row2) override;
 
   void Clear();
+  TCellGrid& Grid() { return sheet_->Grid(); }
+  const TSheetLayout& Layout() const { return layout_; }
   // Keeps an .xlsx file just read for editing (XlsxEdit.h), with its merged
   // ranges; a file that cannot be kept is saved as a new workbook.
   void KeepTemplate(std::string bytes);
   // The kept file edited, else a new workbook of the grid.
   bool Save(const std::string& fileName, std::string& error);
-  TCellGrid& Grid() { return sheet_->Grid(); }
-  const TSheetLayout& Layout() const { return layout_; }
 
  private:
   tax::IPtr<THostFileCells> sheet_;

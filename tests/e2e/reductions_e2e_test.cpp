@@ -28,13 +28,8 @@ class ReductionsE2ETest : public ::testing::Test {
     host::Host h(options);
     h.StartSession();
     // Two equal reductions of 1001's wages, one of 1002's, and a royalty of
-    // 1006 taxed at a treaty rate; the category tables the host may not
-    // have yet get the columns the work tables read.
+    // 1006 taxed at a treaty rate.
     const std::string sql =
-        "CREATE TABLE IF NOT EXISTS NJLQB (KJYWRID INTEGER, NSRID TEXT, SDXM TEXT, SDYF TEXT, "
-        "JMSE REAL DEFAULT 0);"
-        "CREATE TABLE IF NOT EXISTS TSHYGZXJB (KJYWRID INTEGER, NSRID TEXT, SDXM TEXT, SDYF "
-        "TEXT, JMSE REAL DEFAULT 0);"
         "INSERT INTO ZCGZXJMXB (KJYWRID, NSRID, SDXM, SDYF, JMSE) VALUES "
         "(1, '1001', '0101', '202403', 25), (1, '1001', '0101', '202403', 25), "
         "(1, '1002', '0101', '202403', 12.5);"

@@ -45,16 +45,16 @@ class JMXXExportTest : public JMXXTest {
     StoredJMSX("KJSDSJMSXB", "1002", "0101", "01", "0001031002");
     StoredJMSX("KJSDSJMSXB", "1003", "0103", "99", "0001039901");
     for (const char* id : {"W1", "W2"})
-      Insert("SSXDSXB", {{"KJYWRID", "1"},
-                         {"NSRID", id == std::string("W1") ? "1006" : "1007"},
-                         {"SDYF", "202403"},
-                         {"SDXM", "0601"},
-                         {"FGZXJID", id},
-                         {"XDNRDM", "3"},
-                         {"SSXDMCJTK", "中美协定第十二条"},
-                         {"SSXDDM", "840"},
-                         {"SSXDTK", "第12条"},
-                         {"SSXDJMSXDM", "01"}});
+      InsertRow("SSXDSXB", {{"KJYWRID", "1"},
+                            {"NSRID", id == std::string("W1") ? "1006" : "1007"},
+                            {"SDYF", "202403"},
+                            {"SDXM", "0601"},
+                            {"FGZXJID", id},
+                            {"XDNRDM", "3"},
+                            {"SSXDMCJTK", "中美协定第十二条"},
+                            {"SSXDDM", "840"},
+                            {"SSXDTK", "第12条"},
+                            {"SSXDJMSXDM", "01"}});
     reductions = AllJMSX();
     treaties = AllSSXD();
     ASSERT_EQ(reductions->GetCount(), 3);

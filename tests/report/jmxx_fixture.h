@@ -1,77 +1,40 @@
-// The reduction-matter tests' host: a real host on a temporary folder with a
-// fresh SQLite file (the host's schema, the sample agent and its taxpayers),
-// month 202403 open, the module loaded and started; the manager is made by
-// the host's factory through the module's service registry.
+// The reduction-matter tests' host: the wage managers' test host (a real
+// host on a temporary folder with a fresh SQLite file, the sample agent and
+// its taxpayers, month 202403 open, the module started); the manager is made
+// by the host's factory through the module's service registry.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "frame/f_DBIntf.h"
-#include "frame/f_DebugImpl.h"
-#include "frame/f_ServiceImpl.h"
-#include "host/core/Host.h"
-#include "host/core/ServiceFactory.h"
-#include "host/global/GlobalAccess.h"
-#include "host/global/Schema.h"
-#include "host/global/Sql.h"
-#include "module/f_ModuleLoad.h"
 #include "report/f_JMXXMgrIntf.h"
+#include "tests/categories/mgr_wage_fixture.h"
 
 namespace tax::testing {
 
-// Column texts of one row to insert; every value goes in as a literal.
-using TRow = std::vector<std::pair<std::string, std::string>>;
-
-class JMXXTest : public ::testing::Test {
+// The wage managers' host, with the reduction-matters manager made by the
+// host's factory.
+class JMXXTest : public WageManagerTest {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    char tmpl[] = "/tmp/jmxx_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    host_ = std::make_unique<host::Host>(host::HostOptions{dir_.string(), false});
-    host_->StartSession();
-    host::THostGlobalAccess& session = host_->Session();
-    std::string error;
-    const std::string sampleDir = (fs::path(host_->DataDir()) / "sample").string();
-    ASSERT_TRUE(host::RunScriptFiles(session.Database(), sampleDir, error)) << error;
-    ASSERT_TRUE(session.OpenAgent(1, error)) << error;
-    ASSERT_TRUE(session.OpenMonth("202403", "202404", error)) << error;
-    // Category tables that other units of the host may not have yet: the
-    // columns the work tables read.
-    for (const char* table : {"NJLQB", "TSHYGZXJB"})
-      Exec(std::string("CREATE TABLE IF NOT EXISTS ") + table +
-           " (KJYWRID INTEGER, NSRID TEXT, SDXM TEXT, SDYF TEXT, CBBZ INTEGER DEFAULT 0, "
-           "JMSE MONEY DEFAULT 0)");
-    Exec(
-        "CREATE TABLE IF NOT EXISTS FGZXJB (KJYWRID INTEGER, WYID TEXT, NSRID TEXT, SDXM TEXT, "
-        "SDYF TEXT, CBBZ INTEGER DEFAULT 0, JMSE MONEY DEFAULT 0, YNSSDE MONEY DEFAULT 0, "
-        "SL REAL DEFAULT 0)");
-    ModuleLoad();
-    ServicesInit("SERVICEDLL=/opt/libtaxitems.so;");
+    WageManagerTest::SetUp();
+    if (HasFatalFailure()) return;
     IPtr<IInterface> made;
     ASSERT_TRUE(
-        host_->FactoryImpl().CreateObject(GUIDToString(IJMXXManager::IID), IInterface::IID, made));
+        Host().FactoryImpl().CreateObject(GUIDToString(IJMXXManager::IID), IInterface::IID, made));
     mgr = Supports<IJMXXManager>(made);
     ASSERT_TRUE(mgr);
   }
 
   void TearDown() override {
     mgr = nullptr;
-    ServicesFinal();
-    host_->FactoryImpl().ReleaseSharedObjects();
-    ModuleUnload();
-    host_.reset();
-    std::filesystem::remove_all(dir_);
+    WageManagerTest::TearDown();
   }
 
-  void Insert(const std::string& table, const TRow& columns) {
+  // A row of table with exactly these columns; every value goes in as a literal.
+  void InsertRow(const std::string& table, const TRow& columns) {
     std::string names, values;
     for (const auto& [name, value] : columns) {
       names += (names.empty() ? "" : ", ") + name;
@@ -82,8 +45,8 @@ class JMXXTest : public ::testing::Test {
   // A detail record of agent 1 with a reduction amount.
   void Detail(const std::string& table, const std::string& nsrid, const std::string& sdxm,
               const std::string& jmse, const std::string& sdyf = "202403") {
-    Insert(table,
-           {{"KJYWRID", "1"}, {"NSRID", nsrid}, {"SDXM", sdxm}, {"SDYF", sdyf}, {"JMSE", jmse}});
+    InsertRow(table,
+              {{"KJYWRID", "1"}, {"NSRID", nsrid}, {"SDXM", sdxm}, {"SDYF", sdyf}, {"JMSE", jmse}});
   }
   void Wage(const std::string& nsrid, const std::string& jmse, const std::string& sdyf = "202403") {
     Detail("ZCGZXJMXB", nsrid, "0101", jmse, sdyf);
@@ -92,42 +55,27 @@ class JMXXTest : public ::testing::Test {
   void NonWage(const std::string& wyid, const std::string& nsrid, const std::string& sdxm,
                const std::string& jmse, const std::string& ynssde = "0",
                const std::string& sl = "20") {
-    Insert("FGZXJB", {{"KJYWRID", "1"},
-                      {"WYID", wyid},
-                      {"NSRID", nsrid},
-                      {"SDXM", sdxm},
-                      {"SDYF", "202403"},
-                      {"JMSE", jmse},
-                      {"YNSSDE", ynssde},
-                      {"SL", sl}});
+    InsertRow("FGZXJB", {{"KJYWRID", "1"},
+                         {"WYID", wyid},
+                         {"NSRID", nsrid},
+                         {"SDXM", sdxm},
+                         {"SDYF", "202403"},
+                         {"JMSE", jmse},
+                         {"YNSSDE", ynssde},
+                         {"SL", sl}});
   }
   // A stored reduction row of agent 1.
   void StoredJMSX(const std::string& table, const std::string& nsrid, const std::string& sdxm,
                   const std::string& jmsx, const std::string& jmxz,
                   const std::string& sdyf = "202403", const std::string& fgzxjid = "",
                   const std::string& agent = "1") {
-    Insert(table, {{"KJYWRID", agent},
-                   {"NSRID", nsrid},
-                   {"SDYF", sdyf},
-                   {"SDXM", sdxm},
-                   {"FGZXJID", fgzxjid},
-                   {"JMSXDM", jmsx},
-                   {"JMXZDM", jmxz}});
-  }
-
-  void Exec(const std::string& sql) {
-    host::TSQLiteDatabase& db = host_->Session().Database();
-    ASSERT_TRUE(db.ExecuteScript(sql)) << db.GetErrorText();
-  }
-  // The first column of the first row as text ("<no row>" when empty).
-  std::string Scalar(const std::string& sql) {
-    std::string error;
-    IPtr<IDBQuery> q = host::sql::Open(*host_->Database(), sql, error);
-    if (!q) return "<error> " + error;
-    IPtr<IDBFields> fields;
-    IPtr<IDBField> f;
-    q->GetFields(fields);
-    return q->Eof() || !fields || !fields->GetField(0, f) ? "<no row>" : f->AsString();
+    InsertRow(table, {{"KJYWRID", agent},
+                      {"NSRID", nsrid},
+                      {"SDYF", sdyf},
+                      {"SDXM", sdxm},
+                      {"FGZXJID", fgzxjid},
+                      {"JMSXDM", jmsx},
+                      {"JMXZDM", jmxz}});
   }
 
   std::string Error() {
@@ -174,14 +122,9 @@ class JMXXTest : public ::testing::Test {
     return out;
   }
 
-  host::Host& Host() { return *host_; }
-  const std::filesystem::path& Dir() const { return dir_; }
+  std::filesystem::path Dir() { return Host().WorkDir(); }
 
   IPtr<IJMXXManager> mgr;
-
- private:
-  std::filesystem::path dir_;
-  std::unique_ptr<host::Host> host_;
 };
 
 }  // namespace tax::testing

@@ -11,7 +11,7 @@ class JMXXManagerTest : public JMXXTest {
  protected:
   // A month with wage and non-wage records carrying reductions: two equal
   // reductions of 1001's regular wages, a foreign wage, a bonus, a
-  // special-industry wage, a labour and a royalty record (the royalty also
+  // special-industry wage, an annuity receipt, a labour and a royalty record (the royalty also
   // at a treaty rate) and an interest record whose reduction never counts.
   void FillMonth() {
     Wage("1001", "50");
@@ -20,6 +20,7 @@ class JMXXManagerTest : public JMXXTest {
     Detail("WJRYXJMXB", "1006", "0102", "120");
     Detail("QNYCXSR", "1003", "0103", "30");
     Detail("TSHYGZXJB", "1004", "0106", "15");
+    Detail("NJLQB", "1005", "0112", "6");
     NonWage("W-LW", "1002", "0401", "8");
     NonWage("W-TX", "1007", "0601", "12", "1000", "10");
     NonWage("W-LX", "1003", "0701", "9", "500", "20");
@@ -48,15 +49,15 @@ class JMXXManagerTest : public JMXXTest {
 
 TEST_F(JMXXManagerTest, InitKeepsEveryRecordWithAReductionAndTheLoadsSplitThemByReport) {
   FillMonth();
-  EXPECT_EQ(Scalar("SELECT count(*) FROM JMSXLSB"), "7");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM JMSXLSB"), "8");
   IPtr<IJMSXItems> report = AllJMSX("SB0603");
   // Both equal reductions of 1001 count; the interest record does not.
-  EXPECT_EQ(Taxpayers(report.Get()), "1001,1001,1006,1003,1002,1007");
-  EXPECT_EQ(Sum(report.Get()), rtl::Currency::FromInt(270));
+  EXPECT_EQ(Taxpayers(report.Get()), "1001,1001,1006,1003,1005,1002,1007");
+  EXPECT_EQ(Sum(report.Get()), rtl::Currency::FromInt(276));
   EXPECT_EQ(RowOf(report.Get(), "1002")->GetFGZXJID(), "W-LW");
   EXPECT_EQ(RowOf(report.Get(), "1001")->GetFGZXJID(), "");
   EXPECT_EQ(Taxpayers(AllJMSX("SB0611").Get()), "1004");
-  EXPECT_EQ(AllJMSX("").Get()->GetCount(), 7);
+  EXPECT_EQ(AllJMSX("").Get()->GetCount(), 8);
   EXPECT_EQ(AllJMSX("SB0636").Get()->GetCount(), 0);
 
   // Treaty rows: the royalty and interest records at a rate other than 20 %.
@@ -78,7 +79,7 @@ TEST_F(JMXXManagerTest, RowsOfTaxpayersOutsideTheRegisterAreLeftOut) {
 TEST_F(JMXXManagerTest, FilledAndUnfilledTogetherAreAllAndEmptyCodesAreNotFilled) {
   FillMonth();
   IPtr<IJMSXItems> all = AllJMSX("");
-  ASSERT_EQ(all->GetCount(), 7);
+  ASSERT_EQ(all->GetCount(), 8);
   IPtr<IJMSXItem> wage = RowOf(all.Get(), "1006"), special = RowOf(all.Get(), "1004"),
                   empty = RowOf(all.Get(), "1003");
   wage->SetJMSX("01");
@@ -156,18 +157,18 @@ TEST_F(JMXXManagerTest, TheCleanUpDeletesOnlyTheMonthsObsoleteRowsOfTheAgent) {
   StoredJMSX("TSHYJMSXB", "1003", "0106", "99", "0001039901");  // no such record
   StoredJMSX("KJSDSJMSXB", "1002", "0101", "01", "0001031001", "202403", "", "2");  // agent 2
   StoredJMSX("KJSDSJMSXB", "1002", "0101", "01", "0001031001", "202402");           // another month
-  Insert("SSXDSXB", {{"KJYWRID", "1"},
-                     {"NSRID", "1003"},
-                     {"SDYF", "202403"},
-                     {"SDXM", "0701"},
-                     {"FGZXJID", "W-LX"},
-                     {"XDNRDM", "2"}});  // taxed at 20 %: no treaty row
-  Insert("SSXDSXB", {{"KJYWRID", "1"},
-                     {"NSRID", "1007"},
-                     {"SDYF", "202403"},
-                     {"SDXM", "0601"},
-                     {"FGZXJID", "W-TX"},
-                     {"XDNRDM", "3"}});
+  InsertRow("SSXDSXB", {{"KJYWRID", "1"},
+                        {"NSRID", "1003"},
+                        {"SDYF", "202403"},
+                        {"SDXM", "0701"},
+                        {"FGZXJID", "W-LX"},
+                        {"XDNRDM", "2"}});  // taxed at 20 %: no treaty row
+  InsertRow("SSXDSXB", {{"KJYWRID", "1"},
+                        {"NSRID", "1007"},
+                        {"SDYF", "202403"},
+                        {"SDXM", "0601"},
+                        {"FGZXJID", "W-TX"},
+                        {"XDNRDM", "3"}});
 
   IPtr<IJMSXItems> obsolete;
   ASSERT_EQ(mgr->LoadNeedDelJMSX("202403", obsolete, "", nullptr), 0) << Error();
@@ -228,7 +229,7 @@ TEST_F(JMXXManagerTest, AFailedInitKeepsTheWorkTablesItFound) {
   EXPECT_EQ(mgr->Init("202404"), -1);
   EXPECT_EQ(Error(), "创建减免信息临时表失败。");
   EXPECT_EQ(Code(), 1);
-  EXPECT_EQ(AllJMSX("SB0603")->GetCount(), 6);  // still 202403's
+  EXPECT_EQ(AllJMSX("SB0603")->GetCount(), 7);  // still 202403's
   IPtr<IJMSXItems> items;
   EXPECT_EQ(mgr->LoadAllJMSX("202404", items, "SB0603", nullptr), -1);
 }

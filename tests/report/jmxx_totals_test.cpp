@@ -15,17 +15,17 @@ class JMXXTotalsTest : public JMXXTest {
   }
   void Treaty(const std::string& nsrid, const std::string& wyid, const std::string& xdnr,
               const std::string& free) {
-    Insert("SSXDSXB", {{"KJYWRID", "1"},
-                       {"NSRID", nsrid},
-                       {"SDYF", "202403"},
-                       {"SDXM", "0601"},
-                       {"FGZXJID", wyid},
-                       {"XDNRDM", xdnr},
-                       {"SSXDMCJTK", free},
-                       {"SSXDDM", "840"},
-                       {"SSXDTK", "第12条"},
-                       {"SSXDJMSXDM", "01"},
-                       {"SSXDJMXZDM", "0001"}});
+    InsertRow("SSXDSXB", {{"KJYWRID", "1"},
+                          {"NSRID", nsrid},
+                          {"SDYF", "202403"},
+                          {"SDXM", "0601"},
+                          {"FGZXJID", wyid},
+                          {"XDNRDM", xdnr},
+                          {"SSXDMCJTK", free},
+                          {"SSXDDM", "840"},
+                          {"SSXDTK", "第12条"},
+                          {"SSXDJMSXDM", "01"},
+                          {"SSXDJMXZDM", "0001"}});
   }
   // 1001 and 1002 with one reduction each of regular wages, 1003 of a bonus.
   void Reductions() {
@@ -140,19 +140,19 @@ TEST_F(JMXXTotalsTest, TheMonthListRunsAcrossTheYearAndNeedsDeclarations) {
   std::string error;
   ASSERT_TRUE(Host().Session().OpenMonth("202401", "202402", error)) << error;
   for (const char* sdyf : {"202311", "202401"})
-    Insert("SBZB", {{"KJYWRID", "1"}, {"SDYF", sdyf}, {"BBLB", "SB0603"}});
+    InsertRow("SBZB", {{"KJYWRID", "1"}, {"SDYF", sdyf}, {"BBLB", "SB0603"}});
   mgr->JMXXSDYFList(months);
   EXPECT_EQ(Lines(months.Get()),
             (std::vector<std::string>{"202311", "202312", "202401", "202402"}));
 
   // Not before the dictionary's first month (201501).
-  Insert("SBZB", {{"KJYWRID", "1"}, {"SDYF", "201412"}, {"BBLB", "SB0603"}});
+  InsertRow("SBZB", {{"KJYWRID", "1"}, {"SDYF", "201412"}, {"BBLB", "SB0603"}});
   mgr->JMXXSDYFList(months);
   ASSERT_GT(months->GetCount(), 0);
   EXPECT_EQ(months->GetString(0), "201501");
 
   // A month text that is none ends the list with the exception's message.
-  Insert("SBZB", {{"KJYWRID", "1"}, {"SDYF", "2024AB"}, {"BBLB", "SB0603"}});
+  InsertRow("SBZB", {{"KJYWRID", "1"}, {"SDYF", "2024AB"}, {"BBLB", "SB0603"}});
   mgr->JMXXSDYFList(months);
   EXPECT_EQ(Code(), 1000001);
   EXPECT_NE(Error().find("[TJMXXManager.JMXXSDYFList]"), std::string::npos) << Error();
