@@ -146,6 +146,7 @@ bool THostExcelService::LoadFromFile(const std::string& fileName) {
   }
   if (expected == TWorkbookFormat::Xlsx) workbook_->KeepTemplate(std::move(bytes));
   workbook_->Grid().Swap(grid);
+  workbook_->MarkLoaded();
   error_.clear();
   return true;
 }

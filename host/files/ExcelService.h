@@ -32,6 +32,8 @@ class THostWorkbook : public tax::TInterfacedObject, public virtual tax::IExcelC
                 int32_t& row2) override;
 
   void Clear();
+  // The sheet came from a file: it is written back without the list layout.
+  void MarkLoaded() { layout_.list = false; }
   TCellGrid& Grid() { return sheet_->Grid(); }
   const TSheetLayout& Layout() const { return layout_; }
   // Keeps an .xlsx file just read for editing (XlsxEdit.h), with its merged
