@@ -252,7 +252,7 @@ int32_t TSYJKBXManager::ImportObjectsFromFile(const std::string& bblb,
                        {std::max(0, rowCount - 2), items->GetCount()}) +
            kCRLF + LogRule() + kCRLF;
     FErrorInfo->Clear();
-    WriteLog(log);
+    WriteLogFile(log);
     return 0;
   });
 }
@@ -425,7 +425,7 @@ IPtr<IMemDataSet> TSYJKBXManager::DoCreatePrintDataSet(ISYJKBXItems* items) {
     ProcessMessages();
     return dataSet;
   } catch (...) {
-    tax::WriteLog("[TSYJKBXManager.DoCreatePrintDataSet]" +
+    WriteLog("[TSYJKBXManager.DoCreatePrintDataSet]" +
                   ExceptionText(std::current_exception()));
     return nullptr;
   }

@@ -236,7 +236,7 @@ void TSYJKBXManager::Create() {
   } catch (...) {
     const std::string text =
         "[TSYJKBXManager.Create]" + ExceptionText(std::current_exception());
-    tax::WriteLog(text);
+    WriteLog(text);
     if (FErrorInfo) FErrorInfo->SetError(kErrCaughtException, text);
   }
 }
@@ -267,10 +267,10 @@ int32_t TSYJKBXManager::DoInitColumnInfos() {
     if (!std::filesystem::is_regular_file(file, ec))
       throw rtl::Exception("系统缺少文件，请联系软件供应商。");
     if (FColumnInfos->LoadFromFile(file)) return 0;
-    tax::WriteLog("[TSYJKBXManager.DoInitColumnInfos]" + FColumnInfos->GetLastError());
+    WriteLog("[TSYJKBXManager.DoInitColumnInfos]" + FColumnInfos->GetLastError());
     return -1;
   } catch (...) {
-    tax::WriteLog("[TSYJKBXManager.DoInitColumnInfos]" +
+    WriteLog("[TSYJKBXManager.DoInitColumnInfos]" +
                   ExceptionText(std::current_exception()));
     return -1;
   }
@@ -332,7 +332,7 @@ std::string TSYJKBXManager::ZZLXName(const std::string& code) {
   return Acquire(GetZZLXCodeDict)->GetName(code);
 }
 
-void TSYJKBXManager::WriteLog(const std::string& text) {
+void TSYJKBXManager::WriteLogFile(const std::string& text) {
   IPtr<IBaseFuncs> funcs;
   GetBaseFuncs(funcs);
   const std::string file = funcs->GetTempFileName(".~tmp");
@@ -557,7 +557,7 @@ int32_t TSYJKBXManager::SaveObjects(ISYJKBXItems* items, std::string& params,
            rtl::Format("共处理[%d]条信息，其中新增[%d]条，修改[%d]条，删除[%d]条。",
                        {inserted + updated + deleted, inserted, updated, deleted}) +
            kCRLF + LogRule() + kCRLF;
-    WriteLog(log);
+    WriteLogFile(log);
     return result;
   });
 }
@@ -689,7 +689,7 @@ int32_t TSYJKBXManager::VerifyObject(ISYJKBXItem* item, std::string& msg, std::s
     return DoVerifyObject(item, msg, params, nullptr);
   } catch (...) {
     msg = ExceptionText(std::current_exception());
-    tax::WriteLog("[TSYJKBXManager.VerifyObject]" + msg);
+    WriteLog("[TSYJKBXManager.VerifyObject]" + msg);
     return -1;
   }
 }
@@ -747,10 +747,10 @@ int32_t TSYJKBXManager::VerifyDirtyData(const std::string& bblb, bool remove) {
       if (result != 0 && FErrorInfo->GetCode() != 0)
         text += std::string(kCRLF) + FErrorInfo->GetMessage();
     }
-    WriteLog(text);
+    WriteLogFile(text);
     return result;
   } catch (...) {
-    tax::WriteLog("[TSYJKBXManager.VerifyDirtyData]" + ExceptionText(std::current_exception()));
+    WriteLog("[TSYJKBXManager.VerifyDirtyData]" + ExceptionText(std::current_exception()));
     return -1;
   }
 }

@@ -208,7 +208,7 @@ class TSYJKBXManager : public TBusinessObject, public virtual ISYJKBXManager {
   // The name of a document type code.
   static std::string ZZLXName(const std::string& code);
   // Writes text to a new ".~tmp" file; code 2 with its path.
-  void WriteLog(const std::string& text);
+  void WriteLogFile(const std::string& text);
 
   IPtr<IDBQuery> FQuery;
   IPtr<IDBCommand> FCommand;
