@@ -3,6 +3,7 @@
 #include "frame/f_BusinessImpl.h"
 #include "frame/f_ListImpl.h"
 #include "frame/f_ServiceImpl.h"
+#include "categories/f_FGZXJMgrImpl.h"
 #include "categories/f_GZXJMgrImpl.h"
 #include "core/f_TaxImpl.h"
 #include "core/f_TaxPublic.h"
@@ -18,6 +19,7 @@ void ModuleLoad() {
   // listed companies, dividend tax, health insurance.
   GZXJMgrImplUnitLoad();
   // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
+  FGZXJMgrImplUnitLoad();
   TaxImplUnitLoad();
   // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
 }
