@@ -100,12 +100,40 @@ void TTaxItemFGZXJ::Create() {
   FSL = Currency();
 }
 
+void TTaxItemFGZXJ::Clear(bool clearTag) {
+  TTaxItem::Clear(clearTag);
+  FYXKCSF = Currency();
+}
+
+int32_t TTaxItemFGZXJ::FixedRateList(const char* name, const char* rates, std::string& list,
+                                     int32_t& index) {
+  return GuardedOp(name, FErrorInfo.Get(), [&] {
+    list = rates;
+    index = 0;
+    return kResultOK;
+  });
+}
+
 void TTaxItemFGZXJ::GetItemKey(std::string& key) {
   key = FWYID;
 }
 
 Currency TTaxItemFGZXJ::CostDeduction(Currency base) {
   return base <= kCostFlatLimit ? kCostFlat : base * kCostShare;
+}
+
+const TPropList* TTaxItemFGZXJ::PropsWithFees() {
+  using T = TTaxItemFGZXJ;
+  static const TPropList table =
+      TPropTableBuilder<T>(TTaxItemFGZXJ::Props()).Money(kPropYXKCSF, &T::FYXKCSF).Build();
+  return &table;
+}
+
+void TTaxItemFGZXJ::DeductFeesAndCost() {
+  FSRE = FSRE_CJ;
+  FFYKCBZ = CostDeduction(FSRE - FYXKCSF);
+  FMSXMHJ = FYXKCSF + FFYKCBZ + FZYKCJZE;
+  FYNSSDE = Max0(FSRE - FMSXMHJ);
 }
 
 Currency TTaxItemFGZXJ::ToCents(Currency value) {
@@ -202,10 +230,7 @@ const TClassInfo TTaxItemLWBC::ClassInfo =
     MakeClassInfo<TTaxItemLWBC, TTaxItemFGZXJ, ITaxItemLWBC>("TTaxItemLWBC", &TTaxItemLWBC::Props);
 
 const TPropList* TTaxItemLWBC::Props() {
-  using T = TTaxItemLWBC;
-  static const TPropList table =
-      TPropTableBuilder<T>(TTaxItemFGZXJ::Props()).Money(kPropYXKCSF, &T::FYXKCSF).Build();
-  return &table;
+  return PropsWithFees();
 }
 
 void TTaxItemLWBC::Create() {
@@ -221,10 +246,7 @@ int32_t TTaxItemLWBC::Verify(std::string& field, const std::string& params) {
 
 int32_t TTaxItemLWBC::CalcTax_HS(const std::string&) {
   return GuardedOp("TTaxItemLWBC.CalcTax_HS", FErrorInfo.Get(), [&] {
-    FSRE = FSRE_CJ;
-    FFYKCBZ = CostDeduction(FSRE - FYXKCSF);
-    FMSXMHJ = FYXKCSF + FFYKCBZ + FZYKCJZE;
-    FYNSSDE = Max0(FSRE - FMSXMHJ);
+    DeductFeesAndCost();
     TaxFromDictionary();
     FSJYNSE = Max0(FYNSE - FJMSE);
     FSRE_SF = FSRE - FSJYNSE;
@@ -272,16 +294,7 @@ int32_t TTaxItemLWBC::CalcTax_BHS(const std::string&) {
 }
 
 int32_t TTaxItemLWBC::GetSLList(std::string& list, int32_t& index) {
-  return GuardedOp("TTaxItemLWBC.GetSLList", FErrorInfo.Get(), [&] {
-    list = kLabourRates;
-    index = 0;
-    return kResultOK;
-  });
-}
-
-void TTaxItemLWBC::Clear(bool clearTag) {
-  TTaxItemFGZXJ::Clear(clearTag);
-  FYXKCSF = Currency();
+  return FixedRateList("TTaxItemLWBC.GetSLList", kLabourRates, list, index);
 }
 
 // ---------------------------------------------------------------- TTaxItemGCSD
@@ -327,16 +340,7 @@ int32_t TTaxItemGCSD::CalcTax_HS(const std::string&) {
 }
 
 int32_t TTaxItemGCSD::GetSLList(std::string& list, int32_t& index) {
-  return GuardedOp("TTaxItemGCSD.GetSLList", FErrorInfo.Get(), [&] {
-    list = kFlatRate;
-    index = 0;
-    return kResultOK;
-  });
-}
-
-void TTaxItemGCSD::Clear(bool clearTag) {
-  TTaxItemFGZXJ::Clear(clearTag);
-  FYXKCSF = Currency();
+  return FixedRateList("TTaxItemGCSD.GetSLList", kFlatRate, list, index);
 }
 
 // ---------------------------------------------------------------- TTaxItemTXQSYF
@@ -346,10 +350,7 @@ const TClassInfo TTaxItemTXQSYF::ClassInfo = MakeClassInfo<TTaxItemTXQSYF, TTaxI
                                                                            &TTaxItemTXQSYF::Props);
 
 const TPropList* TTaxItemTXQSYF::Props() {
-  using T = TTaxItemTXQSYF;
-  static const TPropList table =
-      TPropTableBuilder<T>(TTaxItemFGZXJ::Props()).Money(kPropYXKCSF, &T::FYXKCSF).Build();
-  return &table;
+  return PropsWithFees();
 }
 
 void TTaxItemTXQSYF::Create() {
@@ -365,10 +366,7 @@ int32_t TTaxItemTXQSYF::Verify(std::string& field, const std::string& params) {
 
 int32_t TTaxItemTXQSYF::CalcTax_HS(const std::string&) {
   return GuardedOp("TTaxItemTXQSYF.CalcTax_HS", FErrorInfo.Get(), [&] {
-    FSRE = FSRE_CJ;
-    FFYKCBZ = CostDeduction(FSRE - FYXKCSF);
-    FMSXMHJ = FYXKCSF + FFYKCBZ + FZYKCJZE;
-    FYNSSDE = Max0(FSRE - FMSXMHJ);
+    DeductFeesAndCost();
     KeepListedRate();
     FYNSE = TaxAtOwnRate();
     FSSKCS = Currency();
@@ -385,11 +383,6 @@ int32_t TTaxItemTXQSYF::GetSLList(std::string& list, int32_t& index) {
     index = rates->IndexOfRate(kFlatRate, FSDXM, FSDYF);
     return kResultOK;
   });
-}
-
-void TTaxItemTXQSYF::Clear(bool clearTag) {
-  TTaxItemFGZXJ::Clear(clearTag);
-  FYXKCSF = Currency();
 }
 
 // ---------------------------------------------------------------- TTaxItemLGH
@@ -502,10 +495,7 @@ const TClassInfo TTaxItemCCZL::ClassInfo =
     MakeClassInfo<TTaxItemCCZL, TTaxItemFGZXJ, ITaxItemCCZL>("TTaxItemCCZL", &TTaxItemCCZL::Props);
 
 const TPropList* TTaxItemCCZL::Props() {
-  using T = TTaxItemCCZL;
-  static const TPropList table =
-      TPropTableBuilder<T>(TTaxItemFGZXJ::Props()).Money(kPropYXKCSF, &T::FYXKCSF).Build();
-  return &table;
+  return PropsWithFees();
 }
 
 void TTaxItemCCZL::Create() {
@@ -523,10 +513,7 @@ int32_t TTaxItemCCZL::Verify(std::string& field, const std::string& params) {
 }
 
 void TTaxItemCCZL::CalcLease() {
-  FSRE = FSRE_CJ;
-  FFYKCBZ = CostDeduction(FSRE - FYXKCSF);
-  FMSXMHJ = FYXKCSF + FFYKCBZ + FZYKCJZE;
-  FYNSSDE = Max0(FSRE - FMSXMHJ);
+  DeductFeesAndCost();
   // A rate the check refuses is still computed, so that the user sees it.
   FYNSE = TaxAtOwnRate();
   FSSKCS = Currency();
@@ -543,20 +530,8 @@ int32_t TTaxItemCCZL::CalcTax_HS(const std::string&) {
 }
 
 int32_t TTaxItemCCZL::GetSLList(std::string& list, int32_t& index) {
-  return GuardedOp("TTaxItemCCZL.GetSLList", FErrorInfo.Get(), [&] {
-    list = kLeaseRates;
-    index = 0;
-    return kResultOK;
-  });
+  return FixedRateList("TTaxItemCCZL.GetSLList", kLeaseRates, list, index);
 }
-
-void TTaxItemCCZL::Clear(bool clearTag) {
-  TTaxItemFGZXJ::Clear(clearTag);
-  FYXKCSF = Currency();
-}
-
-const TClassInfo TTaxItemFWCZ::ClassInfo =
-    MakeClassInfo<TTaxItemFWCZ, TTaxItemCCZL, ITaxItemFWCZ>("TTaxItemFWCZ", nullptr);
 
 const TClassInfo TTaxItemQTZL::ClassInfo =
     MakeClassInfo<TTaxItemQTZL, TTaxItemCCZL, ITaxItemQTZL>("TTaxItemQTZL", nullptr);
@@ -623,15 +598,6 @@ void TTaxItemCCZR::Clear(bool clearTag) {
   FCCYZ = Currency();
 }
 
-const TClassInfo TTaxItemFWZR::ClassInfo =
-    MakeClassInfo<TTaxItemFWZR, TTaxItemCCZR, ITaxItemFWZR>("TTaxItemFWZR", nullptr);
-const TClassInfo TTaxItemGQZR::ClassInfo =
-    MakeClassInfo<TTaxItemGQZR, TTaxItemCCZR, ITaxItemGQZR>("TTaxItemGQZR", nullptr);
-const TClassInfo TTaxItemGPZR::ClassInfo =
-    MakeClassInfo<TTaxItemGPZR, TTaxItemCCZR, ITaxItemGPZR>("TTaxItemGPZR", nullptr);
-const TClassInfo TTaxItemQTZR::ClassInfo =
-    MakeClassInfo<TTaxItemQTZR, TTaxItemCCZR, ITaxItemQTZR>("TTaxItemQTZR", nullptr);
-
 // ---------------------------------------------------------------- auctions
 
 const TClassInfo TTaxItemPMSD::ClassInfo =
@@ -666,52 +632,6 @@ int32_t TTaxItemPMSD::CalcTax_HS(const std::string&) {
 
 int32_t TTaxItemPMSD::GetSLList(std::string& list, int32_t& index) {
   list = kAuctionRates;
-  index = 0;
-  return kResultOK;
-}
-
-// ---------------------------------------------------------------- incidental and other income
-
-const TClassInfo TTaxItemORSD::ClassInfo =
-    MakeClassInfo<TTaxItemORSD, TTaxItemFGZXJ, ITaxItemORSD>("TTaxItemORSD", nullptr);
-
-void TTaxItemORSD::Create() {
-  TTaxItemFGZXJ::Create();
-  FCanUseXdsl = false;
-}
-
-int32_t TTaxItemORSD::Verify(std::string& field, const std::string& params) {
-  return VerifyInherited("TTaxItemORSD.Verify", field, params);
-}
-
-int32_t TTaxItemORSD::CalcTax_HS(const std::string&) {
-  return CalcTaxOnIncome("TTaxItemORSD.CalcTax_HS");
-}
-
-int32_t TTaxItemORSD::GetSLList(std::string& list, int32_t& index) {
-  list = kFlatRate;
-  index = 0;
-  return kResultOK;
-}
-
-const TClassInfo TTaxItemQTSD::ClassInfo =
-    MakeClassInfo<TTaxItemQTSD, TTaxItemFGZXJ, ITaxItemQTSD>("TTaxItemQTSD", nullptr);
-
-void TTaxItemQTSD::Create() {
-  TTaxItemFGZXJ::Create();
-  FCanUseXdsl = false;
-}
-
-int32_t TTaxItemQTSD::Verify(std::string& field, const std::string& params) {
-  return VerifyInherited("TTaxItemQTSD.Verify", field, params);
-}
-
-int32_t TTaxItemQTSD::CalcTax_HS(const std::string&) {
-  return CalcTaxOnIncome("TTaxItemQTSD.CalcTax_HS");
-}
-
-int32_t TTaxItemQTSD::GetSLList(std::string& list, int32_t& index) {
-  list = kFlatRate;
   index = 0;
   return kResultOK;
 }

@@ -43,6 +43,9 @@ class TTaxItemFGZXJ : public TTaxItem, public virtual ITaxItemFGZXJ {
   // WYID.
   void GetItemKey(std::string& key) override;
   bool IsNotFGZXJ() override { return false; }
+  // The tax item's reset, then YXKCSF := 0 (for the classes that publish
+  // it). WYID stays.
+  void Clear(bool clearTag) override;
 
   void GetWYID(std::string& value) override { value = FWYID; }
   void SetWYID(const std::string& value) override { FWYID = value; }
@@ -51,6 +54,13 @@ class TTaxItemFGZXJ : public TTaxItem, public virtual ITaxItemFGZXJ {
   // The cost deduction of a base amount: 800.00 up to 4000.00 (included),
   // else 20 % of it.
   static rtl::Currency CostDeduction(rtl::Currency base);
+  // The properties of a class with deductible fees: the base's, then YXKCSF.
+  static const TPropList* PropsWithFees();
+  // SRE := SRE_CJ; FYKCBZ by the cost deduction of SRE - YXKCSF; MSXMHJ :=
+  // YXKCSF + FYKCBZ + ZYKCJZE; YNSSDE := SRE - MSXMHJ, not below 0.
+  void DeductFeesAndCost();
+  // A fixed list of rates, the first one the default, under the guard of name.
+  int32_t FixedRateList(const char* name, const char* rates, std::string& list, int32_t& index);
   // The host's rounding of an amount to cents.
   static rtl::Currency ToCents(rtl::Currency value);
   // The tax of YNSSDE from the host's tax-rate dictionary: true when the
@@ -93,6 +103,26 @@ class TTaxItemFGZXJ : public TTaxItem, public virtual ITaxItemFGZXJ {
   rtl::Currency FYXKCSF;
 };
 
+// The class names a record class made from a template is known by.
+struct TItemClassNames {
+  const char* Class;
+  const char* Verify;      // "<Class>.Verify"
+  const char* CalcTax_HS;  // "<Class>.CalcTax_HS"
+};
+
+// A record class of another income item that computes and checks as its
+// parent does: only its class and interface are its own.
+template <class Base, class I, const TItemClassNames& Names>
+class TTaxItemOfParent : public Base, public virtual I {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+};
+
+template <class Base, class I, const TItemClassNames& Names>
+const TClassInfo TTaxItemOfParent<Base, I, Names>::ClassInfo =
+    MakeClassInfo<TTaxItemOfParent<Base, I, Names>, Base, I>(Names.Class, nullptr);
+
 // ---------------------------------------------------------------- labour remuneration
 
 class TTaxItemLWBC : public TTaxItemFGZXJ, public virtual ITaxItemLWBC {
@@ -108,7 +138,6 @@ class TTaxItemLWBC : public TTaxItemFGZXJ, public virtual ITaxItemLWBC {
   // is found by the gross-up brackets of the labour table.
   int32_t CalcTax_BHS(const std::string& params) override;
   int32_t GetSLList(std::string& list, int32_t& index) override;
-  void Clear(bool clearTag) override;
 
   rtl::Currency GetYXKCSF() override { return FYXKCSF; }
   void SetYXKCSF(rtl::Currency value) override { FYXKCSF = value; }
@@ -133,7 +162,6 @@ class TTaxItemGCSD : public TTaxItemFGZXJ, public virtual ITaxItemGCSD {
   int32_t Verify(std::string& field, const std::string& params) override;
   int32_t CalcTax_HS(const std::string& params) override;
   int32_t GetSLList(std::string& list, int32_t& index) override;
-  void Clear(bool clearTag) override;
 
   rtl::Currency GetYXKCSFValue() const { return FYXKCSF; }
   // An author's remuneration has no deductible fees: every value stores 0.
@@ -151,7 +179,6 @@ class TTaxItemTXQSYF : public TTaxItemFGZXJ, public virtual ITaxItemTXQSYF {
   int32_t CalcTax_HS(const std::string& params) override;
   // The host's rate list of the item, the default at the line of 20.00.
   int32_t GetSLList(std::string& list, int32_t& index) override;
-  void Clear(bool clearTag) override;
 
   rtl::Currency GetYXKCSF() override { return FYXKCSF; }
   void SetYXKCSF(rtl::Currency value) override { FYXKCSF = value; }
@@ -198,7 +225,6 @@ class TTaxItemCCZL : public TTaxItemFGZXJ, public virtual ITaxItemCCZL {
   int32_t Verify(std::string& field, const std::string& params) override;
   int32_t CalcTax_HS(const std::string& params) override;
   int32_t GetSLList(std::string& list, int32_t& index) override;
-  void Clear(bool clearTag) override;
 
   rtl::Currency GetYXKCSF() override { return FYXKCSF; }
   void SetYXKCSF(rtl::Currency value) override { FYXKCSF = value; }
@@ -208,11 +234,8 @@ class TTaxItemCCZL : public TTaxItemFGZXJ, public virtual ITaxItemCCZL {
   void CalcLease();
 };
 
-class TTaxItemFWCZ : public TTaxItemCCZL, public virtual ITaxItemFWCZ {
- public:
-  static const TClassInfo ClassInfo;
-  const TClassInfo* ClassType() const override { return &ClassInfo; }
-};
+inline constexpr TItemClassNames kFWCZNames{"TTaxItemFWCZ", "", ""};
+using TTaxItemFWCZ = TTaxItemOfParent<TTaxItemCCZL, ITaxItemFWCZ, kFWCZNames>;
 
 class TTaxItemQTZL : public TTaxItemCCZL, public virtual ITaxItemQTZL {
  public:
@@ -245,11 +268,8 @@ class TTaxItemCCZR : public TTaxItemFGZXJ, public virtual ITaxItemCCZR {
   rtl::Currency FCCYZ;
 };
 
-class TTaxItemFWZR : public TTaxItemCCZR, public virtual ITaxItemFWZR {
- public:
-  static const TClassInfo ClassInfo;
-  const TClassInfo* ClassType() const override { return &ClassInfo; }
-};
+inline constexpr TItemClassNames kFWZRNames{"TTaxItemFWZR", "", ""};
+using TTaxItemFWZR = TTaxItemOfParent<TTaxItemCCZR, ITaxItemFWZR, kFWZRNames>;
 
 class TTaxItemPMSD : public TTaxItemCCZR, public virtual ITaxItemPMSD {
  public:
@@ -264,46 +284,50 @@ class TTaxItemPMSD : public TTaxItemCCZR, public virtual ITaxItemPMSD {
   int32_t GetSLList(std::string& list, int32_t& index) override;
 };
 
-class TTaxItemGQZR : public TTaxItemCCZR, public virtual ITaxItemGQZR {
- public:
-  static const TClassInfo ClassInfo;
-  const TClassInfo* ClassType() const override { return &ClassInfo; }
-};
+inline constexpr TItemClassNames kGQZRNames{"TTaxItemGQZR", "", ""};
+using TTaxItemGQZR = TTaxItemOfParent<TTaxItemCCZR, ITaxItemGQZR, kGQZRNames>;
 
-class TTaxItemGPZR : public TTaxItemCCZR, public virtual ITaxItemGPZR {
- public:
-  static const TClassInfo ClassInfo;
-  const TClassInfo* ClassType() const override { return &ClassInfo; }
-};
+inline constexpr TItemClassNames kGPZRNames{"TTaxItemGPZR", "", ""};
+using TTaxItemGPZR = TTaxItemOfParent<TTaxItemCCZR, ITaxItemGPZR, kGPZRNames>;
 
-class TTaxItemQTZR : public TTaxItemCCZR, public virtual ITaxItemQTZR {
- public:
-  static const TClassInfo ClassInfo;
-  const TClassInfo* ClassType() const override { return &ClassInfo; }
-};
+inline constexpr TItemClassNames kQTZRNames{"TTaxItemQTZR", "", ""};
+using TTaxItemQTZR = TTaxItemOfParent<TTaxItemCCZR, ITaxItemQTZR, kQTZRNames>;
 
 // ---------------------------------------------------------------- incidental and other income
 
-class TTaxItemORSD : public TTaxItemFGZXJ, public virtual ITaxItemORSD {
+// Taxed by the host's tax-rate dictionary on the income less the donation
+// deduction, with the tax item's check alone; the two items differ only in
+// their class and interface.
+template <class I, const TItemClassNames& Names>
+class TTaxItemOnIncome : public TTaxItemFGZXJ, public virtual I {
  public:
   static const TClassInfo ClassInfo;
   const TClassInfo* ClassType() const override { return &ClassInfo; }
 
-  void Create() override;
-  int32_t Verify(std::string& field, const std::string& params) override;
-  int32_t CalcTax_HS(const std::string& params) override;
-  int32_t GetSLList(std::string& list, int32_t& index) override;
+  void Create() override {
+    TTaxItemFGZXJ::Create();
+    FCanUseXdsl = false;
+  }
+  int32_t Verify(std::string& field, const std::string& params) override {
+    return VerifyInherited(Names.Verify, field, params);
+  }
+  int32_t CalcTax_HS(const std::string&) override { return CalcTaxOnIncome(Names.CalcTax_HS); }
+  int32_t GetSLList(std::string& list, int32_t& index) override {
+    list = "20.00";
+    index = 0;
+    return 0;
+  }
 };
 
-class TTaxItemQTSD : public TTaxItemFGZXJ, public virtual ITaxItemQTSD {
- public:
-  static const TClassInfo ClassInfo;
-  const TClassInfo* ClassType() const override { return &ClassInfo; }
+template <class I, const TItemClassNames& Names>
+const TClassInfo TTaxItemOnIncome<I, Names>::ClassInfo =
+    MakeClassInfo<TTaxItemOnIncome<I, Names>, TTaxItemFGZXJ, I>(Names.Class, nullptr);
 
-  void Create() override;
-  int32_t Verify(std::string& field, const std::string& params) override;
-  int32_t CalcTax_HS(const std::string& params) override;
-  int32_t GetSLList(std::string& list, int32_t& index) override;
-};
+inline constexpr TItemClassNames kORSDNames{"TTaxItemORSD", "TTaxItemORSD.Verify",
+                                            "TTaxItemORSD.CalcTax_HS"};
+inline constexpr TItemClassNames kQTSDNames{"TTaxItemQTSD", "TTaxItemQTSD.Verify",
+                                            "TTaxItemQTSD.CalcTax_HS"};
+using TTaxItemORSD = TTaxItemOnIncome<ITaxItemORSD, kORSDNames>;
+using TTaxItemQTSD = TTaxItemOnIncome<ITaxItemQTSD, kQTSDNames>;
 
 }  // namespace tax
