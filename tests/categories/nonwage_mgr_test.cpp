@@ -76,7 +76,7 @@ TEST_F(NonWageManagerTest, RecordsSaveAsRowsOfTheirOwnAndReloadWithTheirIds) {
   // Two records of one taxpayer and item, and records of two other classes.
   IPtr<ITaxItem> a = Record(m.Get(), "0401", "1001", {"SRE_CJ=4000"});
   IPtr<ITaxItem> b = Record(m.Get(), "0401", "1001", {"SRE_CJ=10000", "YXKCSF=500"});
-  IPtr<ITaxItem> c = Record(m.Get(), "0701", "1002", {"SRE_CJ=8000", "SL=20"});
+  IPtr<ITaxItem> c = Record(m.Get(), "0701", "1002", {"SRE_CJ=8000", "SL=20", "NCXYS=True"});
   IPtr<ITaxItem> d = Record(m.Get(), "0901", "1003", {"SRE_CJ=5000", "CCYZ=1234.5678"});
   Save(m.Get(), {a.Get(), c.Get(), b.Get(), d.Get()});
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM FGZXJB"), "4");
@@ -92,6 +92,7 @@ TEST_F(NonWageManagerTest, RecordsSaveAsRowsOfTheirOwnAndReloadWithTheirIds) {
   EXPECT_EQ(column(c.Get(), "YXKCSF"), "0");  // its class has none: the column's default
   EXPECT_EQ(column(c.Get(), "SDXM"), "0701");
   EXPECT_EQ(column(c.Get(), "YNSE"), "1600");
+  EXPECT_EQ(column(c.Get(), "NCXYS"), "1");
   EXPECT_EQ(column(d.Get(), "CCYZ"), "1234.5678");
   EXPECT_EQ(column(d.Get(), "SDXM"), "0901");
 
@@ -111,7 +112,8 @@ TEST_F(NonWageManagerTest, RecordsSaveAsRowsOfTheirOwnAndReloadWithTheirIds) {
   }
   IPtr<ITaxItem> loadedC;
   items->GetTaxItem(items->IndexOfKey(WYID(c.Get())), loadedC);
-  EXPECT_TRUE(Supports<ITaxItemLGH>(loadedC));
+  ASSERT_TRUE(Supports<ITaxItemLGH>(loadedC));
+  EXPECT_TRUE(Supports<ITaxItemLGH>(loadedC)->GetNCXYS());
 
   // Saved again as an insert, the stored records are updated, not doubled.
   Set(loadedC.Get(), {"SRE_CJ=9000"});
