@@ -98,6 +98,9 @@ void TTaxItemFGZXJ::Create() {
   if (FWYID.empty()) throw rtl::Exception("创建非工资薪金记录的标识失败！");
   FFYKCBZ = Currency();
   FSL = Currency();
+  // A new record is computed tax-inclusive until another method is chosen,
+  // as Clear leaves it; a loaded row brings its own.
+  FSKFDFS = Acquire(GetSKFDFSCodeDict)->GetHSCode();
 }
 
 void TTaxItemFGZXJ::Clear(bool clearTag) {

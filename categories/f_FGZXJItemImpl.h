@@ -38,7 +38,8 @@ class TTaxItemFGZXJ : public TTaxItem, public virtual ITaxItemFGZXJ {
   static const TPropList* Props();
 
   // The tax item's construction, then WYID := a new id of the host, FYKCBZ
-  // := 0 and SL := 0: a non-wage record has no deduction standard of its own.
+  // := 0 and SL := 0 (a non-wage record has no deduction standard of its
+  // own) and SKFDFS := the tax-inclusive method.
   void Create() override;
   // WYID.
   void GetItemKey(std::string& key) override;

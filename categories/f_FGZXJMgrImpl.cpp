@@ -197,13 +197,6 @@ int32_t TTaxFGZXJManager::DoUpdateNsrInfo(const std::string& key, ITaxItem* item
 
 int32_t TTaxFGZXJManager::DoQueryNsrInfos(const std::string& params, IPtr<INsrItems>& items) {
   return GuardedOp("TTaxFGZXJManager.DoQueryNsrInfos", FErrorInfo.Get(), [&]() -> int32_t {
-    FErrorInfo->Clear();
-    IPtr<ITaxNsrManager> nsr;
-    GetTaxNsrManager(nsr);
-    if (!nsr) throw rtl::Exception("无法获取纳税人管理服务！");
-    if (!items) nsr->NewNsrItems(items);
-    if (!items) throw rtl::Exception("创建纳税人列表失败！");
-    items->Clear();
     std::string zzlx;
     Acquire(GetBaseFuncs)->GetParamValue(params, "ZZLX", zzlx);
     const std::string special = Acquire(GetZZLXCodeDict)->GetSpecialZZLX();
@@ -211,6 +204,12 @@ int32_t TTaxFGZXJManager::DoQueryNsrInfos(const std::string& params, IPtr<INsrIt
       return TTaxItemManager::DoQueryNsrInfos(params, items);
     // A listed company's shareholders of the special type: that type in
     // the normal state, whatever else the search asks.
+    FErrorInfo->Clear();
+    IPtr<ITaxNsrManager> nsr = Acquire(GetTaxNsrManager);
+    if (!nsr) throw rtl::Exception("无法获取纳税人管理服务！");
+    if (!items) nsr->NewNsrItems(items);
+    if (!items) throw rtl::Exception("创建纳税人列表失败！");
+    items->Clear();
     IPtr<INsrQueryCondition> cond;
     nsr->NewNsrQueryCondition(cond);
     if (!cond) throw rtl::Exception("创建纳税人查询条件失败！");

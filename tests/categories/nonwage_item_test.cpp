@@ -17,10 +17,10 @@ class NonWageItemTest : public NonWageTest {
  protected:
   // A new record of the code with the assignments set (SKFDFS 1 unless
   // given), computed; the computation must succeed.
-  IPtr<ITaxItem> Calc(const std::string& sdxm, std::initializer_list<const char*> assignments) {
+  IPtr<ITaxItem> Calc(const std::string& sdxm, const std::vector<const char*>& assignments) {
     IPtr<ITaxItem> item = NewRecord(sdxm);
     Set(item.Get(), {"SKFDFS=1"});
-    Set(item.Get(), assignments);
+    for (const char* a : assignments) Set(item.Get(), {a});
     EXPECT_EQ(item->CalcTax(""), 0) << ItemError(item.Get());
     return item;
   }
@@ -58,6 +58,7 @@ TEST_F(NonWageItemTest, RecordsHaveTheirOwnIdsAndNoDeductionStandard) {
   EXPECT_NE(WYID(a.Get()), WYID(b.Get()));
   EXPECT_EQ(a->GetFYKCBZ(), Currency());
   EXPECT_EQ(a->GetSL(), Currency());
+  EXPECT_EQ(a->GetSKFDFS(), 1);  // tax-inclusive
   EXPECT_FALSE(a->IsNotFGZXJ());
   std::string key;
   a->GetItemKey(key);
@@ -116,6 +117,27 @@ TEST_F(NonWageItemTest, OtherBearingMethodsChangeNothing) {
   ExpectValues(item.Get(), {{"SRE", "5000"}});
 }
 
+TEST_F(NonWageItemTest, SelectableRatesOfEveryItem) {
+  const char* const kList = "20.00\r\n15.00\r\n10.00\r\n7.00\r\n5.00";  // the host's list
+  struct Case {
+    const char* sdxm;
+    const char* rates;
+  } cases[] = {{"0401", "20.00\r\n30.00\r\n40.00"}, {"0501", "20.00"}, {"0601", kList},
+               {"0701", kList}, {"0801", "20.00\r\n10.00"}, {"0802", "20.00\r\n10.00"},
+               {"0803", "20.00\r\n10.00"}, {"0901", "20.00"}, {"0902", "20.00"},
+               {"0905", "3.00\r\n2.00"}, {"0906", "20.00"}, {"0907", "20.00"},
+               {"0999", "20.00"}, {"1001", "20.00"}, {"9901", "20.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sdxm);
+    IPtr<ITaxItem> item = NewRecord(c.sdxm);
+    std::string list;
+    int32_t index = -1;
+    EXPECT_EQ(item->GetSLList(list, index), 0);
+    EXPECT_EQ(list, c.rates);
+    EXPECT_EQ(index, 0);
+  }
+}
+
 // ---------------------------------------------------------------- labour remuneration
 
 TEST_F(NonWageItemTest, LabourTaxInclusive) {
@@ -137,11 +159,7 @@ TEST_F(NonWageItemTest, LabourTaxInclusive) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in[0]);
-    IPtr<ITaxItem> item = NewRecord("0401");
-    Set(item.Get(), {"SKFDFS=1"});
-    for (const char* a : c.in) Set(item.Get(), {a});
-    ASSERT_EQ(item->CalcTax(""), 0) << ItemError(item.Get());
-    ExpectValues(item.Get(), c.out);
+    ExpectValues(Calc("0401", c.in).Get(), c.out);
   }
 }
 
@@ -210,12 +228,6 @@ TEST_F(NonWageItemTest, LabourChecksAndRates) {
   // After a tax-exclusive computation the check compares with the gross income.
   item = Calc("0401", {"SKFDFS=2", "SRE_CJ=24800", "YXKCSF=0"});
   EXPECT_EQ(Check(item.Get()).result, 0);
-
-  std::string list;
-  int32_t index = -1;
-  EXPECT_EQ(item->GetSLList(list, index), 0);
-  EXPECT_EQ(list, "20.00\r\n30.00\r\n40.00");
-  EXPECT_EQ(index, 0);
 }
 
 // ---------------------------------------------------------------- author's remuneration, royalties
@@ -267,12 +279,6 @@ TEST_F(NonWageItemTest, RoyaltiesTakeAListedRate) {
   }
   IPtr<ITaxItem> item = Calc("0601", {"SRE_CJ=1000", "YXKCSF=1001", "SL=20"});
   EXPECT_EQ(Check(item.Get()).field, "YXKCSF");
-
-  std::string list;
-  int32_t index = -1;
-  EXPECT_EQ(item->GetSLList(list, index), 0);
-  EXPECT_EQ(list, "20.00\r\n15.00\r\n10.00\r\n7.00\r\n5.00");
-  EXPECT_EQ(index, 0);
 }
 
 // ---------------------------------------------------------------- leases
@@ -296,11 +302,7 @@ TEST_F(NonWageItemTest, Leases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sdxm) + " " + c.in[0] + " " + c.in[1]);
-    IPtr<ITaxItem> item = NewRecord(c.sdxm);
-    Set(item.Get(), {"SKFDFS=1"});
-    for (const char* a : c.in) Set(item.Get(), {a});
-    ASSERT_EQ(item->CalcTax(""), 0) << ItemError(item.Get());
-    ExpectValues(item.Get(), c.out);
+    ExpectValues(Calc(c.sdxm, c.in).Get(), c.out);
   }
 
   IPtr<ITaxItem> rental = Calc("0802", {"SRE_CJ=3000", "SL=15"});
@@ -467,11 +469,6 @@ TEST_F(NonWageItemTest, Auctions) {
   Set(item.Get(), {"SKFDFS=1", "SRE_CJ=100"});
   ASSERT_EQ(item->CalcTax(""), 0);
   EXPECT_EQ(Check(item.Get()).field, "SL");
-
-  std::string list;
-  int32_t index = -1;
-  EXPECT_EQ(item->GetSLList(list, index), 0);
-  EXPECT_EQ(list, "3.00\r\n2.00");
 }
 
 // ---------------------------------------------------------------- incidental and other income

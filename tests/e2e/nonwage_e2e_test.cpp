@@ -100,7 +100,8 @@ TEST_F(NonWageE2ETest, CalcByManagerTableOrCode) {
   ASSERT_EQ(Run("calc LWBCSD SKFDFS=2 SRE_CJ=24800", out), 0) << out;
   EXPECT_TRUE(Has(out, "SRE=30000.00")) << out;
   EXPECT_TRUE(Has(out, "YNSE=5200.00")) << out;
-  ASSERT_EQ(Run("calc FGZXJB SDXM=0501 SKFDFS=1 SRE_CJ=5000", out), 0) << out;
+  // Tax-inclusive unless another method is chosen.
+  ASSERT_EQ(Run("calc FGZXJB SDXM=0501 SRE_CJ=5000", out), 0) << out;
   EXPECT_TRUE(Has(out, "JMSE=240.00")) << out;
   ASSERT_EQ(Run("calc 0905 SKFDFS=1 SRE_CJ=100000 SL=20", out), 0) << out;
   EXPECT_TRUE(Has(out, "check=-1\nfield=SL")) << out;
