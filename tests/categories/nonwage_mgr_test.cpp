@@ -213,6 +213,28 @@ TEST_F(NonWageManagerTest, SpecialTaxpayersAreRefreshedFromTheDictionary) {
   EXPECT_EQ(other->GetXM(), "王芳");
 }
 
+TEST_F(NonWageManagerTest, ALoadWithTaxpayersKeepsTheSpecialTaxpayersRecords) {
+  Row("A", "1001", "0401");
+  Row("C", Special(&IZZLXCodeDict::GetSpecialNSRID1), "0701");
+  Row("D", Special(&IZZLXCodeDict::GetSpecialNSRID2), "0701");
+  IPtr<ITaxItemManager> m = General();
+  for (bool listed : {false, true}) {
+    SCOPED_TRACE(listed ? "listed" : "not listed");
+    SetListed(listed);
+    IPtr<ITaxItems> items, errors;
+    m->NewTaxItems(errors);
+    ASSERT_EQ(m->LoadObjects(items, true, true, nullptr, nullptr, errors.Get()), 0)
+        << Error(m.Get());
+    // The listed company's shareholders only exist for a listed company.
+    EXPECT_EQ(items->GetCount(), listed ? 3 : 2);
+    EXPECT_EQ(errors->GetCount(), listed ? 0 : 1);
+    IPtr<ITaxItem> second;
+    items->GetTaxItem(items->IndexOfKey("D"), second);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetXM(), Special(&IZZLXCodeDict::GetSpecialXM2));
+  }
+}
+
 TEST_F(NonWageManagerTest, ListedCompanySearchOfTheSpecialType) {
   // A register taxpayer of the special type besides the others.
   Exec("INSERT INTO NSRJCXXZB (KJYWRID, NSRID, GH, XM, ZZLX, ZZHM, NSRZT) VALUES "
@@ -287,9 +309,12 @@ TEST_F(NonWageManagerTest, PerItemManagersServeTheirCodeOnly) {
   EXPECT_EQ(text, "0905");
   ASSERT_TRUE(Supports<ITaxCCPMSDHLWWPMSDManager>(auction));
 
-  // Every record of a per-item manager is of its class.
+  // Every record of a per-item manager is of its class, even when another
+  // code is asked for (the host's paths ask only for the manager's own).
   IPtr<ITaxItem> item;
   ASSERT_EQ(rental->NewTaxItem(item, "0802"), 0);
+  EXPECT_TRUE(Supports<ITaxItemFWCZ>(item));
+  ASSERT_EQ(rental->NewTaxItem(item, "0801"), 0);
   EXPECT_TRUE(Supports<ITaxItemFWCZ>(item));
 
   // Print layouts follow the configuration names.
