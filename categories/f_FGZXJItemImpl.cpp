@@ -197,7 +197,7 @@ int32_t TTaxItemFGZXJ::CheckAmountRange(Currency value, const char* label, const
   return kResultOK;
 }
 
-int32_t TTaxItemFGZXJ::CheckRatePair(int32_t rawA, int32_t rawB, const char* format,
+int32_t TTaxItemFGZXJ::CheckRatePair(int64_t rawA, int64_t rawB, const char* format,
                                      std::string& field) {
   if (FSL.Raw() == rawA || FSL.Raw() == rawB) return kResultOK;
   const std::string name = Acquire(GetSDXMCodeDict)->GetName(FSDXM);

@@ -92,7 +92,7 @@ class TTaxItemFGZXJ : public TTaxItem, public virtual ITaxItemFGZXJ {
                            std::string& field);
   // SL neither of the two allowed rates (exact): code 1 with format (one
   // "%s" for the item's display name), field "SL", -1; else 0.
-  int32_t CheckRatePair(int32_t rawA, int32_t rawB, const char* format, std::string& field);
+  int32_t CheckRatePair(int64_t rawA, int64_t rawB, const char* format, std::string& field);
   // The computation of the items taxed by the dictionary on the income less
   // the donation deduction (incidental and other income).
   int32_t CalcTaxOnIncome(const char* name);
