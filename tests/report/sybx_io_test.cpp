@@ -145,6 +145,18 @@ TEST_F(SYJKBXIOTest, CumulativeLimitOverStoredAndImportedRows) {
   EXPECT_EQ(At(items.Get(), 0)->GetSYSBM(), "N1");
 }
 
+// A row of the other report already in the caller's list counts toward the
+// person's month as well.
+TEST_F(SYJKBXIOTest, CallersRowsOfTheOtherReportCount) {
+  Wage("1001");
+  ASSERT_EQ(mgr->Init(), 0) << Error();
+  IPtr<ISYJKBXItems> items = ListOf({NewRow("1001", "T9", "190", "SB0611").Get()});
+  const std::string file = ImportFile({{"1", kID, kZhang, "N1", "", "", "20"}});
+  ASSERT_EQ(mgr->ImportObjectsFromFile("SB0603", file, items, nullptr), 0) << Error();
+  EXPECT_NE(Log().find("行:3 累计扣除金额超上限[200]"), std::string::npos);
+  EXPECT_EQ(items->GetCount(), 1);
+}
+
 TEST_F(SYJKBXIOTest, SpecialIndustryRowsCoverTheSettlementYear) {
   SpecialWage("1001");
   ASSERT_EQ(mgr->Init(), 0) << Error();
