@@ -3,12 +3,14 @@
 #include "frame/f_BusinessImpl.h"
 #include "frame/f_ListImpl.h"
 #include "frame/f_ServiceImpl.h"
+#include "categories/f_FGZXJMgrImpl.h"
 #include "categories/f_GZXJMgrImpl.h"
 #include "categories/f_TDHYMgrImpl.h"
 #include "categories/f_XSGMgrImpl.h"
 #include "core/f_TaxImpl.h"
 #include "core/f_TaxPublic.h"
 #include "report/f_JMXXMgrImpl.h"
+#include "report/f_SYJKBXMgrImpl.h"
 
 namespace tax {
 
@@ -23,9 +25,11 @@ void ModuleLoad() {
   TDHYMgrImplUnitLoad();
   XSGMgrImplUnitLoad();
   // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
+  FGZXJMgrImplUnitLoad();
   TaxImplUnitLoad();
   JMXXMgrImplUnitLoad();
   // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
+  SYJKBXMgrImplUnitLoad();
 }
 
 void ModuleUnload() {
