@@ -70,7 +70,8 @@ bool SetProperties(tax::ITaxItem* item, const std::vector<std::string>& assignme
 // the category's income item, the named properties set through their texts,
 // then its tax and its check. Prints every published property and the
 // check's result, field and message.
-CommandRun SetupCalc(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupCalc(CLI::App& sub, GlobalOptions& options) {
+  MarkReadOnly(sub, options);
   auto args = std::make_shared<CalcArgs>();
   AddCategoryArg(sub, args->category);
   sub.add_option("assignments", args->assignments, "property texts, NAME=VALUE");

@@ -38,7 +38,10 @@ tax::IPtr<THostGlobalAccess> THostGlobalAccess::Open(const TSessionOptions& opti
 bool THostGlobalAccess::Start(const TSessionOptions& options, std::string& error) {
   namespace fs = std::filesystem;
   options_ = options;
-  db_ = TSQLiteDatabase::Open(options.dbPath, error);
+  TSQLiteOptions dbOptions;
+  dbOptions.Create = !options.mustExist && !options.readOnly;
+  dbOptions.ReadOnly = options.readOnly;
+  db_ = TSQLiteDatabase::Open(options.dbPath, error, dbOptions);
   if (!db_) return false;
   if (!ApplySchema(*db_, (fs::path(options.dataDir) / "schema").string(), error)) return false;
 
@@ -57,6 +60,7 @@ bool THostGlobalAccess::Start(const TSessionOptions& options, std::string& error
   agent_ = Make<THostKjywrInfo>();
   sbInfo_ = Make<THostSBInfo>();
   sbInfo_->Bind(db_.Get(), params_.Get());
+  sbInfo_->SetReadOnly(options.readOnly);
   declareInfo_ = Make<THostDeclareInfo>();
   declareInfo_->Bind(db_.Get());
   messages_ = Make<THostMessageService>();
