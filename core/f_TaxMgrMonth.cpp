@@ -993,8 +993,9 @@ int32_t TTaxItemManager::DoModifyEntireColumn(ITaxItems* items, const std::strin
     const TColumnOp kind = ColumnOpOf(op, NumericColumn(dataType));
     const std::string propName = column->GetPropName();
 
-    // A column the edit cannot change is refused before any record is.
-    if (!ColumnEditable(items, column.Get())) {
+    // A column the edit cannot change is refused before any record is (an
+    // operator the column does not take is refused record by record).
+    if (kind != TColumnOp::Refused && !ColumnEditable(items, column.Get())) {
       FErrorInfo->SetErrorFmt(kErrMessage,
                               "列[%s]的数据取自纳税人信息或不能编辑，不能整列修改。",
                               {columnCaption});
