@@ -516,9 +516,7 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
         continue;
       }
       if (item->CalcTax(params) != 0) {
-        IPtr<IErrorInfo> itemError;
-        item->GetErrorInfo(itemError);
-        const std::string reason = itemError ? itemError->GetMessage() : std::string();
+        const std::string reason = CalcFailureText(item.Get());
         note(reason.empty() ? std::string("计算税款出错！") : reason);
         FErrorInfo->Clear();
         continue;

@@ -766,6 +766,8 @@ int32_t TTaxItemManager::DoGenerateZeroSRObjects(INsrItems* nsrItems, ITaxItems*
     }
     IPtr<ITaxItems> list;
     NewTaxItems(list);
+    IPtr<IFDFSCodeDict> methods;
+    GetSKFDFSCodeDict(methods);
     const int32_t count = nsrItems ? nsrItems->GetCount() : 0;
     {
       TProgressRun run(view.Get(), rtl::Format("正在准备生成数据[%d/%d]，请稍等", {0, count}),
@@ -782,6 +784,13 @@ int32_t TTaxItemManager::DoGenerateZeroSRObjects(INsrItems* nsrItems, ITaxItems*
         if (!item) throw rtl::Exception("未成功创建数据对象！");
         item->SetNsrItem(nsr.Get());
         item->SetTagValue("SAVETYPE", "INSERT");
+        // A record made without a bearing method has no computation; the
+        // new record has no income, so the default method (tax-inclusive)
+        // is the one that fits, as an import row without one gets it.
+        if (methods->GetName(rtl::IntToStr(item->GetSKFDFS())).empty()) {
+          int32_t code = 0;
+          if (rtl::TryStrToInt(methods->GetDefaultCodeText(), code)) item->SetSKFDFS(code);
+        }
         if (DoUpdateTaxItemBasicData(item, nullptr, false) != 0) return -1;
         std::string field, extra;
         if (DoVerifyObject(item.Get(), field, extra) == 0) list->AddTaxItem(item.Get());
@@ -1131,7 +1140,7 @@ int32_t TTaxItemManager::DoModifyEntireColumn(ITaxItems* items, const std::strin
         item->GetErrorInfo(itemError);
         auto itemMessage = [&] { return itemError ? itemError->GetMessage() : std::string(); };
         if (item->CalcTax("") != 0) {
-          line += itemMessage();
+          line += CalcFailureText(item.Get());
           restore();
           item->CalcTax("");
           item->DeleteTagName("COL_USERCHANGE");
