@@ -135,7 +135,7 @@ class TFastSaveMode {
   static bool IsWAL(IDBQuery* query) {
     IPtr<IDBFields> fields;
     IPtr<IDBField> field;
-    const bool wal = query->OpenSQL("pragma journal_mode") && query->GetFields(fields) == 0 &&
+    const bool wal = query->OpenSQL("SELECT journal_mode FROM pragma_journal_mode") && query->GetFields(fields) == 0 &&
                      fields && fields->GetField(0, field) && field &&
                      rtl::SameText(field->AsString(), "wal");
     query->Close();
