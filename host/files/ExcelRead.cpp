@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -60,6 +61,12 @@ bool DateTextOfSerial(double serial, std::string& text) {
 // ---------------------------------------------------------------- .xlsx
 
 namespace {
+
+// The refusal of a sheet whose cells hold more text than kMaxSheetTextBytes.
+std::string SheetTextTooLarge() {
+  return "the sheet's cells hold more than " + std::to_string(kMaxSheetTextBytes >> 20) +
+         " MiB of text (a string repeated in many cells counts each time); the sheet is refused";
+}
 
 // Names in the XML parts may carry any namespace prefix ("x:row").
 const char* LocalName(const char* name) {
@@ -542,6 +549,13 @@ class TXlsxReader {
       error_ = "the sheet holds more than " + std::to_string(kMaxCells) + " cells";
       return false;
     }
+    // Each cell holds its own copy of a shared string: a small file whose
+    // cells all name one large string would otherwise take gigabytes.
+    textBytes_ += cell.text.size();
+    if (textBytes_ > kMaxSheetTextBytes) {
+      error_ = SheetTextTooLarge();
+      return false;
+    }
     grid_.Set(col, row, std::move(cell));
     return true;
   }
@@ -550,6 +564,7 @@ class TXlsxReader {
   std::string& error_;
   TZip zip_;
   std::vector<std::string> strings_;
+  uint64_t textBytes_ = 0;
   std::vector<bool> dateStyles_;
   bool date1904_ = false;
 };
@@ -623,21 +638,11 @@ constexpr char kFailure = 'F';
 
 void Put(std::string& out, const void* p, size_t n) { out.append(static_cast<const char*>(p), n); }
 
-// Reads the workbook with libfreexl and writes the records to fd.
-int ReadXlsToPipe(const std::string& path, int fd) {
-  std::string out;
-  auto flush = [&](bool all) {
-    if (!all && out.size() < (1 << 16)) return true;
-    size_t done = 0;
-    while (done < out.size()) {
-      const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<size_t>(n);
-    }
-    out.clear();
-    return true;
-  };
+// Reads the workbook with libfreexl into records, handing what gathered in
+// out to flush (with all set at the end): the child writes them to the
+// pipe, the in-process reader keeps them. 0, or 1 when flush failed.
+int ReadXlsRecords(const std::string& path, std::string& out,
+                   const std::function<bool(bool all)>& flush) {
   auto fail = [&](const std::string& reason) {
     out += kFailure;
     const uint32_t len = static_cast<uint32_t>(reason.size());
@@ -664,6 +669,7 @@ int ReadXlsToPipe(const std::string& path, int fd) {
   if (rows > static_cast<unsigned>(kMaxRows) || cols > kMaxCols)
     return fail("the sheet is larger than a sheet may be");
   int64_t cells = 0;
+  uint64_t textBytes = 0;
   for (unsigned int r = 0; r < rows; ++r) {
     for (unsigned short c = 0; c < cols; ++c) {
       FreeXL_CellValue value;
@@ -704,6 +710,8 @@ int ReadXlsToPipe(const std::string& path, int fd) {
       if (text.empty()) continue;
       if (++cells > kMaxCells)
         return fail("the sheet holds more than " + std::to_string(kMaxCells) + " cells");
+      textBytes += text.size();
+      if (textBytes > kMaxSheetTextBytes) return fail(SheetTextTooLarge());
       out += kCellRecord;
       const uint32_t row = r, col = c, len = static_cast<uint32_t>(text.size());
       Put(out, &row, sizeof row);
@@ -717,6 +725,23 @@ int ReadXlsToPipe(const std::string& path, int fd) {
   }
   out += kEndOfCells;
   return flush(true) ? 0 : 1;
+}
+
+// The child's side: the records written to fd.
+int ReadXlsToPipe(const std::string& path, int fd) {
+  std::string out;
+  return ReadXlsRecords(path, out, [&](bool all) {
+    if (!all && out.size() < (1 << 16)) return true;
+    size_t done = 0;
+    while (done < out.size()) {
+      const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    out.clear();
+    return true;
+  });
 }
 
 // The records read back; false and the reason for a child that said why,
@@ -763,6 +788,18 @@ bool ParseXlsRecords(const std::string& in, TCellGrid& grid, std::string& error)
 }
 
 }  // namespace
+
+bool ReadXlsInProcess(const std::string& path, TCellGrid& grid, std::string& error) {
+  grid.Clear();
+  std::string records;
+  ReadXlsRecords(path, records, [](bool) { return true; });
+  if (!ParseXlsRecords(records, grid, error)) {
+    grid.Clear();
+    return false;
+  }
+  error.clear();
+  return true;
+}
 
 bool ReadXls(const std::string& path, TCellGrid& grid, std::string& error) {
   grid.Clear();
