@@ -23,6 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::TaxHost;
 
+// The amounts entered for the demo's month.
+const char* const kMonthSum = "SELECT SUM(SRE_CJ) FROM ZCGZXJMXB WHERE SDYF = '202603'";
+
 class ReliabilityE2ETest : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = e2e::MakeTempDir("rel_e2e"); }
@@ -70,6 +73,19 @@ class ReliabilityE2ETest : public ::testing::Test {
     ASSERT_TRUE(db.ExecuteScript(sql)) << db.GetErrorText();
   }
 
+  // Another process holds the write lock while set-column starts, and
+  // stores sql after set-column would have loaded the month: set-column's
+  // exit status and output.
+  std::pair<int, std::string> SetColumnWhileAnotherWrites(const std::string& sql) {
+    tax::IPtr<host::TSQLiteDatabase> other = Connection();
+    EXPECT_TRUE(other->StartTransaction()) << other->GetErrorText();
+    auto edit = Start("set-column ZCGZXJ 录入金额 +100");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(other->ExecuteScript(sql)) << other->GetErrorText();
+    EXPECT_TRUE(other->Commit()) << other->GetErrorText();
+    return edit.get();
+  }
+
   std::string dir_;
 };
 
@@ -82,33 +98,22 @@ TEST_F(ReliabilityE2ETest, TwoSetColumnsAtOnceBothCount) {
   const auto ra = a.get(), rb = b.get();
   EXPECT_EQ(ra.first, 0) << ra.second;
   EXPECT_EQ(rb.first, 0) << rb.second;
-  EXPECT_EQ(Scalar("SELECT SUM(SRE_CJ) FROM ZCGZXJMXB WHERE SDYF = '202603'"), "42500");  // 41700 + 4 x 200
+  EXPECT_EQ(Scalar(kMonthSum), "42500");  // 41700 + 4 x 200
 }
 
-// Another process writes while set-column starts: set-column waits for it
-// and edits what it stored, instead of saving over it what it read before.
+// set-column waits for the other writer and edits what it stored, instead of
+// saving over it what it read before.
 TEST_F(ReliabilityE2ETest, ASetColumnEditsWhatAConcurrentWriterStored) {
   Demo();
-  tax::IPtr<host::TSQLiteDatabase> other = Connection();
-  ASSERT_TRUE(other->StartTransaction()) << other->GetErrorText();
-  auto edit = Start("set-column ZCGZXJ 录入金额 +100");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  Exec(*other, "UPDATE ZCGZXJMXB SET SRE_CJ = SRE_CJ + 1000 WHERE SDYF = '202603'");
-  ASSERT_TRUE(other->Commit()) << other->GetErrorText();
-  const auto r = edit.get();
+  const auto r = SetColumnWhileAnotherWrites(
+      "UPDATE ZCGZXJMXB SET SRE_CJ = SRE_CJ + 1000 WHERE SDYF = '202603'");
   EXPECT_EQ(r.first, 0) << r.second;
-  EXPECT_EQ(Scalar("SELECT SUM(SRE_CJ) FROM ZCGZXJMXB WHERE SDYF = '202603'"), "46100");  // 41700 + 4 x 1100
+  EXPECT_EQ(Scalar(kMonthSum), "46100");  // 41700 + 4 x 1100
 }
 
 TEST_F(ReliabilityE2ETest, ASetColumnAfterAConcurrentDeleteChangesNothing) {
   Demo();
-  tax::IPtr<host::TSQLiteDatabase> other = Connection();
-  ASSERT_TRUE(other->StartTransaction()) << other->GetErrorText();
-  auto edit = Start("set-column ZCGZXJ 录入金额 +100");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  Exec(*other, "DELETE FROM ZCGZXJMXB");
-  ASSERT_TRUE(other->Commit()) << other->GetErrorText();
-  const auto r = edit.get();
+  const auto r = SetColumnWhileAnotherWrites("DELETE FROM ZCGZXJMXB");
   EXPECT_EQ(r.second.find("修改[4]条"), std::string::npos) << r.second;
   EXPECT_NE(r.second.find("没有可处理的数据"), std::string::npos) << r.second;
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ZCGZXJMXB WHERE SDYF = '202603'"), "0");
@@ -229,7 +234,7 @@ TEST_F(ReliabilityE2ETest, ImportAndSetColumnExitStatusesSayWhatWasStored) {
       << out;
   EXPECT_EQ(Run("set-column ZCGZXJ 录入金额 -- -13000", out), 2) << out;
   EXPECT_NE(out.find("records changed: 1 of 2, refused: 1"), std::string::npos) << out;
-  EXPECT_EQ(Scalar("SELECT SUM(SRE_CJ) FROM ZCGZXJMXB WHERE SDYF = '202603'"), "19000");  // 12000 + 7000
+  EXPECT_EQ(Scalar(kMonthSum), "19000");  // 12000 + 7000
 }
 
 // An export of the month imported again under the stored rule gives back
