@@ -73,6 +73,27 @@ class ReliabilityE2ETest : public ::testing::Test {
     ASSERT_TRUE(db.ExecuteScript(sql)) << db.GetErrorText();
   }
 
+  // n more taxpayers usable in the demo's month, each with a wage record
+  // like 1001's.
+  static std::string BigMonth(int n) {
+    const std::string seq = "WITH RECURSIVE seq(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq "
+                            "WHERE n < " + std::to_string(n) + ") ";
+    return seq +
+           "INSERT INTO NSRJCXXZB (KJYWRID, NSRID, GH, XM, ZZLX, ZZHM, GJ, GZDW, BMID, XB, CSRQ, "
+           "NSRZT, SFGY, SFCJLSGL, SFGDTZZ, NSRLX, YHZH, SFFJJC, SFWJBZ, SFWJR, SFTDHY) "
+           "SELECT KJYWRID, 'B' || n, GH, XM, ZZLX, 'B' || n, GJ, GZDW, BMID, XB, CSRQ, NSRZT, "
+           "SFGY, SFCJLSGL, SFGDTZZ, NSRLX, YHZH, SFFJJC, SFWJBZ, SFWJR, SFTDHY "
+           "FROM NSRJCXXZB, seq WHERE NSRID = '1001';" +
+           seq +
+           "INSERT INTO NSRJCXXBDB (KJYWRID, NSRID, SDYF, NSRZT, SFGY, SFCJLSGL, SFGDTZZ) "
+           "SELECT 1, 'B' || n, '202603', 0, 1, 0, 0 FROM seq;"
+           "CREATE TEMP TABLE w AS SELECT * FROM ZCGZXJMXB WHERE NSRID = '1001' AND SDYF = '202603';"
+           "CREATE TEMP TABLE base AS SELECT MAX(ROWID) AS m FROM ZCGZXJMXB;" +
+           seq + "INSERT INTO ZCGZXJMXB SELECT w.* FROM w, seq;"
+           "UPDATE ZCGZXJMXB SET NSRID = 'B' || (ROWID - (SELECT m FROM base)) "
+           "WHERE ROWID > (SELECT m FROM base);";
+  }
+
   // Another process holds the write lock while set-column starts, and
   // stores sql after set-column would have loaded the month: set-column's
   // exit status and output.
@@ -93,22 +114,56 @@ class ReliabilityE2ETest : public ::testing::Test {
 
 TEST_F(ReliabilityE2ETest, TwoSetColumnsAtOnceBothCount) {
   Demo();
+  const int n = 5000;
+  Exec(*Connection(), BigMonth(n));
+  const std::string before = Scalar(kMonthSum);
   auto a = Start("set-column ZCGZXJ 录入金额 +100");
   auto b = Start("set-column ZCGZXJ 录入金额 +100");
   const auto ra = a.get(), rb = b.get();
   EXPECT_EQ(ra.first, 0) << ra.second;
   EXPECT_EQ(rb.first, 0) << rb.second;
-  EXPECT_EQ(Scalar(kMonthSum), "42500");  // 41700 + 4 x 200
+  const long long records = n + 4;
+  EXPECT_EQ(std::stoll(Scalar(kMonthSum)), std::stoll(before) + records * 200);
 }
 
-// set-column waits for the other writer and edits what it stored, instead of
-// saving over it what it read before.
+// Another process stores a change of every record whenever it gets the
+// write lock while set-column runs on a large month: set-column edits what
+// was stored, never saves over it what it read before (it holds the lock
+// from its load to its save).
 TEST_F(ReliabilityE2ETest, ASetColumnEditsWhatAConcurrentWriterStored) {
   Demo();
-  const auto r = SetColumnWhileAnotherWrites(
-      "UPDATE ZCGZXJMXB SET SRE_CJ = SRE_CJ + 1000 WHERE SDYF = '202603'");
-  EXPECT_EQ(r.first, 0) << r.second;
-  EXPECT_EQ(Scalar(kMonthSum), "46100");  // 41700 + 4 x 1100
+  const int n = 20000;
+  tax::IPtr<host::TSQLiteDatabase> setup = Connection();
+  Exec(*setup, BigMonth(n));
+  const std::string before = Scalar(kMonthSum);
+  host::TSQLiteOptions quick;
+  quick.BusyTimeoutMs = 0;
+  std::string error;
+  tax::IPtr<host::TSQLiteDatabase> other =
+      host::TSQLiteDatabase::Open(dir_ + "/taxhost.db", error, quick);
+  ASSERT_TRUE(other) << error;
+  auto edit = Start("set-column ZCGZXJ 录入金额 +100");
+  auto running = [&] {
+    return edit.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready;
+  };
+  // Once set-column has taken the lock (to load the month), the change is
+  // stored as soon as the lock is free again.
+  bool locked = false, changed = false;
+  while (!locked && running()) {
+    locked = !other->StartTransaction();
+    if (!locked) other->Rollback();
+  }
+  while (!changed && running()) {
+    if (!other->StartTransaction()) continue;
+    Exec(*other, "UPDATE ZCGZXJMXB SET SRE_CJ = SRE_CJ + 1000 WHERE SDYF = '202603'");
+    ASSERT_TRUE(other->Commit()) << other->GetErrorText();
+    changed = true;
+  }
+  const auto r = edit.get();
+  ASSERT_EQ(r.first, 0) << r.second;
+  if (!changed) Exec(*other, "UPDATE ZCGZXJMXB SET SRE_CJ = SRE_CJ + 1000 WHERE SDYF = '202603'");
+  const long long records = n + 4;
+  EXPECT_EQ(std::stoll(Scalar(kMonthSum)), std::stoll(before) + records * 1100);
 }
 
 TEST_F(ReliabilityE2ETest, ASetColumnAfterAConcurrentDeleteChangesNothing) {
