@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -329,7 +330,7 @@ TEST_F(ReliabilityE2ETest, FoldersAreTheOwnersAndShownLogsAreRemoved) {
     ADD_FAILURE() << "left behind: " << entry.path();
 }
 
-TEST_F(ReliabilityE2ETest, TheLogIsNotWrittenThroughALink) {
+TEST_F(ReliabilityE2ETest, TheLogIsNotWrittenThroughALinkNorWhenAnotherUserOwnsIt) {
   Demo();
   const std::string target = dir_ + "/elsewhere.txt";
   std::ofstream(target) << "";
@@ -339,6 +340,18 @@ TEST_F(ReliabilityE2ETest, TheLogIsNotWrittenThroughALink) {
   std::string out;
   EXPECT_EQ(Run("--trace list ZCGZXJ", out), 0) << out;
   EXPECT_EQ(fs::file_size(target), 0u);
+  // A log another user owns is not written to either (what it holds would
+  // be that user's to read).
+  if (::geteuid() != 0) return;  // only root can give a file away
+  fs::remove(dir_ + "/log/taxhost.log");
+  std::ofstream(dir_ + "/log/taxhost.log") << "";
+  ASSERT_EQ(::chown((dir_ + "/log/taxhost.log").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(Run("--trace list ZCGZXJ", out), 0) << out;
+  EXPECT_EQ(fs::file_size(dir_ + "/log/taxhost.log"), 0u);
+  // The owner's own log is written.
+  ASSERT_EQ(::chown((dir_ + "/log/taxhost.log").c_str(), 0, 0), 0);
+  EXPECT_EQ(Run("--trace list ZCGZXJ", out), 0) << out;
+  EXPECT_GT(fs::file_size(dir_ + "/log/taxhost.log"), 0u);
 }
 
 TEST_F(ReliabilityE2ETest, AnImportFileThatIsNoRegularFileIsRefusedAtOnce) {
