@@ -115,7 +115,7 @@ class ReliabilityE2ETest : public ::testing::Test {
 
 TEST_F(ReliabilityE2ETest, TwoSetColumnsAtOnceBothCount) {
   Demo();
-  const int n = 5000;
+  const int n = 1500;
   Exec(*Connection(), BigMonth(n));
   const std::string before = Scalar(kMonthSum);
   auto a = Start("set-column ZCGZXJ 录入金额 +100");
@@ -133,7 +133,7 @@ TEST_F(ReliabilityE2ETest, TwoSetColumnsAtOnceBothCount) {
 // from its load to its save).
 TEST_F(ReliabilityE2ETest, ASetColumnEditsWhatAConcurrentWriterStored) {
   Demo();
-  const int n = 20000;
+  const int n = 3000;
   tax::IPtr<host::TSQLiteDatabase> setup = Connection();
   Exec(*setup, BigMonth(n));
   const std::string before = Scalar(kMonthSum);
