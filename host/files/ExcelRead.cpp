@@ -517,9 +517,11 @@ class TXlsxReader {
       cell.text = cell.number ? "1" : "0";
     } else if (type == "d") {
       double serial = 0;
-      if (IsoDateSerial(v.child_value(), serial) && DateTextOfSerial(serial, cell.text)) {
+      std::string date;
+      if (IsoDateSerial(v.child_value(), serial) && DateTextOfSerial(serial, date)) {
         cell.kind = tax::fckDate;
         cell.number = serial;
+        cell.text = std::move(date);
       } else {
         cell.kind = tax::fckText;
         cell.text = v.child_value();
@@ -537,9 +539,11 @@ class TXlsxReader {
                           static_cast<size_t>(style) < dateStyles_.size() &&
                           dateStyles_[static_cast<size_t>(style)];
       const double serial = date1904_ ? cell.number + 1462 : cell.number;
-      if (isDate && DateTextOfSerial(serial, cell.text)) {
+      std::string date;
+      if (isDate && DateTextOfSerial(serial, date)) {
         cell.kind = tax::fckDate;
         cell.number = serial;
+        cell.text = std::move(date);
       } else {
         cell.kind = tax::fckNumber;
         cell.text = NumberTextOf(source, cell.number);
@@ -549,8 +553,9 @@ class TXlsxReader {
       error_ = "the sheet holds more than " + std::to_string(kMaxCells) + " cells";
       return false;
     }
-    // Each cell holds its own copy of a shared string: a small file whose
-    // cells all name one large string would otherwise take gigabytes.
+    // The cells that name a shared string share its one copy; the text they
+    // stand for together is still bounded, since every reader of the grid
+    // (an import reads each cell's text) handles it once per cell.
     textBytes_ += cell.text.size();
     if (textBytes_ > kMaxSheetTextBytes) {
       error_ = SheetTextTooLarge();
@@ -563,7 +568,7 @@ class TXlsxReader {
   TCellGrid& grid_;
   std::string& error_;
   TZip zip_;
-  std::vector<std::string> strings_;
+  std::vector<TCellText> strings_;  // each cell that names one shares its copy
   uint64_t textBytes_ = 0;
   std::vector<bool> dateStyles_;
   bool date1904_ = false;
@@ -778,9 +783,10 @@ bool ParseXlsRecords(const std::string& in, TCellGrid& grid, std::string& error)
     TCell cell;
     cell.kind = static_cast<tax::TFileCellKind>(kind);
     cell.number = number;
-    cell.text = in.substr(p, len);
+    std::string text = in.substr(p, len);
     p += len;
-    if (!rtl::IsValidUtf8(cell.text)) cell.text = rtl::DecodeExternalText(cell.text);
+    if (!rtl::IsValidUtf8(text)) text = rtl::DecodeExternalText(text);
+    cell.text = std::move(text);
     grid.Set(static_cast<int32_t>(col), static_cast<int32_t>(row), std::move(cell));
   }
   error = "the workbook is damaged: its reader stopped";

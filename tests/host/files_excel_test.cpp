@@ -277,10 +277,17 @@ TEST_F(ExcelFileTest, ASheetWhoseCellsHoldTooMuchTextIsRefused) {
   EXPECT_FALSE(service->LoadFromFile(path));
   EXPECT_NE(service->GetLastError().find("256 MiB of text"), std::string::npos)
       << service->GetLastError();
-  // A sheet of the same shape with a short string is read.
-  const std::string fine = Zip("fine.xlsx", Workbook(rows, "<si><t>张伟</t></si>", "", ""));
+  // A sheet of the same shape with a shorter string is read, and its cells
+  // share the string's one copy.
+  const std::string fine =
+      Zip("fine.xlsx", Workbook(rows, "<si><t>" + std::string(20 * 1024, 'y') + "</t></si>", "", ""));
   ASSERT_TRUE(service->LoadFromFile(fine)) << service->GetLastError();
-  EXPECT_EQ(sheet->GetText(9, 799), "张伟");
+  EXPECT_EQ(sheet->GetText(9, 799), std::string(20 * 1024, 'y'));
+  const std::string bytes = ReadBytes(fine);
+  host::files::TCellGrid grid;
+  std::string error;
+  ASSERT_TRUE(host::files::ReadXlsx(bytes.data(), bytes.size(), grid, error)) << error;
+  EXPECT_TRUE(grid.Find(0, 0)->text.SharesWith(grid.Find(9, 799)->text));
 }
 
 // The in-process reader of the fuzz target reads what the isolated one reads.
