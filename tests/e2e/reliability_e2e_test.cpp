@@ -293,6 +293,32 @@ TEST_F(ReliabilityE2ETest, ImportAndSetColumnExitStatusesSayWhatWasStored) {
   EXPECT_EQ(Scalar(kMonthSum), "19000");  // 12000 + 7000
 }
 
+// A set-column that cannot do what it is asked changes nothing and says why,
+// naming the operand or the column.
+TEST_F(ReliabilityE2ETest, ASetColumnItCannotDoIsRefused) {
+  Demo();
+  const std::string before = Scalar(kMonthSum);
+  struct Case {
+    const char* args;
+    const char* named;
+  } cases[] = {
+      {"录入金额 '*abc'", "[abc]"},         {"录入金额 '*1,5'", "[1,5]"},
+      {"录入金额 '*1e400'", "[1e400]"},     {"录入金额 '*0.00001'", "[0.00001]"},
+      {"录入金额 '+abc'", "[abc]"},         {"录入金额 '/1e-30'", "[1e-30]"},
+      {"工号 =9", "[工号]"},                {"姓名 =某人", "[姓名]"},
+      {"工作单位 =某处", "[工作单位]"},     {"国籍 =中国", "[国籍]"},
+      {"证照号码 =1", "[证照号码]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string out;
+    EXPECT_EQ(Run(std::string("set-column ZCGZXJ ") + c.args, out), 1) << out;
+    EXPECT_NE(out.find(c.named), std::string::npos) << out;
+    EXPECT_EQ(out.find("成功编辑"), std::string::npos) << out;
+  }
+  EXPECT_EQ(Scalar(kMonthSum), before);
+}
+
 // An export of the month imported again under the stored rule gives back
 // the same stored values, also with the file's columns in another order.
 TEST_F(ReliabilityE2ETest, ExportThenImportGivesBackTheSameValues) {
