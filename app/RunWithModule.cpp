@@ -77,8 +77,12 @@ int RunCommand(Session& s, const GlobalOptions& options, const CommandRun& fn) {
   tax::IPtr<tax::IDBMechanism> db = s.host.Database();
   if (db && db->InTransaction()) return fn(s);  // a step of a job that holds it (demo)
   if (!db || !db->StartTransaction()) {
-    s.err << "taxhost: cannot begin writing to the database " << s.host.DbPath() << ": "
-          << (db ? db->GetErrorText() : std::string("no session")) << "\n";
+    const std::string why = db ? db->GetErrorText() : std::string("no session");
+    s.err << "taxhost: cannot begin writing to the database " << s.host.DbPath() << ": " << why
+          << (why.find("locked") != std::string::npos
+                  ? " (another process is writing to it; run the command again when it is done)"
+                  : "")
+          << "\n";
     return kExitFailed;
   }
   int rc = kExitFailed;
