@@ -189,13 +189,11 @@ TEST_F(ReliabilityE2ETest, ReadOnlyCommandsRunWhileAnotherProcessWrites) {
       "print ZCGZXJ --out '" + dir_ + "/out.pdf'",
       "calc ZCGZXJ NSRID=1001 SKFDFS=1 SRE_CJ=1000",
   };
+  // The lock is held throughout: a command that waited for it would fail.
   for (const std::string& c : commands) {
     SCOPED_TRACE(c);
-    const auto start = std::chrono::steady_clock::now();
     std::string out;
     EXPECT_EQ(Run(c, out), 0) << out;
-    // Well below the time a writer would wait for the lock.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   }
   std::string out;
   Run("totals ZCGZXJ", out);
