@@ -38,6 +38,9 @@ class TCellText {
   size_t size() const { return str().size(); }
   bool empty() const { return str().empty(); }
   bool operator==(std::string_view other) const { return str() == other; }
+  bool operator==(const TCellText& other) const { return str() == other.str(); }
+  bool operator==(const std::string& other) const { return str() == other; }
+  bool operator==(const char* other) const { return str() == other; }
   // Whether both hold the very same copy (a shared string of a workbook).
   bool SharesWith(const TCellText& other) const { return text_ && text_ == other.text_; }
 
