@@ -30,6 +30,9 @@ struct GlobalOptions {
   // Set by the commands that make a new database (init, demo); every other
   // command refuses a database that does not exist.
   bool createsDatabase = false;
+  // How long a command waits for another process's write lock before it
+  // fails (milliseconds).
+  int lockWaitMs = 5000;
 };
 
 // Exit statuses of the commands.

@@ -120,6 +120,7 @@ int RunWithModule(const GlobalOptions& options, const CommandRun& fn) {
     host::HostOptions hostOptions{options.workDir, options.trace, options.dbPath, {}};
     hostOptions.readOnly = options.readOnly;
     hostOptions.mustExist = !options.createsDatabase;
+    hostOptions.lockWaitMs = options.lockWaitMs;
     host::Host host(hostOptions);
     host::ModuleLoader module;
     if (options.hostOnly) {

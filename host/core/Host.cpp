@@ -111,7 +111,7 @@ std::string Host::TempDir() {
 void Host::StartSession() {
   if (session_) return;
   TSessionOptions options{options_.dbPath, options_.dataDir, TempDir(), options_.readOnly,
-                         options_.mustExist};
+                         options_.mustExist, options_.lockWaitMs};
   std::string error;
   session_ = THostGlobalAccess::Open(options, error);
   if (!session_) throw rtl::Exception("cannot open the session on " + options_.dbPath + ": " + error);

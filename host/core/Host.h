@@ -22,6 +22,8 @@ struct HostOptions {
   // does not exist (instead of being created empty).
   bool readOnly = false;
   bool mustExist = false;
+  // How long a statement waits for another process's lock.
+  int lockWaitMs = 5000;
 };
 
 // One host per process at a time. The constructor makes the working folder

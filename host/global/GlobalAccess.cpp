@@ -41,6 +41,7 @@ bool THostGlobalAccess::Start(const TSessionOptions& options, std::string& error
   const std::string schemaDir = (fs::path(options.dataDir) / "schema").string();
   TSQLiteOptions dbOptions;
   dbOptions.Create = !options.mustExist && !options.readOnly;
+  dbOptions.BusyTimeoutMs = options.lockWaitMs;
   if (options.readOnly) {
     // A reader of a database whose schema is older than the host's brings
     // the schema up to date first (nothing is written when it is current).

@@ -29,6 +29,7 @@ struct TSessionOptions {
   // write lock is taken); otherwise create a missing one unless mustExist.
   bool readOnly = false;
   bool mustExist = false;
+  int lockWaitMs = 5000;  // how long a statement waits for another process's lock
 };
 
 class THostGlobalAccess : public tax::TInterfacedObject, public virtual tax::IGlobalAccess {

@@ -40,9 +40,11 @@ class ReliabilityE2ETest : public ::testing::Test {
   int Run(const std::string& args, std::string& out) {
     return TaxHost("--dir '" + dir_ + "' " + args, out);
   }
-  // Runs taxhost in the background: its exit status and output later.
+  // Runs taxhost in the background: its exit status and output later. It
+  // waits for the other writer however slow the machine is: these tests are
+  // about the order of the writes, not about the wait.
   std::future<std::pair<int, std::string>> Start(const std::string& args) {
-    const std::string line = "--dir '" + dir_ + "' " + args;
+    const std::string line = "--dir '" + dir_ + "' --wait 600000 " + args;
     return std::async(std::launch::async, [line] {
       std::string out;
       const int rc = TaxHost(line, out);
@@ -165,6 +167,20 @@ TEST_F(ReliabilityE2ETest, ASetColumnEditsWhatAConcurrentWriterStored) {
   if (!changed) Exec(*other, "UPDATE ZCGZXJMXB SET SRE_CJ = SRE_CJ + 1000 WHERE SDYF = '202603'");
   const long long records = n + 4;
   EXPECT_EQ(std::stoll(Scalar(kMonthSum)), std::stoll(before) + records * 1100);
+}
+
+// A writer that waits no longer than --wait for another process's lock
+// fails, says why, and changes nothing.
+TEST_F(ReliabilityE2ETest, AWriterThatCannotGetTheLockInTimeFails) {
+  Demo();
+  const std::string before = Scalar(kMonthSum);
+  tax::IPtr<host::TSQLiteDatabase> other = Connection();
+  ASSERT_TRUE(other->StartTransaction()) << other->GetErrorText();
+  std::string out;
+  EXPECT_EQ(Run("--wait 200 set-column ZCGZXJ 录入金额 +100", out), 1) << out;
+  EXPECT_NE(out.find("another process is writing"), std::string::npos) << out;
+  ASSERT_TRUE(other->Rollback());
+  EXPECT_EQ(Scalar(kMonthSum), before);
 }
 
 TEST_F(ReliabilityE2ETest, ASetColumnAfterAConcurrentDeleteChangesNothing) {
