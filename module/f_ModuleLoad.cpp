@@ -6,6 +6,7 @@
 #include "categories/f_GZXJMgrImpl.h"
 #include "core/f_TaxImpl.h"
 #include "core/f_TaxPublic.h"
+#include "report/f_KJSBMgrImpl.h"
 
 namespace tax {
 
@@ -19,6 +20,7 @@ void ModuleLoad() {
   GZXJMgrImplUnitLoad();
   // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
   TaxImplUnitLoad();
+  KJSBMgrImplUnitLoad();
   // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
 }
 

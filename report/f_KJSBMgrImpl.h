@@ -1,0 +1,95 @@
+// The two halves of the month's withholding report: domestic personnel
+// (TTaxKJSBManager_China) and foreign personnel (TTaxKJSBManager_Foreign).
+// Each is an aggregated manager over the categories of its personnel group
+// (the tax service fills the list) that keeps to the taxpayers of its group:
+// its loads, totals and month deletes by the group's document types, its
+// taxpayer rule by nationality. The two differ only in data (TKJSBHalf);
+// the foreign half also shows and reads the years of residence in China.
+//
+// This unit also registers the halves' classes with the tax service.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "report/f_KJSBMgrIntf.h"
+#include "report/f_TaxAggMgrImpl.h"
+
+namespace tax {
+
+// What tells the two halves apart.
+struct TKJSBHalf {
+  const char* ClassName;   // the trace names' class part
+  const char* Caption;
+  const char* ConfigName;  // column configuration and import rule
+  const char* TableName;   // the group's wage table
+  const char* LayoutFile;  // the print's layout in the report-template directory
+  TTriState Group;         // the query condition's document-type group
+  bool Foreign;
+};
+
+// The body both halves share.
+class TTaxKJSBHalfManager : public TTaxAggregatedManager {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+
+  virtual const TKJSBHalf& Half() const = 0;
+
+  void GetImportRuleKey(std::string& key) override { key = Half().ConfigName; }
+  void GetTableName(std::string& name) override { name = Half().TableName; }
+  void GetConfigName(std::string& name) override { name = Half().ConfigName; }
+  void GetCaption(std::string& caption) override { caption = Half().Caption; }
+  // The group's document types on the condition for the length of the load;
+  // the caller's condition gets its own group back afterwards.
+  int32_t DoLoadObjects(IPtr<ITaxItems>& items, bool clearFirst, bool updateNsrInfo,
+                        ITaxQueryCondition* condition, IProgressView* progress,
+                        ITaxItems* errorItems) override;
+  int32_t DoSetPrintParams(ITaxItems* items, IPtr<IStringList>& params, int32_t option,
+                           std::string& templateFile, std::string& layoutFile,
+                           std::string& printerSetFile, IPtr<IStringList>& extra) override;
+  // The nationality of the group, then the frame's rule of the month.
+  int32_t DoFilterNsr(INsrItem* nsrItem, std::string& fieldName, const std::string& sdyf) override;
+  // Forwarded to the group's wage category.
+  int32_t LoadNsrByOption(IPtr<INsrItems>& nsrItems, bool clearFirst, const std::string& sdyf,
+                          int32_t option, IProgressView* progress, ITaxItems* taxItems) override;
+  // Without "SDXM" in params the rows are of the group's wage category.
+  int32_t GenerateZeroSRObjects(INsrItems* nsrItems, ITaxItems* outItems,
+                                const std::string& params, IProgressView* progress) override;
+  // " AND n.ZZLX in (...) " with the group's document types, each quoted.
+  void AddTotalCondition(std::string& params) override;
+
+ protected:
+  TTriState PersonnelGroup() override { return Half().Group; }
+  std::string TraceName(const char* operation) const;
+  // The income-item code and caption of the group's wage category.
+  void WageCategory(std::string& code, std::string& caption);
+};
+
+class TTaxKJSBManager_China : public TTaxKJSBHalfManager, public virtual ITaxKJSBManager_China {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  const TKJSBHalf& Half() const override;
+};
+
+class TTaxKJSBManager_Foreign : public TTaxKJSBHalfManager,
+                                public virtual ITaxKJSBManager_Foreign {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  const TKJSBHalf& Half() const override;
+
+  // ZHJZNS (years of residence in China) shows the name of its code in the
+  // residence-years dictionary; every other column as the frame shows it.
+  void DoGetTextByColumn(const std::string& value, IColumnInfo* column, std::string& text) override;
+  // ZHJZNS takes the code of a dictionary name; a name the dictionary does
+  // not know raises "[%s]为不支持的[在华居住年数]选项。".
+  bool GetStoredValue(IBusinessObject* item, IColumnInfo* column, const std::string& text) override;
+};
+
+// Module load: adds the unit's start-up procedure (the halves' classes for
+// the tax service's report getters) and its shut-down procedure.
+void KJSBMgrImplUnitLoad();
+
+}  // namespace tax
