@@ -1,5 +1,6 @@
 #include "report/f_KJSBMgrImpl.h"
 
+#include <cmath>
 #include <string>
 
 #include "core/f_ErrorCode.h"
@@ -34,6 +35,17 @@ const TKJSBHalf kForeign = {"TTaxKJSBManager_Foreign",  "扣缴所得税报告�
 // The column of the years of residence in China.
 bool IsResidenceYears(IColumnInfo* column) {
   return column && rtl::SameText(column->GetPropName(), "ZHJZNS");
+}
+
+// The dictionary's name of a stored code. The record holds the code as a
+// number, so its text may read "4.00" for the code "4".
+std::string ResidenceYearsName(IBaseCodeDict* years, const std::string& value) {
+  std::string name = years->GetName(value);
+  long double number = 0;
+  if (name.empty() && rtl::TryStrToFloat(value, number) && number == std::floor(number) &&
+      std::fabs(number) < 1e9)
+    name = years->GetName(std::to_string(static_cast<long long>(number)));
+  return name;
 }
 
 }  // namespace
@@ -204,7 +216,7 @@ void TTaxKJSBManager_Foreign::DoGetTextByColumn(const std::string& value, IColum
     }
     IPtr<IBaseCodeDict> years;
     GetResidenceYearsDict(years);
-    text = years->GetName(value);
+    text = ResidenceYearsName(years.Get(), value);
   } catch (...) {
     const std::string message = ExceptionText(std::current_exception());
     WriteLog("[TTaxKJSBManager_Foreign.DoGetTextByColumn]" + message);
