@@ -50,4 +50,20 @@ tax::IPtr<tax::ITaxQueryCondition> MonthCondition(tax::ITaxItemManager* manager,
   return condition;
 }
 
+bool SplitOperation(const std::string& arg, std::string& op, std::string& value) {
+  static const struct {
+    const char* given;
+    const char* op;
+  } kOps[] = {{"=", "="},   {"+", "＋"},  {"-", "－"}, {"*", "×"}, {"/", "÷"},
+              {"＋", "＋"}, {"－", "－"}, {"×", "×"},  {"÷", "÷"}};
+  for (const auto& o : kOps) {
+    const std::string given = o.given;
+    if (arg.compare(0, given.size(), given) != 0) continue;
+    op = o.op;
+    value = arg.substr(given.size());
+    return true;
+  }
+  return false;
+}
+
 }  // namespace app

@@ -37,4 +37,8 @@ std::string FailureText(tax::ITaxItemManager* manager,
 tax::IPtr<tax::ITaxQueryCondition> MonthCondition(tax::ITaxItemManager* manager,
                                                   const std::string& month);
 
+// The operator of a set-column argument and the value after it: "=", "+",
+// "-", "*", "/" or the signs the module itself takes ("＋", "－", "×", "÷").
+bool SplitOperation(const std::string& arg, std::string& op, std::string& value);
+
 }  // namespace app

@@ -20,6 +20,8 @@ const std::vector<Command>& Commands() {
       {"import", "import one category's records from a text file or spreadsheet", &SetupImport},
       {"export", "export one category's records of a month to a spreadsheet or text file",
        &SetupExport},
+      {"report", "the month's withholding report of domestic or foreign personnel",
+       &SetupReport},
   };
   return commands;
 }

@@ -73,5 +73,6 @@ CommandRun SetupPrint(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupCalc(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupImport(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupExport(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupReport(CLI::App& sub, GlobalOptions& options);
 
 }  // namespace app
