@@ -172,5 +172,34 @@ TEST_F(ReportSaveTest, ACarryOverGathersTheLogsOfTheCategoriesThatCarry) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM WJRYXJMXB WHERE SDYF='202403'"), "2");
 }
 
+TEST_F(ReportSaveTest, AColumnEditChangesTheRowsOfEveryCategoryWithThatColumn) {
+  IPtr<ITaxItemManager> china = China();
+  IPtr<ITaxItems> page = LoadPage(china.Get());
+  ASSERT_EQ(china->ModifyEntireColumn(page.Get(), "＋", "录入金额", "1000", nullptr), 0)
+      << Error(china.Get());
+  EXPECT_EQ(Code(china.Get()), kErrLogFile);
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(SRE_CJ) FROM ZCGZXJMXB WHERE SDYF='202403'"),
+            "13000,10000");
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(SRE_CJ) FROM QNYCXSR WHERE SDYF='202403' ORDER BY NSRID"),
+            "25000,36000");
+  EXPECT_EQ(Scalar("SELECT SRE_CJ FROM NTBCB WHERE NSRID='1003'"), "61000");
+  // A caption the report does not show changes nothing.
+  ASSERT_EQ(china->ModifyEntireColumn(page.Get(), "＋", "没有的列", "1", nullptr), 0);
+  EXPECT_EQ(Code(china.Get()), 0);
+}
+
+TEST_F(ReportSaveTest, TaxpayersByOptionComeFromTheHalfsWageCategory) {
+  // The register's taxpayers without a regular wage of the month, as the
+  // regular-wage manager finds them: residents only.
+  IPtr<INsrItems> taxpayers;
+  IPtr<ITaxItemManager> china = China();
+  ASSERT_EQ(china->LoadNsrByOption(taxpayers, true, "", 0, nullptr, nullptr), 0)
+      << Error(china.Get());
+  ASSERT_TRUE(taxpayers);
+  EXPECT_GE(taxpayers->IndexOfNSRID("1003"), 0);
+  EXPECT_EQ(taxpayers->IndexOfNSRID("1001"), -1);
+  EXPECT_EQ(taxpayers->IndexOfNSRID("1006"), -1);
+}
+
 }  // namespace
 }  // namespace tax::testing
