@@ -232,6 +232,8 @@ int32_t TTaxAggregatedManager::Init(std::string& reserved) {
       if (!m) continue;
       const int32_t mr = m->Init(reserved);
       if (mr != 0) {
+        // Not initialised as a whole: the next operation tries again.
+        FInitialized = false;
         FErrorInfo->Assign(ErrorOf(m.Get()).Get());
         return mr;
       }
