@@ -5,7 +5,6 @@
 // afterwards saves the recomputed rows through the report, prints the
 // report to a PDF and exports it. Every step runs through the report's
 // manager, so what several categories say comes out as one log.
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -16,11 +15,9 @@
 #include "app/Commands.h"
 #include "core/f_TaxItemIntf.h"
 #include "core/f_TaxMgrIntf.h"
-#include "frame/f_ColumnIntf.h"
 #include "host/core/ProgressView.h"
 #include "host/files/FileServices.h"
 #include "host/global/GlobalAccess.h"
-#include "host/report/ReportService.h"
 #include "report/f_TaxAggMgrIntf.h"
 #include "rtl/Format.h"
 
@@ -63,16 +60,8 @@ std::string Money(rtl::Currency value) { return rtl::FormatFloat("#0.00", value)
 // then the report's totals of the month.
 bool ListReport(Session& s, ITaxItemManager* report, tax::ITaxItems* items,
                 const std::string& month) {
-  IPtr<tax::IColumnInfos> columns;
-  report->GetColumnInfos(columns);
-  std::vector<int32_t> shown;
   std::string header;
-  for (int32_t i = 0; columns && i < columns->GetCount(); ++i) {
-    IPtr<tax::IColumnInfo> column;
-    if (!columns->GetColumn(i, column) || !column || !column->GetVisible()) continue;
-    header += (shown.empty() ? "" : "\t") + column->GetCaption();
-    shown.push_back(i);
-  }
+  const std::vector<int32_t> shown = ShownColumns(report, header);
   IPtr<tax::ITaxAggregatedManager> aggregated = tax::Supports<tax::ITaxAggregatedManager>(
       IPtr<ITaxItemManager>(report));
   IPtr<tax::ITaxItemManagers> members;
@@ -91,15 +80,7 @@ bool ListReport(Session& s, ITaxItemManager* report, tax::ITaxItems* items,
     std::string caption;
     member->GetCaption(caption);
     s.out << "== " << caption << " (" << rows.size() << ")\n" << header << "\n";
-    for (const IPtr<tax::ITaxItem>& item : rows) {
-      std::string line;
-      for (size_t c = 0; c < shown.size(); ++c) {
-        std::string text;
-        report->GetColumnText(item.Get(), shown[c], text);
-        line += (c ? "\t" : "") + text;
-      }
-      s.out << line << "\n";
-    }
+    for (const IPtr<tax::ITaxItem>& item : rows) s.out << RowText(report, item.Get(), shown) << "\n";
   }
   int32_t rs = 0;
   rtl::Currency sre, ynse, sjynse;
@@ -196,25 +177,8 @@ CommandRun SetupReport(CLI::App& sub, GlobalOptions&) {
 
     if (!ListReport(s, report.Get(), items.Get(), month)) return 1;
 
-    if (!args->print.empty()) {
-      IPtr<tax::IPrintInfo> info;
-      report->NewPrintInfoWithItems(info);
-      if (!info) {
-        s.err << "taxhost: print: " << FailureText(report.Get()) << "\n";
-        return 1;
-      }
-      info->SetItems(items.Get());
-      host::RegisterReportServices(s.host.FactoryImpl());
-      const std::string out = std::filesystem::absolute(args->print).lexically_normal().string();
-      host::TPrintOutputScope target(out);
-      if (report->PrintObjects(info.Get(), 0, view.Get()) != 0) {
-        s.err << "taxhost: print: " << FailureText(report.Get()) << "\n";
-        return 1;
-      }
-      const host::TPrintRecord& printed = host::LastPrint();
-      s.out << "printed: " << printed.file << " (" << printed.records << " records, "
-            << printed.pages << (printed.pages == 1 ? " page" : " pages") << ")\n";
-    }
+    if (!args->print.empty() && !PrintItems(s, report.Get(), items.Get(), args->print, view.Get()))
+      return 1;
     if (!args->exportFile.empty()) {
       IPtr<host::files::THostImportExportInfo> info(
           tax::TInterfacedObject::Construct<host::files::THostImportExportInfo>());

@@ -177,13 +177,7 @@ void TTaxKJSBHalfManager::AddTotalCondition(std::string& params) {
     zzlx->GetForeignZZLXList(",", 1, bare);
   else
     zzlx->GetDomesticZZLXList(",", 1, bare);
-  std::string list;
-  for (const std::string& part : rtl::Split(bare, ',')) {
-    const std::string code = rtl::Trim(part);
-    if (code.empty()) continue;
-    if (!list.empty()) list += ",";
-    list += QuotedStr(code);
-  }
+  std::string list = QuotedCodeList(bare);
   // A group without document types matches no taxpayer.
   if (list.empty()) list = "NULL";
   std::string value;

@@ -1,6 +1,7 @@
 #include "report/f_TaxAggMgrImpl.h"
 
 #include <cmath>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,49 +54,44 @@ bool IsMonthDelete(const std::string& saveType) {
   return saveType == "DELFFYF" || saveType == "CANCELFFYF";
 }
 
-// Starts the operation's progress view and finishes it on every way out.
-class TProgressRun {
+// Runs a step when the scope ends, on every way out; a failing step must not
+// hide the operation's own outcome.
+template <class Step>
+class TOnExit {
  public:
-  TProgressRun(IProgressView* view, const std::string& text) : view_(view) {
-    view_->Start(text, 100, kProgressTitle);
-  }
-  ~TProgressRun() {
+  explicit TOnExit(Step step) : step_(std::move(step)) {}
+  ~TOnExit() {
     try {
-      view_->Finish();
+      step_();
     } catch (...) {
-      // A view that fails to close must not hide the operation's result.
+      WriteLog("[TTaxAggregatedManager]" + ExceptionText(std::current_exception()));
     }
+  }
+  TOnExit(const TOnExit&) = delete;
+  TOnExit& operator=(const TOnExit&) = delete;
+
+ private:
+  Step step_;
+};
+
+// Starts the operation's progress view; the guard finishes it.
+auto StartProgress(IProgressView* view, const std::string& text) {
+  view->Start(text, 100, kProgressTitle);
+  return TOnExit([view] {
+    view->Finish();
     plat_ProcessMessages();
-  }
-  TProgressRun(const TProgressRun&) = delete;
-  TProgressRun& operator=(const TProgressRun&) = delete;
+  });
+}
 
- private:
-  IProgressView* view_;
-};
-
-// The share of one member in a load's progress: from i * 100 / count to
-// (i + 1) * 100 / count, halves rounded to even; the phase ends on every way
-// out of the member's load.
-class TMemberPhase {
- public:
-  TMemberPhase(IProgressView* view, int32_t index, int32_t count) : view_(view) {
-    const double step = 100.0 / static_cast<double>(count);
-    view_->BeginPhase(static_cast<int32_t>(std::nearbyint(index * step)),
-                      static_cast<int32_t>(std::nearbyint((index + 1) * step)));
-  }
-  ~TMemberPhase() {
-    try {
-      view_->EndPhase();
-    } catch (...) {
-    }
-  }
-  TMemberPhase(const TMemberPhase&) = delete;
-  TMemberPhase& operator=(const TMemberPhase&) = delete;
-
- private:
-  IProgressView* view_;
-};
+// The share of member index of count in a load's progress: from
+// index * 100 / count to (index + 1) * 100 / count, halves rounded to even;
+// the guard ends it.
+auto MemberPhase(IProgressView* view, int32_t index, int32_t count) {
+  const double step = 100.0 / static_cast<double>(count);
+  view->BeginPhase(static_cast<int32_t>(std::nearbyint(index * step)),
+                   static_cast<int32_t>(std::nearbyint((index + 1) * step)));
+  return TOnExit([view] { view->EndPhase(); });
+}
 
 // The error texts of the members a save, carry-over or whole-column edit
 // called, combined into one ".~tmp" log whose path becomes the report's error
@@ -116,6 +112,13 @@ class TErrorTexts {
     if (any_) texts_ += "\r\n\r\n";
     texts_ += text;
     any_ = true;
+  }
+  // A member's answer: 6 (nothing to do) adds nothing; any other adds the
+  // member's text. False when the walk stops there (neither 0 nor 6).
+  bool Answer(ITaxItemManager* member, int32_t result) {
+    if (result == kResultNothingToDo) return true;
+    Collect(member);
+    return result == 0;
   }
   // Writes the combined log when any member added to it.
   void Write(IErrorInfo* own) {
@@ -167,6 +170,17 @@ class TInstalledHandlers {
 
 }  // namespace
 
+std::string QuotedCodeList(const std::string& commaText) {
+  std::string list;
+  for (const std::string& part : rtl::Split(commaText, ',')) {
+    const std::string code = rtl::Trim(part);
+    if (code.empty()) continue;
+    if (!list.empty()) list += ",";
+    list += QuotedStr(code);
+  }
+  return list;
+}
+
 // ---------------------------------------------------------------- construction
 
 // Abstract (the halves answer the table name): the class makes no instances.
@@ -197,7 +211,24 @@ void TTaxAggregatedManager::MarkTotalsDirty() {
   FYNSEDirty = FSJYNSEDirty = FSREDirty = FRSDirty = true;
 }
 
+int32_t TTaxAggregatedManager::RunResult(bool complete) {
+  if (!complete) return -1;
+  MarkTotalsDirty();
+  return 0;
+}
+
 // ---------------------------------------------------------------- members
+
+std::vector<IPtr<ITaxItemManager>> TTaxAggregatedManager::Members() {
+  std::vector<IPtr<ITaxItemManager>> members;
+  const int32_t count = FManagers ? FManagers->GetCount() : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    IPtr<ITaxItemManager> m;
+    FManagers->Get(i, m);
+    if (m) members.push_back(m);
+  }
+  return members;
+}
 
 void TTaxAggregatedManager::FindManager(const std::string& sdxm, IPtr<ITaxItemManager>& manager) {
   if (FLastManager && FLastManager->HasSDXM(sdxm)) {
@@ -226,10 +257,7 @@ int32_t TTaxAggregatedManager::Init(std::string& reserved) {
   return GuardedOp("TTaxAggregatedManager.Init", FErrorInfo.Get(), [&]() -> int32_t {
     const int32_t r = TTaxItemManager::Init(reserved);
     if (r != 0) return r;
-    for (int32_t i = 0; i < FManagers->GetCount(); ++i) {
-      IPtr<ITaxItemManager> m;
-      FManagers->Get(i, m);
-      if (!m) continue;
+    for (const IPtr<ITaxItemManager>& m : Members()) {
       const int32_t mr = m->Init(reserved);
       if (mr != 0) {
         // Not initialised as a whole: the next operation tries again.
@@ -248,13 +276,14 @@ int32_t TTaxAggregatedManager::DoLoadObjects(IPtr<ITaxItems>& items, bool clearF
                                              bool updateNsrInfo, ITaxQueryCondition* condition,
                                              IProgressView* progress, ITaxItems* errorItems) {
   return GuardedOp("TTaxAggregatedManager.DoLoadObjects", FErrorInfo.Get(), [&]() -> int32_t {
-    const int32_t count = FManagers->GetCount();
+    const std::vector<IPtr<ITaxItemManager>> members = Members();
+    const int32_t count = static_cast<int32_t>(members.size());
     if (count == 0) return -1;
     if (!condition) throw rtl::Exception("加载报表数据的查询条件为空！");
     if (!items) NewTaxItems(items);
     if (clearFirst) items->Clear();
     IPtr<IProgressView> view = ProgressOrDefault(progress);
-    TProgressRun run(view.Get(), "正在加载数据");
+    auto finish = StartProgress(view.Get(), "正在加载数据");
     // A dataset loader would take a member's open query over instead of
     // keeping the rows: the members then load into a plain list first.
     IPtr<ITaxItems> staging;
@@ -263,9 +292,7 @@ int32_t TTaxAggregatedManager::DoLoadObjects(IPtr<ITaxItems>& items, bool clearF
     GetSBInfo(sb);
     const std::string sdxm = condition->GetSDXM();
     for (int32_t i = 0; i < count; ++i) {
-      IPtr<ITaxItemManager> m;
-      FManagers->Get(i, m);
-      if (!m) continue;
+      const IPtr<ITaxItemManager>& m = members[static_cast<size_t>(i)];
       if (!sdxm.empty() && !m->HasSDXM(sdxm)) continue;
       if (!sb->IsCategoryApplicable(condition->GetSDYF_Q(), condition->GetSDYF_Z(),
                                     TextOf(m.Get(), &ITaxItemManager::GetBBLB),
@@ -273,7 +300,7 @@ int32_t TTaxAggregatedManager::DoLoadObjects(IPtr<ITaxItems>& items, bool clearF
         continue;
       int32_t r;
       {
-        TMemberPhase phase(view.Get(), i, count);
+        auto phase = MemberPhase(view.Get(), i, count);
         IPtr<ITaxItems>& target = staging ? staging : items;
         r = m->LoadObjects(target, false, updateNsrInfo, condition, view.Get(), errorItems);
       }
@@ -299,21 +326,20 @@ int32_t TTaxAggregatedManager::DoLoadErrorObjects(IPtr<ITaxItems>& items,
                                                   ITaxQueryCondition* condition,
                                                   IProgressView* progress) {
   return GuardedOp("TTaxAggregatedManager.DoLoadErrorObjects", FErrorInfo.Get(), [&]() -> int32_t {
-    const int32_t count = FManagers->GetCount();
+    const std::vector<IPtr<ITaxItemManager>> members = Members();
+    const int32_t count = static_cast<int32_t>(members.size());
     if (count == 0) return -1;
     if (!items) NewTaxItems(items);
     items->Clear();
     IPtr<IProgressView> view = ProgressOrDefault(progress);
-    TProgressRun run(view.Get(), "正在检查错误数据");
+    auto finish = StartProgress(view.Get(), "正在检查错误数据");
     for (int32_t i = 0; i < count; ++i) {
-      IPtr<ITaxItemManager> m;
-      FManagers->Get(i, m);
-      if (!m) continue;
+      const IPtr<ITaxItemManager>& m = members[static_cast<size_t>(i)];
       IPtr<ITaxItems> own;
       m->NewTaxItems(own);
       int32_t r;
       {
-        TMemberPhase phase(view.Get(), i, count);
+        auto phase = MemberPhase(view.Get(), i, count);
         r = m->LoadErrorObjects(own, condition, view.Get());
       }
       if (r != 0) {
@@ -403,23 +429,12 @@ int32_t TTaxAggregatedManager::DoSaveObjects(ITaxItems* items, const std::string
         }};
     bool complete = true;
     {
-      TProgressRun run(view.Get(), "正在保存数据");
-      struct TWriteTexts {
-        TErrorTexts& texts;
-        IErrorInfo* own;
-        ~TWriteTexts() {
-          try {
-            texts.Write(own);
-          } catch (...) {
-            WriteLog("[TTaxAggregatedManager.DoSaveObjects]" +
-                     ExceptionText(std::current_exception()));
-          }
-        }
-      } write{texts, FErrorInfo.Get()};
-      for (int32_t i = FManagers->GetCount() - 1; i >= 0; --i) {
-        IPtr<ITaxItemManager> m;
-        FManagers->Get(i, m);
-        if (!m) continue;
+      auto finish = StartProgress(view.Get(), "正在保存数据");
+      // Also after a stop: the log holds what every member called so far said.
+      TOnExit write([&] { texts.Write(FErrorInfo.Get()); });
+      const std::vector<IPtr<ITaxItemManager>> members = Members();
+      for (auto it = members.rbegin(); it != members.rend(); ++it) {
+        const IPtr<ITaxItemManager>& m = *it;
         const std::string caption = TextOf(m.Get(), &ITaxItemManager::GetCaption);
         IPtr<ITaxItems> rows;
         m->NewTaxItems(rows);
@@ -437,17 +452,13 @@ int32_t TTaxAggregatedManager::DoSaveObjects(ITaxItems* items, const std::string
           TInstalledHandlers installed(m.Get(), saved, own);
           r = SaveCategory(m.Get(), rows.Get(), saveParams, view.Get());
         }
-        if (r == kResultNothingToDo) continue;
-        texts.Collect(m.Get());
-        if (r != 0) {
+        if (!texts.Answer(m.Get(), r)) {
           complete = false;
           break;
         }
       }
     }
-    if (!complete) return -1;
-    MarkTotalsDirty();
-    return 0;
+    return RunResult(complete);
   });
 }
 
@@ -461,17 +472,13 @@ int32_t TTaxAggregatedManager::DoImportFromPreMonth(const std::string& fromSDYF,
     TErrorTexts texts;
     bool complete = true;
     {
-      TProgressRun run(view.Get(), "正在从往月导入数据");
-      for (int32_t i = 0; i < FManagers->GetCount(); ++i) {
-        IPtr<ITaxItemManager> m;
-        FManagers->Get(i, m);
-        if (!m || !m->CanImportFromPreMonth()) continue;
+      auto finish = StartProgress(view.Get(), "正在从往月导入数据");
+      for (const IPtr<ITaxItemManager>& m : Members()) {
+        if (!m->CanImportFromPreMonth()) continue;
         const std::string caption = TextOf(m.Get(), &ITaxItemManager::GetCaption);
         view->SetText(rtl::Format("正在从[%s]月份导入[%s]数据", {fromSDYF, caption}));
         const int32_t r = m->ImportFromPreMonth(fromSDYF, reserved, outItems, view.Get());
-        if (r == kResultNothingToDo) continue;
-        texts.Collect(m.Get());
-        if (r != 0) {
+        if (!texts.Answer(m.Get(), r)) {
           DebugLogFmt("[%s]报表出错出错！", {caption});
           complete = false;
           break;
@@ -479,9 +486,7 @@ int32_t TTaxAggregatedManager::DoImportFromPreMonth(const std::string& fromSDYF,
       }
       texts.Write(FErrorInfo.Get());
     }
-    if (!complete) return -1;
-    MarkTotalsDirty();
-    return 0;
+    return RunResult(complete);
   });
 }
 
@@ -497,11 +502,9 @@ int32_t TTaxAggregatedManager::ModifyEntireColumn(ITaxItems* items, const std::s
     TErrorTexts texts;
     bool complete = true;
     {
-      TProgressRun run(view.Get(), "正在修改数据");
-      for (int32_t i = 0; i < FManagers->GetCount() && !fieldName.empty(); ++i) {
-        IPtr<ITaxItemManager> m;
-        FManagers->Get(i, m);
-        if (!m) continue;
+      auto finish = StartProgress(view.Get(), "正在修改数据");
+      for (const IPtr<ITaxItemManager>& m : Members()) {
+        if (fieldName.empty()) break;
         IPtr<IColumnInfos> columns;
         m->GetColumnInfos(columns);
         const std::string caption = columns ? columns->GetCaptionByFieldName(fieldName) : "";
@@ -521,18 +524,14 @@ int32_t TTaxAggregatedManager::ModifyEntireColumn(ITaxItems* items, const std::s
         }
         view->SetText(rtl::Format("正在修改[%s]数据", {name}));
         const int32_t r = m->ModifyEntireColumn(rows.Get(), op, caption, value, view.Get());
-        if (r == kResultNothingToDo) continue;
-        texts.Collect(m.Get());
-        if (r != 0) {
+        if (!texts.Answer(m.Get(), r)) {
           complete = false;
           break;
         }
       }
       texts.Write(FErrorInfo.Get());
     }
-    if (!complete) return -1;
-    MarkTotalsDirty();
-    return 0;
+    return RunResult(complete);
   });
 }
 
@@ -654,20 +653,11 @@ int32_t TTaxAggregatedManager::SumTotal(const char* name, int32_t kind, const st
     IPtr<IDBMechanism> db;
     GetDBMechanism(db);
     const int32_t agent = Acquire(GetKjywrInfo)->GetKJYWRID();
-    for (int32_t i = 0; i < FManagers->GetCount(); ++i) {
-      IPtr<ITaxItemManager> m;
-      FManagers->Get(i, m);
-      if (!m) continue;
+    for (const IPtr<ITaxItemManager>& m : Members()) {
       const std::string codes = TextOf(m.Get(), &ITaxItemManager::GetSDXMText);
       if (!sb->IsCategoryApplicable(sdyf, sdyf, TextOf(m.Get(), &ITaxItemManager::GetBBLB), codes))
         continue;
-      std::string literals;
-      for (const std::string& code : rtl::Split(codes, ',')) {
-        const std::string c = rtl::Trim(code);
-        if (c.empty()) continue;
-        if (!literals.empty()) literals += ",";
-        literals += QuotedStr(c);
-      }
+      const std::string literals = QuotedCodeList(codes);
       const std::string head =
           kind == 0 ? std::string("Select Count(NsrId) as CountRS from (Select distinct t.NsrId")
                     : rtl::Format("Select (Sum(t.%s)+0.0) as Sun%s", {std::string(kSums[kind]),

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "categories/f_GZXJMgrIntf.h"
 #include "core/f_TaxIntf.h"
@@ -21,6 +22,10 @@
 #include "report/f_TaxAggMgrIntf.h"
 
 namespace tax {
+
+// The codes of a comma text, each as a quoted SQL literal ('0101'), joined
+// by ","; empty parts are left out.
+std::string QuotedCodeList(const std::string& commaText);
 
 class TTaxAggregatedManager : public TTaxItemManager, public virtual ITaxAggregatedManager {
  public:
@@ -116,6 +121,11 @@ class TTaxAggregatedManager : public TTaxItemManager, public virtual ITaxAggrega
   int32_t SumTotal(const char* name, int32_t kind, const std::string& sdyf,
                    const std::string& params, rtl::Currency& money, int32_t& count);
   void MarkTotalsDirty();
+  // The result of a walk over the members: 0 after a complete one, which
+  // marks the totals for recomputation; -1 after a stop.
+  int32_t RunResult(bool complete);
+  // The members in list order (entries that are no manager left out).
+  std::vector<IPtr<ITaxItemManager>> Members();
 
   IPtr<ITaxItemManagers> FManagers;
   IPtr<ITaxItemManager> FLastManager;
