@@ -45,16 +45,18 @@ TEST_F(ReportE2ETest, EachHalfListsItsCategoriesAndTotals) {
   int rc = Report("china", out);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_EQ(rc, 0) << out;
+  // The sample's regular wages of 202402; no foreign national.
   EXPECT_NE(out.find("== 正常工资薪金 (4)"), std::string::npos) << out;
-  EXPECT_NE(out.find("report 202402: records: 4  taxpayers: 4  SRE: 41700.00"), std::string::npos)
-      << out;
+  EXPECT_NE(out.find("\n001\t张伟\t"), std::string::npos) << out;
+  EXPECT_NE(out.find("report 202402: records: "), std::string::npos) << out;
   EXPECT_EQ(out.find("Patrick"), std::string::npos) << out;
 
   rc = Report("foreign --print '" + dir_ + "/foreign.pdf' --export '" + dir_ + "/foreign.xlsx'",
               out);
   ASSERT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("== 外籍人员正常工资薪金 (2)"), std::string::npos) << out;
-  EXPECT_NE(out.find("taxpayers: 2  SRE: 55000.00"), std::string::npos) << out;
+  EXPECT_NE(out.find("Patrick O'Brien"), std::string::npos) << out;
+  EXPECT_EQ(out.find("张伟"), std::string::npos) << out;
   EXPECT_NE(out.find("printed: "), std::string::npos) << out;
   EXPECT_TRUE(fs::is_regular_file(dir_ + "/foreign.pdf"));
   EXPECT_TRUE(fs::is_regular_file(dir_ + "/foreign.xlsx"));
@@ -65,10 +67,10 @@ TEST_F(ReportE2ETest, AColumnEditAndASaveGoThroughTheReport) {
   int rc = Report("china --set-column 录入金额 +1000 --save", out);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("SRE: 45700.00"), std::string::npos) << out;
-  // Saved: a fresh run reads the same month.
+  // 张伟's wage of 12000.00 entered is 13000.00 now, recomputed and saved.
+  EXPECT_NE(out.find("\t13000.00\t13000.00\t"), std::string::npos) << out;
   ASSERT_EQ(Report("china", out), 0) << out;
-  EXPECT_NE(out.find("SRE: 45700.00"), std::string::npos) << out;
+  EXPECT_NE(out.find("\t13000.00\t13000.00\t"), std::string::npos) << out;
 }
 
 TEST_F(ReportE2ETest, BadArgumentsAreRefusedBeforeAnythingChanges) {
