@@ -1,8 +1,8 @@
 #include "report/f_TaxAggMgrImpl.h"
 
 #include <cmath>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "categories/f_GZXJItemIntf.h"
