@@ -173,13 +173,14 @@ TEST_F(ReportSaveTest, ACarryOverGathersTheLogsOfTheCategoriesThatCarry) {
 }
 
 TEST_F(ReportSaveTest, AColumnEditChangesTheRowsOfEveryCategoryWithThatColumn) {
+  WageRow("1003", "8000");  // the compensation is taxed with the month's wage
   IPtr<ITaxItemManager> china = China();
   IPtr<ITaxItems> page = LoadPage(china.Get());
   ASSERT_EQ(china->ModifyEntireColumn(page.Get(), "＋", "录入金额", "1000", nullptr), 0)
-      << Error(china.Get());
+      << LogText(china.Get());
   EXPECT_EQ(Code(china.Get()), kErrLogFile);
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(SRE_CJ) FROM ZCGZXJMXB WHERE SDYF='202403'"),
-            "13000,10000");
+            "13000,10000,9000");
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(SRE_CJ) FROM QNYCXSR WHERE SDYF='202403' ORDER BY NSRID"),
             "25000,36000");
   EXPECT_EQ(Scalar("SELECT SRE_CJ FROM NTBCB WHERE NSRID='1003'"), "61000");
