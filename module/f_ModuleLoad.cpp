@@ -8,6 +8,7 @@
 #include "categories/f_XSGMgrImpl.h"
 #include "core/f_TaxImpl.h"
 #include "core/f_TaxPublic.h"
+#include "report/f_CZTFMgrImpl.h"
 #include "report/f_KJSBMgrImpl.h"
 
 namespace tax {
@@ -25,6 +26,7 @@ void ModuleLoad() {
   // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
   TaxImplUnitLoad();
   KJSBMgrImplUnitLoad();
+  CZTFMgrImplUnitLoad();
   // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
 }
 

@@ -237,11 +237,13 @@ namespace {
 void KJSBMgrImplInit() {
   RegisterManagerClass(ITaxKJSBManager_China::IID, &TTaxKJSBManager_China::ClassInfo);
   RegisterManagerClass(ITaxKJSBManager_Foreign::IID, &TTaxKJSBManager_Foreign::ClassInfo);
+  RegisterManagerClass(ITaxKJSBManager::IID, &TTaxKJSBManager::ClassInfo);
 }
 
 void KJSBMgrImplFinal() {
   UnregisterManagerClass(ITaxKJSBManager_China::IID);
   UnregisterManagerClass(ITaxKJSBManager_Foreign::IID);
+  UnregisterManagerClass(ITaxKJSBManager::IID);
 }
 
 }  // namespace

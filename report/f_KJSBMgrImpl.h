@@ -6,11 +6,19 @@
 // taxpayer rule by nationality. The two differ only in data (TKJSBHalf);
 // the foreign half also shows and reads the years of residence in China.
 //
-// This unit also registers the halves' classes with the tax service.
+// The report table's own manager (TTaxKJSBManager, table KJSDSBGB, rows
+// TTaxItemKJSB) lives here too, its operations in f_KJSBMgrTable.cpp: its
+// search condition keeps the document-type dictionary's two special
+// taxpayers visible, its load statement chooses the revision of a corrected
+// month, and its load sets the current rows beside the earlier declaration's.
+//
+// This unit also registers the halves' and the table manager's classes with
+// the tax service.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "report/f_KJSBMgrIntf.h"
 #include "report/f_TaxAggMgrImpl.h"
@@ -86,6 +94,72 @@ class TTaxKJSBManager_Foreign : public TTaxKJSBHalfManager,
   // ZHJZNS takes the code of a dictionary name; a name the dictionary does
   // not know raises "[%s]为不支持的[在华居住年数]选项。".
   bool GetStoredValue(IBusinessObject* item, IColumnInfo* column, const std::string& text) override;
+};
+
+// The rows of the withholding report table KJSDSBGB, and of its change table
+// KJSDSBGBBG (one set per revision XZCS) for a corrected month.
+class TTaxKJSBManager : public TTaxItemManager, public virtual ITaxKJSBManager {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+
+  // The frame's text; a special-industry row's income item shows as the
+  // regular-wage category of its taxpayer (foreign or domestic wages).
+  void GetColumnText(ITaxItem* item, int32_t index, std::string& text) override;
+  bool AcceptAnySDXM() override { return true; }
+  void GetTableName(std::string& name) override { name = "KJSDSBGB"; }
+  void GetCaption(std::string& caption) override { caption = "扣缴所得税报告表"; }
+  // A TTaxItemKJSB for every income item, the registry not consulted.
+  int32_t DoNewTaxItem(IPtr<ITaxItem>& item, const std::string& sdxm) override;
+  // The frame's filters, where a search by name, document type or number
+  // also keeps the rows of the matching special taxpayer (who has no row
+  // in the taxpayer register). Every value is a quoted literal.
+  int32_t DoGetConditionSQL(std::string& cond, const std::string& params,
+                            ITaxQueryCondition* condition, bool& needJoin) override;
+  // The load statement of the current table.
+  int32_t DoGetLoadSQL(std::string& sql, const std::string& params,
+                       ITaxQueryCondition* condition, bool totalsOnly) override;
+  // The load statement of the current table, or with useBG of the change
+  // table in the revision of the earlier declaration: for one month the
+  // revision after the newest accepted declaration that is not the newest
+  // (0 when none), for a range each month's newest. Ordered by income item,
+  // taxpayer, month, period and record id, the order the merge relies on.
+  // A failed query of the declaration records fails it (2002007).
+  int32_t DoGetLoadSQL(std::string& sql, const std::string& params,
+                       ITaxQueryCondition* condition, bool totalsOnly, bool useBG);
+  // The frame's print parameters with the layout "rpt_kjsdsbgb.xml".
+  int32_t DoSetPrintParams(ITaxItems* items, IPtr<IStringList>& params, int32_t option,
+                           std::string& templateFile, std::string& layoutFile,
+                           std::string& printerSetFile, IPtr<IStringList>& extra) override;
+  // The special taxpayers take the dictionary's name, document type and
+  // number (the first only for a listed company); others the frame's refresh.
+  int32_t DoUpdateNsrInfo(const std::string& key, ITaxItem* item, bool byNSRID,
+                          int32_t reserved) override;
+
+  int32_t LoadReportObjects(IPtr<ITaxItems>& items, bool clearFirst, bool updateNsrInfo,
+                            ITaxQueryCondition* condition, IProgressView* progress,
+                            ITaxItems* errorItems) override;
+  // The rows of the current table, or with useBG of the change table (see
+  // DoGetLoadSQL), appended to items in statement order. 0 or -1.
+  int32_t DoLoadObjectsEx(IPtr<ITaxItems>& items, bool clearFirst, bool updateNsrInfo,
+                          bool useBG, ITaxQueryCondition* condition, IProgressView* progress,
+                          ITaxItems* errorItems);
+
+ protected:
+  // What pairs a current row with its earlier row: taxpayer, income item,
+  // month, period and record id of the stored row (upper-cased), and the
+  // row's month.
+  struct TRowKey {
+    std::string Key;
+    std::string SDYF;
+  };
+  // DoLoadObjectsEx, also giving the key of every row appended to items.
+  int32_t LoadRows(IPtr<ITaxItems>& items, bool clearFirst, bool updateNsrInfo, bool useBG,
+                   ITaxQueryCondition* condition, IProgressView* progress,
+                   ITaxItems* errorItems, std::vector<TRowKey>* keys);
+  // The revision of the change table's rows of one month; false with
+  // 2002007 when a query of the declaration records fails.
+  bool EarlierRevision(const std::string& sdyf, int32_t& revision);
 };
 
 // Module load: adds the unit's start-up procedure (the halves' classes for
