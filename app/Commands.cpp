@@ -22,6 +22,11 @@ const std::vector<Command>& Commands() {
        &SetupExport},
       {"report", "the month's withholding report of domestic or foreign personnel",
        &SetupReport},
+      {"report-table", "the withholding report table's rows of a month, beside the earlier "
+                       "declaration's for a corrected month",
+       &SetupReportTable},
+      {"unified-pay", "the fiscal unified-pay amount declared for a month: show or set it",
+       &SetupUnifiedPay},
   };
   return commands;
 }

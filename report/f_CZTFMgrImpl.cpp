@@ -86,6 +86,7 @@ bool TTaxCZTFManager::ReadAmount(const std::string& sql, rtl::Currency& amount, 
 
 int32_t TTaxCZTFManager::Init() {
   return GuardedOp("TTaxCZTFManager.Init", FErrorInfo.Get(), [&]() -> int32_t {
+    FErrorInfo->Clear();
     FLoaded = false;
     FDYYSBSE = rtl::Currency();
     IPtr<ISBInfo> sb = Acquire(GetSBInfo);

@@ -116,7 +116,9 @@ class TTaxKJSBManager : public TTaxItemManager, public virtual ITaxKJSBManager {
   // in the taxpayer register). Every value is a quoted literal.
   int32_t DoGetConditionSQL(std::string& cond, const std::string& params,
                             ITaxQueryCondition* condition, bool& needJoin) override;
-  // The load statement of the current table.
+  // The load statement of the current table; of the change table in
+  // revision N when the condition's Tag carries "XZCS=N;" (the rows of an
+  // earlier declaration as they were declared).
   int32_t DoGetLoadSQL(std::string& sql, const std::string& params,
                        ITaxQueryCondition* condition, bool totalsOnly) override;
   // The load statement of the current table, or with useBG of the change
@@ -124,7 +126,8 @@ class TTaxKJSBManager : public TTaxItemManager, public virtual ITaxKJSBManager {
   // revision after the newest accepted declaration that is not the newest
   // (0 when none), for a range each month's newest. Ordered by income item,
   // taxpayer, month, period and record id, the order the merge relies on.
-  // A failed query of the declaration records fails it (2002007).
+  // A failed query of the declaration records fails it (2002007). A Tag
+  // "XZCS=N;" of the condition chooses revision N of the change table.
   int32_t DoGetLoadSQL(std::string& sql, const std::string& params,
                        ITaxQueryCondition* condition, bool totalsOnly, bool useBG);
   // The frame's print parameters with the layout "rpt_kjsdsbgb.xml".
@@ -157,6 +160,9 @@ class TTaxKJSBManager : public TTaxItemManager, public virtual ITaxKJSBManager {
   int32_t LoadRows(IPtr<ITaxItems>& items, bool clearFirst, bool updateNsrInfo, bool useBG,
                    ITaxQueryCondition* condition, IProgressView* progress,
                    ITaxItems* errorItems, std::vector<TRowKey>* keys);
+  // Whether the condition's Tag asks for a revision of the change table
+  // ("XZCS=N;"), and which; raises for a text that is no revision.
+  static bool RequestedRevision(ITaxQueryCondition* condition, int32_t& revision);
   // The revision of the change table's rows of one month; false with
   // 2002007 when a query of the declaration records fails.
   bool EarlierRevision(const std::string& sdyf, int32_t& revision);

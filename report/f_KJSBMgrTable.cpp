@@ -15,6 +15,7 @@
 #include "core/f_PropConst.h"
 #include "core/f_TaxItemImpl.h"
 #include "core/f_TaxPublic.h"
+#include "frame/f_BaseFuncIntf.h"
 #include "frame/f_CodeDictIntf.h"
 #include "frame/f_DebugImpl.h"
 #include "frame/f_KjywrIntf.h"
@@ -27,6 +28,7 @@
 #include "report/f_KJSBMgrImpl.h"
 #include "report/f_TaxAggMgrImpl.h"
 #include "rtl/Exception.h"
+#include "rtl/Format.h"
 #include "rtl/Text.h"
 
 namespace tax {
@@ -285,9 +287,27 @@ bool TTaxKJSBManager::EarlierRevision(const std::string& sdyf, int32_t& revision
   return true;
 }
 
+bool TTaxKJSBManager::RequestedRevision(ITaxQueryCondition* condition, int32_t& revision) {
+  revision = -1;
+  if (!condition) return false;
+  std::string text;
+  Acquire(GetBaseFuncs)->GetParamValue(condition->GetTag(), "XZCS", text);
+  if (text.empty()) return false;
+  if (!rtl::TryStrToInt(rtl::Trim(text), revision) || revision < 0)
+    throw rtl::Exception(rtl::Format("修正次数[%s]不是有效的数值！", {text}));
+  return true;
+}
+
 int32_t TTaxKJSBManager::DoGetLoadSQL(std::string& sql, const std::string& params,
                                       ITaxQueryCondition* condition, bool totalsOnly) {
-  return DoGetLoadSQL(sql, params, condition, totalsOnly, false);
+  int32_t revision = -1;
+  bool useBG = false;
+  const int32_t r = GuardedOp("TTaxKJSBManager.DoGetLoadSQL", FErrorInfo.Get(), [&] {
+    useBG = RequestedRevision(condition, revision);
+    return 0;
+  });
+  if (r != 0) return r;
+  return DoGetLoadSQL(sql, params, condition, totalsOnly, useBG);
 }
 
 int32_t TTaxKJSBManager::DoGetLoadSQL(std::string& sql, const std::string& params,
@@ -316,7 +336,10 @@ int32_t TTaxKJSBManager::DoGetLoadSQL(std::string& sql, const std::string& param
       GetSDXMText(codes);
       sql += FormatQuoted(" and t.SDXM in (%s)", {QuotedCodeList(codes)});
     }
-    if (useBG && condition) {
+    int32_t requested = -1;
+    if (useBG && RequestedRevision(condition, requested)) {
+      sql += FormatQuoted(" and t.XZCS = %d", {requested});
+    } else if (useBG && condition) {
       const std::string from = condition->GetSDYF_Q();
       if (from == condition->GetSDYF_Z()) {
         int32_t revision = 0;
