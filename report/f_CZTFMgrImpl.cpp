@@ -84,21 +84,24 @@ bool TTaxCZTFManager::ReadAmount(const std::string& sql, rtl::Currency& amount, 
   return true;
 }
 
+bool TTaxCZTFManager::ReadMonth(const std::string& sdyf, int32_t cbbz, rtl::Currency& amount) {
+  bool found = false;
+  if (!ReadAmount(FormatQuoted("SELECT DYYSBSE FROM CZTFYSBSEB WHERE KJYWRID=%d AND SDYF=%q AND "
+                               "CBBZ=%d",
+                               {AgentId(), sdyf, cbbz}),
+                  amount, found))
+    return false;
+  FHasData = found;
+  return true;
+}
+
 int32_t TTaxCZTFManager::Init() {
   return GuardedOp("TTaxCZTFManager.Init", FErrorInfo.Get(), [&]() -> int32_t {
     FErrorInfo->Clear();
     FLoaded = false;
     FDYYSBSE = rtl::Currency();
     IPtr<ISBInfo> sb = Acquire(GetSBInfo);
-    rtl::Currency amount;
-    bool found = false;
-    if (!ReadAmount(FormatQuoted("SELECT DYYSBSE FROM CZTFYSBSEB WHERE KJYWRID=%d AND SDYF=%q "
-                                 "AND CBBZ=%d",
-                                 {AgentId(), sb->GetSDYF(), sb->GetCBBZ()}),
-                    amount, found))
-      return -1;
-    FHasData = found;
-    FDYYSBSE = amount;
+    if (!ReadMonth(sb->GetSDYF(), sb->GetCBBZ(), FDYYSBSE)) return -1;
     FLoaded = true;
     return 0;
   });
@@ -113,16 +116,7 @@ rtl::Currency TTaxCZTFManager::GetHistoryDYYSBSE(const std::string& sdyf, int32_
   rtl::Currency result;
   GuardedOp("TTaxCZTFManager.GetHistoryDYYSBSE", FErrorInfo.Get(), [&]() -> int32_t {
     FErrorInfo->Clear();
-    rtl::Currency amount;
-    bool found = false;
-    if (!ReadAmount(FormatQuoted("SELECT DYYSBSE FROM CZTFYSBSEB WHERE KJYWRID=%d AND SDYF=%q "
-                                 "AND CBBZ=%d",
-                                 {AgentId(), sdyf, cbbz}),
-                    amount, found))
-      return -1;
-    FHasData = found;
-    result = amount;
-    return 0;
+    return ReadMonth(sdyf, cbbz, result) ? 0 : -1;
   });
   return result;
 }
@@ -137,16 +131,14 @@ rtl::Currency TTaxCZTFManager::GetHistoryDYYSBSE_BG(const std::string& sdyf, int
     // A month never corrected has no correction row to read.
     if (!records || !records->Find(sdyf, "SB0603", record) || !record || record->GetXZCS() == 0)
       return 0;
-    rtl::Currency amount;
     bool found = false;
     if (!ReadAmount(FormatQuoted("SELECT A.DYYSBSE FROM CZTFYSBSEBBG A WHERE A.KJYWRID=%d AND "
                                  "A.SDYF=%q AND A.CBBZ=%d  AND A.XZCS=(SELECT MAX(B.XZCS) FROM "
                                  "CZTFYSBSEBBG B WHERE  A.KJYWRID=B.KJYWRID AND A.SDYF=B.SDYF)",
                                  {AgentId(), sdyf, cbbz}),
-                    amount, found))
+                    result, found))
       return -1;
     FHasData = found;
-    result = amount;
     return 0;
   });
   return result;

@@ -54,6 +54,9 @@ class TTaxCZTFManager : public TBusinessObject, public virtual ITaxCZTFManager {
   // Runs sql and gives column 0 of its first row; found tells whether there
   // was one. False (2002038 set) when the statement fails.
   bool ReadAmount(const std::string& sql, rtl::Currency& amount, bool& found);
+  // The regular table's amount of the month (0 for no row), HasData set;
+  // false (2002038 set) when the read fails.
+  bool ReadMonth(const std::string& sdyf, int32_t cbbz, rtl::Currency& amount);
   // Writes table's row of the month: an UPDATE of the row the table holds,
   // else an INSERT; with revision >= 0 also the column XZCS. False (2002039
   // set) when the check or the write fails or the UPDATE matched no row.

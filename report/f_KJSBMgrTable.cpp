@@ -313,29 +313,11 @@ int32_t TTaxKJSBManager::DoGetLoadSQL(std::string& sql, const std::string& param
 int32_t TTaxKJSBManager::DoGetLoadSQL(std::string& sql, const std::string& params,
                                       ITaxQueryCondition* condition, bool totalsOnly, bool useBG) {
   return GuardedOp("TTaxKJSBManager.DoGetLoadSQL", FErrorInfo.Get(), [&]() -> int32_t {
-    sql.clear();
-    bool needJoin = false;
-    std::string table = TableName();
-    if (useBG) GetBGTableName(table);
-    std::string cond;
-    if (DoGetConditionSQL(cond, params, condition, needJoin) == -1) return -1;
-    std::string select = "t.*";
-    if (totalsOnly)
-      select = FormatQuoted("SUM(SRE)+0.0 AS %s, SUM(SJYNSE)+0.0 as %s",
-                            {"TotalSRE", "TotalSJYNSE"});
-    if (needJoin)
-      sql = FormatQuoted(
-          "SELECT %s FROM %s t LEFT JOIN NSRJCXXZB n ON t.KJYWRID=n.KJYWRID and "
-          "t.NSRID=n.NSRID WHERE t.KJYWRID=%d %s",
-          {select, table, AgentId(), cond});
-    else
-      sql = FormatQuoted("SELECT %s FROM %s t  WHERE t.KJYWRID=%d %s",
-                         {select, table, AgentId(), cond});
-    if (FSDXMList.Count() > 0) {
-      std::string codes;
-      GetSDXMText(codes);
-      sql += FormatQuoted(" and t.SDXM in (%s)", {QuotedCodeList(codes)});
-    }
+    // The frame's statement (its table the change table for "SAVEBG"), with
+    // this manager's condition and quoted codes.
+    if (TTaxItemManager::DoGetLoadSQL(sql, useBG ? std::string("SAVEBG=1;") : params, condition,
+                                      totalsOnly) != 0)
+      return -1;
     int32_t requested = -1;
     if (useBG && RequestedRevision(condition, requested)) {
       sql += FormatQuoted(" and t.XZCS = %d", {requested});
@@ -346,6 +328,8 @@ int32_t TTaxKJSBManager::DoGetLoadSQL(std::string& sql, const std::string& param
         if (!EarlierRevision(from, revision)) return -1;
         sql += FormatQuoted(" and t.XZCS = %d", {revision});
       } else {
+        std::string table;
+        GetBGTableName(table);
         sql += FormatQuoted(
             " and t.XZCS = (select max(m.XZCS) from %s m WHERE m.KJYWRID=t.KJYWRID AND "
             "m.SDYF=t.SDYF)",
