@@ -427,12 +427,14 @@ int32_t TTaxKJSBManager::LoadRows(IPtr<ITaxItems>& items, bool clearFirst, bool 
       if (item) {
         for (int32_t c = 0; c < fieldCount; ++c)
           if (c != sdxmAt) map.CopyField(c, item.Get(), fields.Get());
+        // The row's id first: a row whose taxpayer cannot be refreshed still
+        // names the row it came from.
+        item->SetNSRID(nsrid);
         bool usable = true;
         if (updateNsrInfo) {
           usable = DoUpdateNsrInfo(nsrid, item.Get(), true, 0) == 0;
           if (!usable && errorItems) errorItems->AddTaxItem(item.Get());
         } else {
-          item->SetNSRID(nsrid);
           IPtr<INsrItem> taxpayer;
           const int32_t at = taxpayers->IndexOfNSRID(nsrid);
           if (at >= 0) taxpayers->GetNsrItem(at, taxpayer);

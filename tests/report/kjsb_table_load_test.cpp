@@ -190,3 +190,33 @@ TEST_F(KJSBTableTest, ASpecialIndustryRowShowsAsItsTaxpayersWageCategory) {
 
 }  // namespace
 }  // namespace tax::testing
+
+namespace tax::testing {
+namespace {
+
+TEST_F(KJSBTableTest, ARefreshedLoadKeepsTheSpecialTaxpayerAndSkipsRowsWithoutItem) {
+  IPtr<IZZLXCodeDict> zzlx;
+  GetZZLXCodeDict(zzlx);
+  Exec("INSERT INTO KJSDSBGB (KJYWRID, NSRID, SDXM, SDYF, QSRQ, ZZRQ) VALUES "
+       "(1, '" + zzlx->GetSpecialNSRID2() + "', '0701', '202403', '2024-03-01', '2024-03-31'), "
+       "(1, '1001', '', '202403', '2024-03-01', '2024-03-31'), "
+       "(1, '9999', '0101', '202403', '2024-03-01', '2024-03-31')");
+  IPtr<ITaxKJSBManager> m = Table();
+  IPtr<ITaxItems> items, errors;
+  m->NewTaxItems(errors);
+  ASSERT_EQ(m->LoadReportObjects(items, true, true, nullptr, nullptr, errors.Get()), 0)
+      << Error(m.Get());
+  ASSERT_EQ(items->GetCount(), 1);
+  IPtr<ITaxItem> special;
+  items->GetTaxItem(0, special);
+  EXPECT_EQ(special->GetXM(), zzlx->GetSpecialXM2());
+  EXPECT_EQ(special->GetZZHM(), zzlx->GetSpecialZZHM2());
+  // The row of a taxpayer the register does not know goes to the error list.
+  ASSERT_EQ(errors->GetCount(), 1);
+  IPtr<ITaxItem> unknown;
+  errors->GetTaxItem(0, unknown);
+  EXPECT_EQ(unknown->GetNSRID(), "9999");
+}
+
+}  // namespace
+}  // namespace tax::testing
