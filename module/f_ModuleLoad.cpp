@@ -11,6 +11,8 @@
 #include "core/f_TaxPublic.h"
 #include "report/f_CZTFMgrImpl.h"
 #include "report/f_KJSBMgrImpl.h"
+#include "report/f_JMXXMgrImpl.h"
+#include "report/f_SYJKBXMgrImpl.h"
 
 namespace tax {
 
@@ -29,7 +31,9 @@ void ModuleLoad() {
   TaxImplUnitLoad();
   KJSBMgrImplUnitLoad();
   CZTFMgrImplUnitLoad();
+  JMXXMgrImplUnitLoad();
   // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
+  SYJKBXMgrImplUnitLoad();
 }
 
 void ModuleUnload() {
