@@ -85,6 +85,17 @@ TEST_F(CZTFTest, ReadersAnswerZeroForNoRowAndTellAFailureApart) {
   EXPECT_EQ(ErrorCode(m.Get()), 2002039);
 }
 
+TEST_F(CZTFTest, AnUpdateThatChangesNoRowFailsTheSave) {
+  IPtr<ITaxCZTFManager> m = CZTF();
+  ASSERT_EQ(m->SaveDYYSBSE(k100, "", 0, -1, ""), 0);
+  // The row is there, but the database lets the update change nothing.
+  Exec("CREATE TRIGGER KEEP_CZTF BEFORE UPDATE ON CZTFYSBSEB BEGIN SELECT RAISE(IGNORE); END;");
+  EXPECT_EQ(m->SaveDYYSBSE(k200, "", 0, -1, ""), -1);
+  EXPECT_EQ(ErrorCode(m.Get()), 2002039);
+  EXPECT_EQ(TableRows("CZTFYSBSEB"), "202403 0 100.00");
+  EXPECT_EQ(m->GetDYYSBSE(), k100);
+}
+
 TEST_F(CZTFTest, TheNewestCorrectionOfTheMonthMustCarryTheState) {
   SeedCorrected();
   Exec("INSERT INTO CZTFYSBSEBBG (KJYWRID, SDYF, CBBZ, XZCS, DYYSBSE) VALUES "

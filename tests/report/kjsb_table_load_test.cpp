@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "host/report/ReportService.h"
+#include "tests/host/report_pdftext.h"
 #include "tests/report/kjsb_table_fixture.h"
 
 namespace tax::testing {
@@ -188,12 +190,6 @@ TEST_F(KJSBTableTest, ASpecialIndustryRowShowsAsItsTaxpayersWageCategory) {
   EXPECT_EQ(shown, (Rows{codes->GetZCGZXJCaption(), codes->GetWJRYGZXJCaption()}));
 }
 
-}  // namespace
-}  // namespace tax::testing
-
-namespace tax::testing {
-namespace {
-
 TEST_F(KJSBTableTest, ARefreshedLoadKeepsTheSpecialTaxpayerAndSkipsRowsWithoutItem) {
   IPtr<IZZLXCodeDict> zzlx;
   GetZZLXCodeDict(zzlx);
@@ -216,6 +212,36 @@ TEST_F(KJSBTableTest, ARefreshedLoadKeepsTheSpecialTaxpayerAndSkipsRowsWithoutIt
   IPtr<ITaxItem> unknown;
   errors->GetTaxItem(0, unknown);
   EXPECT_EQ(unknown->GetNSRID(), "9999");
+}
+
+}  // namespace
+}  // namespace tax::testing
+
+
+namespace tax::testing {
+namespace {
+
+TEST_F(KJSBTableTest, TheCorrectedMonthPrintsWithTheDeclaredTaxBesideThePayable) {
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  SeedCorrected();
+  IPtr<ITaxKJSBManager> m = Table();
+  IPtr<ITaxItems> items;
+  ASSERT_EQ(m->LoadReportObjects(items, true, false, nullptr, nullptr, nullptr), 0) << Error(m.Get());
+  IPtr<IPrintInfo> info;
+  m->NewPrintInfoWithItems(info);
+  ASSERT_TRUE(info);
+  info->SetItems(items.Get());
+  host::RegisterReportServices(Host().FactoryImpl());
+  const std::string out = Host().WorkDir() + "/kjsb.pdf";
+  {
+    host::TPrintOutputScope target(out);
+    ASSERT_EQ(m->PrintObjects(info.Get(), 0, nullptr), 0) << Error(m.Get());
+  }
+  std::string text;
+  for (const std::string& page : PdfPages(out)) text += page;
+  EXPECT_EQ(Occurrences(text, "扣缴个人所得税报告表"), 1) << text;
+  EXPECT_EQ(Occurrences(text, "1,200.00"), 2) << text;  // the payable: section and report
+  EXPECT_EQ(Occurrences(text, "120.00"), 2) << text;    // the declared tax likewise
 }
 
 }  // namespace
