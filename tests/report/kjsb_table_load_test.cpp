@@ -214,12 +214,6 @@ TEST_F(KJSBTableTest, ARefreshedLoadKeepsTheSpecialTaxpayerAndSkipsRowsWithoutIt
   EXPECT_EQ(unknown->GetNSRID(), "9999");
 }
 
-}  // namespace
-}  // namespace tax::testing
-
-
-namespace tax::testing {
-namespace {
 
 TEST_F(KJSBTableTest, TheCorrectedMonthPrintsWithTheDeclaredTaxBesideThePayable) {
   if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
