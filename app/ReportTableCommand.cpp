@@ -39,7 +39,8 @@ int32_t MonthRevision(Session& s, const std::string& month) {
 
 }  // namespace
 
-CommandRun SetupReportTable(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupReportTable(CLI::App& sub, GlobalOptions& options) {
+  MarkReadOnly(sub, options);
   auto args = std::make_shared<ReportTableArgs>();
   sub.add_option("--month", args->month, "the income month, yyyymm (default: the open month)");
   sub.add_option("--revision", args->revision,

@@ -62,10 +62,14 @@ int32_t FailureCode(tax::ITaxCZTFManager* m) {
 
 }  // namespace
 
-CommandRun SetupUnifiedPay(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupUnifiedPay(CLI::App& sub, GlobalOptions& options) {
   auto args = std::make_shared<UnifiedPayArgs>();
   sub.add_option("--month", args->month, "the income month, yyyymm (default: the open month)");
   sub.add_option("--set", args->amount, "save this amount for the month");
+  // Showing the amount writes nothing; a save holds the write transaction.
+  sub.final_callback([&options, args] {
+    if (args->amount.empty()) options.readOnly = true;
+  });
   sub.add_flag("--correction", args->correction,
                "the amount of the month's correction (the month must have been corrected)");
   return [args](Session& s) {
