@@ -47,13 +47,13 @@ CommandRun SetupReportTable(CLI::App& sub, GlobalOptions& options) {
                  "list the earlier declaration of this revision, as it was declared")
       ->check(CLI::NonNegativeNumber);
   return [args](Session& s) {
-    if (!CheckMonthOption(s, args->month)) return 1;
+    if (!CheckMonthOption(s, args->month)) return kExitFailed;
     IPtr<tax::ITaxItemManager> manager = ManagerOrReport(s, "KJSB");
-    if (!manager) return 1;
+    if (!manager) return kExitFailed;
     IPtr<tax::ITaxKJSBManager> table = tax::Supports<tax::ITaxKJSBManager>(manager);
     if (!table) {
       s.err << "taxhost: the module's report table has no report load\n";
-      return 1;
+      return kExitFailed;
     }
     const std::string month =
         args->month.empty() ? s.host.Session().Declaration().GetSDYF() : args->month;
@@ -68,7 +68,7 @@ CommandRun SetupReportTable(CLI::App& sub, GlobalOptions& options) {
     }
     if (r != 0 || !items) {
       s.err << "taxhost: " << FailureText(manager.Get()) << "\n";
-      return 1;
+      return kExitFailed;
     }
 
     std::string header;
@@ -95,7 +95,7 @@ CommandRun SetupReportTable(CLI::App& sub, GlobalOptions& options) {
     s.out << ": records: " << items->GetCount() << "  taxpayers: " << taxpayers.size()
           << "  YSBSE: " << rtl::FormatFloat("#0.00", declared)
           << "  SJYNSE: " << rtl::FormatFloat("#0.00", payable) << "\n";
-    return 0;
+    return kExitOK;
   };
 }
 

@@ -73,10 +73,10 @@ CommandRun SetupUnifiedPay(CLI::App& sub, GlobalOptions& options) {
   sub.add_flag("--correction", args->correction,
                "the amount of the month's correction (the month must have been corrected)");
   return [args](Session& s) {
-    if (!CheckMonthOption(s, args->month)) return 1;
+    if (!CheckMonthOption(s, args->month)) return kExitFailed;
     Currency amount;
     const bool set = !args->amount.empty();
-    if (set && !ReadAmount(s, args->amount, amount)) return 1;
+    if (set && !ReadAmount(s, args->amount, amount)) return kExitFailed;
 
     host::THostSBInfo& declaration = s.host.Session().Declaration();
     const std::string open = declaration.GetSDYF();
@@ -91,7 +91,7 @@ CommandRun SetupUnifiedPay(CLI::App& sub, GlobalOptions& options) {
       if (revision == 0) {
         s.err << "taxhost: the declaration of " << month
               << " was never corrected: it has no correction amount\n";
-        return 1;
+        return kExitFailed;
       }
     }
 
@@ -99,13 +99,13 @@ CommandRun SetupUnifiedPay(CLI::App& sub, GlobalOptions& options) {
     IPtr<tax::ITaxService> service = FindTaxService(s, error);
     if (!service) {
       s.err << "taxhost: " << error << "\n";
-      return 1;
+      return kExitFailed;
     }
     IPtr<tax::ITaxCZTFManager> cztf;
     service->GetCZTFManager(cztf);
     if (!cztf) {
       s.err << "taxhost: the module has no fiscal unified-pay manager\n";
-      return 1;
+      return kExitFailed;
     }
 
     if (set) {
@@ -114,9 +114,8 @@ CommandRun SetupUnifiedPay(CLI::App& sub, GlobalOptions& options) {
                             : cztf->SaveDYYSBSE(amount, month, cbbz, -1, "");
       if (r != 0) {
         s.err << "taxhost: " << Failure(cztf.Get()) << "\n";
-        return 1;
+        return kExitFailed;
       }
-      s.out << "saved: " << rtl::FormatFloat("#0.00", amount) << "\n";
     }
 
     Currency stored;
@@ -125,7 +124,7 @@ CommandRun SetupUnifiedPay(CLI::App& sub, GlobalOptions& options) {
     } else if (month == open) {
       if (cztf->Init() != 0) {
         s.err << "taxhost: " << Failure(cztf.Get()) << "\n";
-        return 1;
+        return kExitFailed;
       }
       stored = cztf->GetDYYSBSE();
     } else {
@@ -134,12 +133,15 @@ CommandRun SetupUnifiedPay(CLI::App& sub, GlobalOptions& options) {
     // The readers answer 0 for no row as for a failure; the error object tells.
     if (FailureCode(cztf.Get()) != 0) {
       s.err << "taxhost: " << Failure(cztf.Get()) << "\n";
-      return 1;
+      return kExitFailed;
     }
+    // Said only once the whole command stands: a failure after the save
+    // rolls the save back.
+    if (set) s.out << "saved: " << rtl::FormatFloat("#0.00", amount) << "\n";
     s.out << "unified-pay " << month;
     if (args->correction) s.out << " correction (revision " << revision << ")";
     s.out << ": " << rtl::FormatFloat("#0.00", stored) << "\n";
-    return 0;
+    return kExitOK;
   };
 }
 
