@@ -175,4 +175,9 @@ IPtr<ITaxItemManager> FindManager(Session& s, const std::string& category, std::
   return found;
 }
 
+IPtr<ITaxService> FindTaxService(Session& s, std::string& error) {
+  error.clear();
+  return TaxService(s, error);
+}
+
 }  // namespace app

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/Commands.h"
+#include "core/f_TaxItemIntf.h"
 #include "core/f_TaxMgrIntf.h"
 
 namespace app {
@@ -43,5 +45,22 @@ int StoredStatus(int32_t stored, int32_t total);
 // A new query condition of the manager, limited to month when one is given.
 tax::IPtr<tax::ITaxQueryCondition> MonthCondition(tax::ITaxItemManager* manager,
                                                   const std::string& month);
+
+// The visible columns of the manager's column list, and the line of their
+// captions (tab-separated) in header.
+std::vector<int32_t> ShownColumns(tax::ITaxItemManager* manager, std::string& header);
+
+// The manager's texts of the item's shown columns, tab-separated.
+std::string RowText(tax::ITaxItemManager* manager, tax::ITaxItem* item,
+                    const std::vector<int32_t>& shown);
+
+// Prints the items through the manager to the PDF file out and says so; the
+// failure on standard error and false otherwise.
+bool PrintItems(Session& s, tax::ITaxItemManager* manager, tax::ITaxItems* items,
+                const std::string& out, tax::IProgressView* view);
+
+// The operator of a set-column argument and the value after it: "=", "+",
+// "-", "*", "/" or the signs the module itself takes ("＋", "－", "×", "÷").
+bool SplitOperation(const std::string& arg, std::string& op, std::string& value);
 
 }  // namespace app

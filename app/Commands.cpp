@@ -26,6 +26,13 @@ const std::vector<Command>& Commands() {
       {"import", "import one category's records from a text file or spreadsheet", &SetupImport},
       {"export", "export one category's records of a month to a spreadsheet or text file",
        &SetupExport},
+      {"report", "the month's withholding report of domestic or foreign personnel",
+       &SetupReport},
+      {"report-table", "the withholding report table's rows of a month, beside the earlier "
+                       "declaration's for a corrected month",
+       &SetupReportTable},
+      {"unified-pay", "the fiscal unified-pay amount declared for a month: show or set it",
+       &SetupUnifiedPay},
   };
   return commands;
 }

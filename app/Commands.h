@@ -103,5 +103,8 @@ CommandRun SetupInsurance(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupCalc(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupImport(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupExport(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupReport(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupReportTable(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupUnifiedPay(CLI::App& sub, GlobalOptions& options);
 
 }  // namespace app

@@ -42,24 +42,6 @@ std::string Money(rtl::Currency value) {
   return rtl::FormatFloat("#0.00", value);
 }
 
-// The operator of a set-column argument and the value after it: "=", "+",
-// "-", "*", "/" or the signs the module itself takes ("＋", "－", "×", "÷").
-bool SplitOperation(const std::string& arg, std::string& op, std::string& value) {
-  static const struct {
-    const char* given;
-    const char* op;
-  } kOps[] = {{"=", "="},   {"+", "＋"},  {"-", "－"}, {"*", "×"}, {"/", "÷"},
-              {"＋", "＋"}, {"－", "－"}, {"×", "×"},  {"÷", "÷"}};
-  for (const auto& o : kOps) {
-    const std::string given = o.given;
-    if (arg.compare(0, given.size(), given) != 0) continue;
-    op = o.op;
-    value = arg.substr(given.size());
-    return true;
-  }
-  return false;
-}
-
 // The column a --where NAME names: by caption, property or table column.
 int32_t ColumnNamed(tax::IColumnInfos* columns, const std::string& name) {
   if (!columns) return -1;

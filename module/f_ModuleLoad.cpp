@@ -9,6 +9,8 @@
 #include "categories/f_XSGMgrImpl.h"
 #include "core/f_TaxImpl.h"
 #include "core/f_TaxPublic.h"
+#include "report/f_CZTFMgrImpl.h"
+#include "report/f_KJSBMgrImpl.h"
 #include "report/f_JMXXMgrImpl.h"
 #include "report/f_SYJKBXMgrImpl.h"
 
@@ -27,6 +29,8 @@ void ModuleLoad() {
   // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
   FGZXJMgrImplUnitLoad();
   TaxImplUnitLoad();
+  KJSBMgrImplUnitLoad();
+  CZTFMgrImplUnitLoad();
   JMXXMgrImplUnitLoad();
   // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
   SYJKBXMgrImplUnitLoad();
