@@ -6,6 +6,8 @@
 #include "categories/f_GZXJMgrImpl.h"
 #include "core/f_TaxImpl.h"
 #include "core/f_TaxPublic.h"
+#include "report/f_VKGXHLCompImpl.h"
+#include "report/f_VKGXHLTaxImpl.h"
 
 namespace tax {
 
@@ -20,6 +22,8 @@ void ModuleLoad() {
   // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
   TaxImplUnitLoad();
   // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
+  VKGXHLCompImplUnitLoad();
+  VKGXHLTaxImplUnitLoad();
 }
 
 void ModuleUnload() {
