@@ -395,6 +395,10 @@ int32_t TVKGXHLCompManager::SaveObject(IVKGXHLCompItems* items, const std::strin
   return GuardedOp("TVKGXHCompManager.SaveObject", FErrorInfo.Get(), [&]() -> int32_t {
     if (!items) return -1;
     if (!FInitialized && Init() != 0) return -1;
+    // The stock-code test reads the register afresh: a cache read before
+    // another save (or another program) changed the table would turn a new
+    // company into an update of a row that is gone.
+    FAllItemsDirty = true;
     std::vector<std::string> haveData;
     const bool haveDataKnown = GetHaveDataList(haveData);
     const std::set<std::string> named(haveData.begin(), haveData.end());
