@@ -20,6 +20,10 @@ const std::vector<Command>& Commands() {
       {"import", "import one category's records from a text file or spreadsheet", &SetupImport},
       {"export", "export one category's records of a month to a spreadsheet or text file",
        &SetupExport},
+      {"companies", "the register of listed companies whose dividends the agent declares",
+       &SetupCompanies},
+      {"dividends", "the month's dividend rows of listed companies (report SB0639)",
+       &SetupDividends},
   };
   return commands;
 }

@@ -73,5 +73,7 @@ CommandRun SetupPrint(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupCalc(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupImport(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupExport(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupCompanies(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupDividends(CLI::App& sub, GlobalOptions& options);
 
 }  // namespace app

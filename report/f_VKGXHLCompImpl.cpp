@@ -257,6 +257,9 @@ IPtr<IVKGXHLCompItem> TVKGXHLCompManager::StoredCompanyOfAgent(const std::string
 void TVKGXHLCompManager::GetDisplayText(IVKGXHLCompItem* item, const std::string& column,
                                         std::string& text) {
   text.clear();
+  // The dividend register shows company columns through this manager
+  // without initialising it first.
+  if (!FInitialized) Init();
   IPtr<IColumnInfo> info = ColumnOfCaption(FColumnInfos.Get(), column);
   if (!info || !item) return;
   const std::string name = info->GetPropName();
@@ -268,6 +271,7 @@ void TVKGXHLCompManager::GetDisplayText(IVKGXHLCompItem* item, const std::string
 
 void TVKGXHLCompManager::SetValueFromText(IVKGXHLCompItem* item, const std::string& column,
                                           const std::string& text) {
+  if (!FInitialized) Init();
   IPtr<IColumnInfo> info = ColumnOfCaption(FColumnInfos.Get(), column);
   if (!info || !item) return;
   const std::string name = info->GetPropName();

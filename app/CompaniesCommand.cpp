@@ -1,0 +1,273 @@
+// taxhost companies: the open agent's register of listed companies whose
+// dividends it declares: list, import from and export to a spreadsheet,
+// print to a PDF, delete by stock code.
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "app/RegisterCommandUtil.h"
+#include "frame/f_DBIntf.h"
+#include "frame/f_DeclareInfoIntf.h"
+#include "frame/f_FileIntf.h"
+#include "host/core/HostObjects.h"
+#include "host/global/GlobalAccess.h"
+#include "host/report/ReportService.h"
+#include "report/f_VKGXHLCompIntf.h"
+
+namespace app {
+
+using tax::IPtr;
+
+// ---------------------------------------------------------------- shared with dividends
+
+void AddRegisterImportArgs(CLI::App& sub, RegisterImportArgs& args) {
+  sub.add_option("file", args.file, "the spreadsheet: .xlsx or .xls")->required();
+  sub.add_option("--rule", args.rule,
+                 "the captions of the file's columns in order, separated by \"|\" "
+                 "(\"不导入\" skips a column); default: the stored rule");
+  sub.add_flag("--no-header", args.noHeader, "with --rule: the first row holds data, not captions");
+  sub.add_flag("--dry-run", args.dryRun, "read and check the file, store nothing");
+}
+
+IPtr<host::files::THostImportExportInfo> RegisterFileInfo(Session& s, const std::string& file) {
+  const int32_t kind = host::files::THostImportExportInfo::KindOfFileName(file);
+  if (kind != tax::kFileKindSpreadsheet) {
+    s.err << "taxhost: \"" << file << "\" is no spreadsheet (.xlsx, .xls)\n";
+    return nullptr;
+  }
+  IPtr<host::files::THostImportExportInfo> info(
+      tax::TInterfacedObject::Construct<host::files::THostImportExportInfo>());
+  info->SetFileName(file);
+  info->SetFileKind(kind);
+  return info;
+}
+
+IPtr<host::files::THostImportExportInfo> RegisterImportInfo(Session& s,
+                                                            const RegisterImportArgs& args,
+                                                            const std::string& ruleKey) {
+  IPtr<host::files::THostImportExportInfo> info = RegisterFileInfo(s, args.file);
+  if (!info) return nullptr;
+  std::string rule;
+  if (!args.rule.empty()) {
+    rule = std::string(args.noHeader ? "0" : "1") + "|" + args.rule;
+  } else {
+    IPtr<tax::IDeclareInfo> declare;
+    s.host.GlobalAccess()->GetDeclareInfo(declare);
+    if (declare) rule = declare->GetExcelImportRule(ruleKey);
+    if (rule.empty()) {
+      s.err << "taxhost: no import rule is stored for " << ruleKey << "; give --rule\n";
+      return nullptr;
+    }
+  }
+  info->SetImportRule(rule);
+  return info;
+}
+
+TWriteTransaction::TWriteTransaction(Session& s) : s_(s) {
+  started_ = s_.host.Database()->StartTransaction();
+  if (!started_)
+    s_.err << "taxhost: cannot start a transaction: " << s_.host.Database()->GetErrorText()
+           << "\n";
+}
+
+TWriteTransaction::~TWriteTransaction() {
+  if (started_) s_.host.Database()->Rollback();
+}
+
+bool TWriteTransaction::Commit() {
+  if (!started_) return false;
+  started_ = false;
+  if (s_.host.Database()->Commit()) return true;
+  s_.err << "taxhost: cannot commit: " << s_.host.Database()->GetErrorText() << "\n";
+  s_.host.Database()->Rollback();
+  return false;
+}
+
+void PrintRegisterGrid(Session& s, tax::IColumnInfos* columns, int32_t count,
+                       const std::function<std::string(int32_t, const std::string&)>& text) {
+  std::vector<std::string> captions;
+  for (int32_t i = 0; columns && i < columns->GetCount(); ++i) {
+    IPtr<tax::IColumnInfo> column;
+    if (columns->GetItem(i, column) && column && column->GetVisible())
+      captions.push_back(column->GetCaption());
+  }
+  for (size_t c = 0; c < captions.size(); ++c) s.out << (c ? "\t" : "") << captions[c];
+  s.out << "\n";
+  for (int32_t r = 0; r < count; ++r) {
+    for (size_t c = 0; c < captions.size(); ++c) s.out << (c ? "\t" : "") << text(r, captions[c]);
+    s.out << "\n";
+  }
+}
+
+IPtr<tax::IPrintInfo> NewRegisterPrintInfo(tax::IItems* items) {
+  tax::IPrintInfo* raw = nullptr;
+  host::NewPrintInfo(&raw);
+  IPtr<tax::IPrintInfo> info = IPtr<tax::IPrintInfo>::Adopt(raw);
+  if (info) info->SetItems(items);
+  return info;
+}
+
+int PrintRegisterTo(Session& s, const std::string& pdfFile, const std::function<int()>& print) {
+  host::RegisterReportServices(s.host.FactoryImpl());
+  const std::string out = std::filesystem::absolute(pdfFile).lexically_normal().string();
+  host::TPrintOutputScope target(out);
+  if (print() != 0) return 1;
+  const host::TPrintRecord& printed = host::LastPrint();
+  s.out << "printed: " << printed.file << " (" << printed.records << " records, "
+        << printed.pages << (printed.pages == 1 ? " page" : " pages") << ")\n";
+  return 0;
+}
+
+// ---------------------------------------------------------------- companies
+
+namespace {
+
+struct CompaniesArgs {
+  std::string filter;
+  RegisterImportArgs import;
+  std::string exportFile;
+  std::string pdfFile;
+  std::vector<std::string> deleteCodes;
+  CLI::App* list = nullptr;
+  CLI::App* importCmd = nullptr;
+  CLI::App* exportCmd = nullptr;
+  CLI::App* print = nullptr;
+  CLI::App* remove = nullptr;
+};
+
+const char* const kSaveInsert = "SAVETYPE=INSERT;";
+const char* const kSaveDelete = "SAVETYPE=DELETE;";
+
+int Fail(Session& s, tax::IVKGXHLCompManager* manager) {
+  s.err << "taxhost: " << RegisterMessage(manager) << "\n";
+  return 1;
+}
+
+// The open agent's companies (those whose texts contain filter).
+IPtr<tax::IVKGXHLCompItems> LoadCompanies(Session& s, tax::IVKGXHLCompManager* manager,
+                                          const std::string& filter) {
+  IPtr<tax::IVKGXHLCompItems> items;
+  if (manager->LoadObject(items, filter, nullptr) != 0 || !items) {
+    Fail(s, manager);
+    return nullptr;
+  }
+  return items;
+}
+
+int ListCompanies(Session& s, tax::IVKGXHLCompManager* manager, const std::string& filter) {
+  IPtr<tax::IVKGXHLCompItems> items = LoadCompanies(s, manager, filter);
+  if (!items) return 1;
+  IPtr<tax::IColumnInfos> columns;
+  manager->GetColumnInfos(columns);
+  PrintRegisterGrid(s, columns.Get(), items->GetCount(), [&](int32_t r, const std::string& c) {
+    IPtr<tax::IVKGXHLCompItem> item;
+    items->GetItem(r, item);
+    std::string text;
+    manager->GetDisplayText(item.Get(), c, text);
+    return text;
+  });
+  s.out << "companies: " << items->GetCount() << "\n";
+  return 0;
+}
+
+// Saves the list in a transaction of its own: a save that fails for any
+// company stores nothing.
+int SaveCompanies(Session& s, tax::IVKGXHLCompManager* manager, tax::IVKGXHLCompItems* items,
+                  const char* saveType) {
+  TWriteTransaction transaction(s);
+  if (!transaction.Started()) return 1;
+  if (manager->SaveObject(items, saveType, nullptr) != 0) {
+    s.err << RegisterMessage(manager) << "\n"
+          << "taxhost: the save failed; nothing was stored\n";
+    return 1;
+  }
+  if (!transaction.Commit()) return 1;
+  s.out << RegisterMessage(manager) << "\n";
+  return 0;
+}
+
+int ImportCompanies(Session& s, tax::IVKGXHLCompManager* manager, const RegisterImportArgs& a) {
+  IPtr<host::files::THostImportExportInfo> info = RegisterImportInfo(s, a, "VKQYXXB");
+  if (!info) return 1;
+  IPtr<tax::IVKGXHLCompItems> items;
+  if (manager->ImportObject(items, info.Get(), nullptr) != 0) return Fail(s, manager);
+  s.out << RegisterMessage(manager);
+  const int32_t count = items ? items->GetCount() : 0;
+  if (a.dryRun || count == 0) {
+    s.out << "companies accepted: " << count << " (nothing stored)\n";
+    return 0;
+  }
+  return SaveCompanies(s, manager, items.Get(), kSaveInsert);
+}
+
+int ExportCompanies(Session& s, tax::IVKGXHLCompManager* manager, const std::string& file) {
+  IPtr<host::files::THostImportExportInfo> info = RegisterFileInfo(s, file);
+  if (!info) return 1;
+  IPtr<tax::IVKGXHLCompItems> items = LoadCompanies(s, manager, "");
+  if (!items) return 1;
+  info->SetData(items.Get());
+  if (manager->ExportObject(info.Get(), nullptr) != 0) return Fail(s, manager);
+  s.out << RegisterMessage(manager) << "\n";
+  return 0;
+}
+
+int PrintCompanies(Session& s, tax::IVKGXHLCompManager* manager, const std::string& file) {
+  IPtr<tax::IVKGXHLCompItems> items = LoadCompanies(s, manager, "");
+  if (!items) return 1;
+  IPtr<tax::IPrintInfo> info = NewRegisterPrintInfo(items.Get());
+  return PrintRegisterTo(s, file, [&] {
+    return manager->PrintObject(info.Get(), nullptr) == 0 ? 0 : Fail(s, manager);
+  });
+}
+
+int DeleteCompanies(Session& s, tax::IVKGXHLCompManager* manager,
+                    const std::vector<std::string>& codes) {
+  IPtr<tax::IVKGXHLCompItems> stored = LoadCompanies(s, manager, "");
+  if (!stored) return 1;
+  IPtr<tax::IVKGXHLCompItems> doomed;
+  manager->NewItems(doomed);
+  for (const std::string& code : codes) {
+    IPtr<tax::IVKGXHLCompItem> item;
+    stored->FindByGPDM(code, item);
+    if (!item) {
+      s.err << "taxhost: the register has no company of stock code " << code << "\n";
+      return 1;
+    }
+    doomed->Add(item.Get());
+  }
+  return SaveCompanies(s, manager, doomed.Get(), kSaveDelete);
+}
+
+}  // namespace
+
+CommandRun SetupCompanies(CLI::App& sub, GlobalOptions&) {
+  auto args = std::make_shared<CompaniesArgs>();
+  sub.require_subcommand(1);
+  args->list = sub.add_subcommand("list", "list the companies");
+  args->list->add_option("--filter", args->filter,
+                         "only companies whose name, stock code or taxpayer code contains it");
+  args->importCmd = sub.add_subcommand("import", "import companies from a spreadsheet and store them");
+  AddRegisterImportArgs(*args->importCmd, args->import);
+  args->exportCmd = sub.add_subcommand("export", "export the companies to a spreadsheet");
+  args->exportCmd->add_option("file", args->exportFile, "the .xlsx file to write")->required();
+  args->print = sub.add_subcommand("print", "print the companies to a PDF file");
+  args->print->add_option("file", args->pdfFile, "the PDF file to write")->required();
+  args->remove = sub.add_subcommand("delete", "delete companies by stock code");
+  args->remove->add_option("gpdm", args->deleteCodes, "stock codes")->required();
+  return [args](Session& s) {
+    // The shared register, the one the dividend register reads.
+    IPtr<tax::IVKGXHLCompManager> manager =
+        ModuleService<tax::IVKGXHLCompManager>(s, true, "listed-company register");
+    if (!manager) return 1;
+    if (args->list->parsed()) return ListCompanies(s, manager.Get(), args->filter);
+    if (args->importCmd->parsed()) return ImportCompanies(s, manager.Get(), args->import);
+    if (args->exportCmd->parsed()) return ExportCompanies(s, manager.Get(), args->exportFile);
+    if (args->print->parsed()) return PrintCompanies(s, manager.Get(), args->pdfFile);
+    return DeleteCompanies(s, manager.Get(), args->deleteCodes);
+  };
+}
+
+}  // namespace app
