@@ -138,20 +138,12 @@ struct CompaniesArgs {
   CLI::App* remove = nullptr;
 };
 
-const char* const kSaveInsert = "SAVETYPE=INSERT;";
-const char* const kSaveDelete = "SAVETYPE=DELETE;";
-
-int Fail(Session& s, tax::IVKGXHLCompManager* manager) {
-  s.err << "taxhost: " << RegisterMessage(manager) << "\n";
-  return 1;
-}
-
 // The open agent's companies (those whose texts contain filter).
 IPtr<tax::IVKGXHLCompItems> LoadCompanies(Session& s, tax::IVKGXHLCompManager* manager,
                                           const std::string& filter) {
   IPtr<tax::IVKGXHLCompItems> items;
   if (manager->LoadObject(items, filter, nullptr) != 0 || !items) {
-    Fail(s, manager);
+    RegisterFail(s, manager);
     return nullptr;
   }
   return items;
@@ -160,67 +152,9 @@ IPtr<tax::IVKGXHLCompItems> LoadCompanies(Session& s, tax::IVKGXHLCompManager* m
 int ListCompanies(Session& s, tax::IVKGXHLCompManager* manager, const std::string& filter) {
   IPtr<tax::IVKGXHLCompItems> items = LoadCompanies(s, manager, filter);
   if (!items) return 1;
-  IPtr<tax::IColumnInfos> columns;
-  manager->GetColumnInfos(columns);
-  PrintRegisterGrid(s, columns.Get(), items->GetCount(), [&](int32_t r, const std::string& c) {
-    IPtr<tax::IVKGXHLCompItem> item;
-    items->GetItem(r, item);
-    std::string text;
-    manager->GetDisplayText(item.Get(), c, text);
-    return text;
-  });
+  PrintRegisterRows<tax::IVKGXHLCompItem>(s, manager, items.Get());
   s.out << "companies: " << items->GetCount() << "\n";
   return 0;
-}
-
-// Saves the list in a transaction of its own: a save that fails for any
-// company stores nothing.
-int SaveCompanies(Session& s, tax::IVKGXHLCompManager* manager, tax::IVKGXHLCompItems* items,
-                  const char* saveType) {
-  TWriteTransaction transaction(s);
-  if (!transaction.Started()) return 1;
-  if (manager->SaveObject(items, saveType, nullptr) != 0) {
-    s.err << RegisterMessage(manager) << "\n"
-          << "taxhost: the save failed; nothing was stored\n";
-    return 1;
-  }
-  if (!transaction.Commit()) return 1;
-  s.out << RegisterMessage(manager) << "\n";
-  return 0;
-}
-
-int ImportCompanies(Session& s, tax::IVKGXHLCompManager* manager, const RegisterImportArgs& a) {
-  IPtr<host::files::THostImportExportInfo> info = RegisterImportInfo(s, a, "VKQYXXB");
-  if (!info) return 1;
-  IPtr<tax::IVKGXHLCompItems> items;
-  if (manager->ImportObject(items, info.Get(), nullptr) != 0) return Fail(s, manager);
-  s.out << RegisterMessage(manager);
-  const int32_t count = items ? items->GetCount() : 0;
-  if (a.dryRun || count == 0) {
-    s.out << "companies accepted: " << count << " (nothing stored)\n";
-    return 0;
-  }
-  return SaveCompanies(s, manager, items.Get(), kSaveInsert);
-}
-
-int ExportCompanies(Session& s, tax::IVKGXHLCompManager* manager, const std::string& file) {
-  IPtr<host::files::THostImportExportInfo> info = RegisterFileInfo(s, file);
-  if (!info) return 1;
-  IPtr<tax::IVKGXHLCompItems> items = LoadCompanies(s, manager, "");
-  if (!items) return 1;
-  info->SetData(items.Get());
-  if (manager->ExportObject(info.Get(), nullptr) != 0) return Fail(s, manager);
-  s.out << RegisterMessage(manager) << "\n";
-  return 0;
-}
-
-int PrintCompanies(Session& s, tax::IVKGXHLCompManager* manager, const std::string& file) {
-  IPtr<tax::IVKGXHLCompItems> items = LoadCompanies(s, manager, "");
-  if (!items) return 1;
-  IPtr<tax::IPrintInfo> info = NewRegisterPrintInfo(items.Get());
-  return PrintRegisterTo(s, file, [&] {
-    return manager->PrintObject(info.Get(), nullptr) == 0 ? 0 : Fail(s, manager);
-  });
 }
 
 int DeleteCompanies(Session& s, tax::IVKGXHLCompManager* manager,
@@ -238,7 +172,7 @@ int DeleteCompanies(Session& s, tax::IVKGXHLCompManager* manager,
     }
     doomed->Add(item.Get());
   }
-  return SaveCompanies(s, manager, doomed.Get(), kSaveDelete);
+  return SaveRegister(s, manager, doomed.Get(), "SAVETYPE=DELETE;");
 }
 
 }  // namespace
@@ -263,10 +197,14 @@ CommandRun SetupCompanies(CLI::App& sub, GlobalOptions&) {
         ModuleService<tax::IVKGXHLCompManager>(s, true, "listed-company register");
     if (!manager) return 1;
     if (args->list->parsed()) return ListCompanies(s, manager.Get(), args->filter);
-    if (args->importCmd->parsed()) return ImportCompanies(s, manager.Get(), args->import);
-    if (args->exportCmd->parsed()) return ExportCompanies(s, manager.Get(), args->exportFile);
-    if (args->print->parsed()) return PrintCompanies(s, manager.Get(), args->pdfFile);
-    return DeleteCompanies(s, manager.Get(), args->deleteCodes);
+    if (args->importCmd->parsed())
+      return ImportRegister<tax::IVKGXHLCompItems>(s, manager.Get(), args->import, "VKQYXXB");
+    if (args->remove->parsed()) return DeleteCompanies(s, manager.Get(), args->deleteCodes);
+    IPtr<tax::IVKGXHLCompItems> items = LoadCompanies(s, manager.Get(), "");
+    if (!items) return 1;
+    if (args->exportCmd->parsed())
+      return ExportRegister(s, manager.Get(), items.Get(), args->exportFile);
+    return PrintRegister(s, manager.Get(), items.Get(), args->pdfFile);
   };
 }
 

@@ -35,78 +35,32 @@ struct DividendsArgs {
   CLI::App* save = nullptr;
 };
 
-int Fail(Session& s, IVKGXHLTaxManager* manager) {
-  s.err << "taxhost: " << RegisterMessage(manager) << "\n";
-  return 1;
-}
-
 std::string Money(rtl::Currency value) { return rtl::FormatFloat("#0.00", value); }
 
 IPtr<IVKGXHLTaxItems> LoadMonth(Session& s, IVKGXHLTaxManager* manager, const std::string& month,
                                 const std::string& filter) {
   IPtr<IVKGXHLTaxItems> items;
   if (manager->LoadObject(items, month, filter, nullptr) != 0 || !items) {
-    Fail(s, manager);
+    RegisterFail(s, manager);
     return nullptr;
   }
   return items;
-}
-
-std::string CellText(IVKGXHLTaxManager* manager, IVKGXHLTaxItems* items, int32_t r,
-                     const std::string& caption) {
-  IPtr<tax::IVKGXHLTaxItem> item;
-  items->GetItem(r, item);
-  std::string text;
-  manager->GetDisplayText(item.Get(), caption, text);
-  return text;
 }
 
 int ListDividends(Session& s, IVKGXHLTaxManager* manager, const std::string& month,
                   const std::string& filter) {
   IPtr<tax::IColumnInfos> columns;
   manager->GetColumnInfos(columns);
-  if (!columns || columns->GetCount() == 0) return Fail(s, manager);
+  if (!columns || columns->GetCount() == 0) return RegisterFail(s, manager);
   IPtr<IVKGXHLTaxItems> items = LoadMonth(s, manager, month, filter);
   if (!items) return 1;
-  PrintRegisterGrid(s, columns.Get(), items->GetCount(), [&](int32_t r, const std::string& c) {
-    return CellText(manager, items.Get(), r, c);
-  });
+  PrintRegisterRows<tax::IVKGXHLTaxItem>(s, manager, items.Get());
   s.out << "month: " << month << "  rows: " << items->GetCount()
         << "  companies: " << manager->StatisticCompCount(items.Get())
         << "  SRE: " << Money(manager->StatisticSRE(items.Get()))
         << "  YNSSDE: " << Money(manager->StatisticYNSSDE(items.Get()))
         << "  YNSE: " << Money(manager->StatisticYNSE(items.Get())) << "\n";
   return 0;
-}
-
-// Saves the rows in a transaction of its own: a save that fails for any row,
-// or cannot write the month's declaration record, stores nothing.
-int SaveRows(Session& s, IVKGXHLTaxManager* manager, IVKGXHLTaxItems* items,
-             const char* saveType) {
-  TWriteTransaction transaction(s);
-  if (!transaction.Started()) return 1;
-  if (manager->SaveObject(items, saveType, nullptr) != 0) {
-    s.err << RegisterMessage(manager) << "\n"
-          << "taxhost: the save failed; nothing was stored\n";
-    return 1;
-  }
-  if (!transaction.Commit()) return 1;
-  s.out << RegisterMessage(manager) << "\n";
-  return 0;
-}
-
-int ImportDividends(Session& s, IVKGXHLTaxManager* manager, const RegisterImportArgs& a) {
-  IPtr<host::files::THostImportExportInfo> info = RegisterImportInfo(s, a, "VKGXHLMXB");
-  if (!info) return 1;
-  IPtr<IVKGXHLTaxItems> items;
-  if (manager->ImportObject(items, info.Get(), nullptr) != 0) return Fail(s, manager);
-  s.out << RegisterMessage(manager);
-  const int32_t count = items ? items->GetCount() : 0;
-  if (a.dryRun || count == 0) {
-    s.out << "rows accepted: " << count << " (nothing stored)\n";
-    return 0;
-  }
-  return SaveRows(s, manager, items.Get(), "SAVETYPE=INSERT;");
 }
 
 // Recomputes and checks every row of the open month, then saves them all;
@@ -125,29 +79,7 @@ int SaveDividends(Session& s, IVKGXHLTaxManager* manager, const std::string& mon
       return 1;
     }
   }
-  return SaveRows(s, manager, items.Get(), "SAVETYPE=UPDATE;");
-}
-
-int ExportDividends(Session& s, IVKGXHLTaxManager* manager, const std::string& month,
-                    const std::string& file) {
-  IPtr<host::files::THostImportExportInfo> info = RegisterFileInfo(s, file);
-  if (!info) return 1;
-  IPtr<IVKGXHLTaxItems> items = LoadMonth(s, manager, month, "");
-  if (!items) return 1;
-  info->SetData(items.Get());
-  if (manager->ExportObject(info.Get(), nullptr) != 0) return Fail(s, manager);
-  s.out << RegisterMessage(manager) << "\n";
-  return 0;
-}
-
-int PrintDividends(Session& s, IVKGXHLTaxManager* manager, const std::string& month,
-                   const std::string& file) {
-  IPtr<IVKGXHLTaxItems> items = LoadMonth(s, manager, month, "");
-  if (!items) return 1;
-  IPtr<tax::IPrintInfo> info = NewRegisterPrintInfo(items.Get());
-  return PrintRegisterTo(s, file, [&] {
-    return manager->PrintObject(info.Get(), nullptr) == 0 ? 0 : Fail(s, manager);
-  });
+  return SaveRegister(s, manager, items.Get(), "SAVETYPE=UPDATE;");
 }
 
 }  // namespace
@@ -182,11 +114,14 @@ CommandRun SetupDividends(CLI::App& sub, GlobalOptions&) {
         ModuleService<IVKGXHLTaxManager>(s, false, "dividend tax register");
     if (!manager) return 1;
     if (args->list->parsed()) return ListDividends(s, manager.Get(), month, args->filter);
-    if (args->importCmd->parsed()) return ImportDividends(s, manager.Get(), args->import);
+    if (args->importCmd->parsed())
+      return ImportRegister<IVKGXHLTaxItems>(s, manager.Get(), args->import, "VKGXHLMXB");
+    if (args->save->parsed()) return SaveDividends(s, manager.Get(), month);
+    IPtr<IVKGXHLTaxItems> items = LoadMonth(s, manager.Get(), month, "");
+    if (!items) return 1;
     if (args->exportCmd->parsed())
-      return ExportDividends(s, manager.Get(), month, args->exportFile);
-    if (args->print->parsed()) return PrintDividends(s, manager.Get(), month, args->pdfFile);
-    return SaveDividends(s, manager.Get(), month);
+      return ExportRegister(s, manager.Get(), items.Get(), args->exportFile);
+    return PrintRegister(s, manager.Get(), items.Get(), args->pdfFile);
   };
 }
 

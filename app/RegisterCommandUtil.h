@@ -85,9 +85,85 @@ class TWriteTransaction {
 // The visible columns' captions, then one line per row (tab-separated).
 void PrintRegisterGrid(Session& s, tax::IColumnInfos* columns, int32_t count,
                        const std::function<std::string(int32_t, const std::string&)>& text);
+// The same with the cell texts of the register's rows.
+template <class IItem, class M, class L>
+void PrintRegisterRows(Session& s, M* manager, L* items) {
+  tax::IPtr<tax::IColumnInfos> columns;
+  manager->GetColumnInfos(columns);
+  PrintRegisterGrid(s, columns.Get(), items->GetCount(), [&](int32_t r, const std::string& c) {
+    tax::IPtr<IItem> item;
+    items->GetItem(r, item);
+    std::string text;
+    manager->GetDisplayText(item.Get(), c, text);
+    return text;
+  });
+}
 
 // Prints to pdfFile through the host's report engine: runs print with the
 // destination set, then reports what was written. The exit code.
 int PrintRegisterTo(Session& s, const std::string& pdfFile, const std::function<int()>& print);
+
+// A register's failure on standard error; exit code 1.
+template <class M>
+int RegisterFail(Session& s, M* manager) {
+  s.err << "taxhost: " << RegisterMessage(manager) << "\n";
+  return 1;
+}
+
+// Saves the list in a transaction of its own: a save that fails for any
+// row (or, for the dividends, cannot write the month's declaration record)
+// stores nothing. The save log on standard output, or with the failure on
+// standard error.
+template <class M, class L>
+int SaveRegister(Session& s, M* manager, L* items, const char* saveType) {
+  TWriteTransaction transaction(s);
+  if (!transaction.Started()) return 1;
+  if (manager->SaveObject(items, saveType, nullptr) != 0) {
+    s.err << RegisterMessage(manager) << "\n"
+          << "taxhost: the save failed; nothing was stored\n";
+    return 1;
+  }
+  if (!transaction.Commit()) return 1;
+  s.out << RegisterMessage(manager) << "\n";
+  return 0;
+}
+
+// Imports the file under the rule, shows the import log and (unless a dry
+// run) stores the accepted rows as new rows.
+template <class L, class M>
+int ImportRegister(Session& s, M* manager, const RegisterImportArgs& args,
+                   const std::string& ruleKey) {
+  tax::IPtr<host::files::THostImportExportInfo> info = RegisterImportInfo(s, args, ruleKey);
+  if (!info) return 1;
+  tax::IPtr<L> items;
+  if (manager->ImportObject(items, info.Get(), nullptr) != 0) return RegisterFail(s, manager);
+  s.out << RegisterMessage(manager);
+  const int32_t count = items ? items->GetCount() : 0;
+  if (args.dryRun || count == 0) {
+    s.out << "rows accepted: " << count << " (nothing stored)\n";
+    return 0;
+  }
+  return SaveRegister(s, manager, items.Get(), "SAVETYPE=INSERT;");
+}
+
+// Writes the list to the spreadsheet file.
+template <class M, class L>
+int ExportRegister(Session& s, M* manager, L* items, const std::string& file) {
+  tax::IPtr<host::files::THostImportExportInfo> info = RegisterFileInfo(s, file);
+  if (!info) return 1;
+  info->SetData(items);
+  if (manager->ExportObject(info.Get(), nullptr) != 0) return RegisterFail(s, manager);
+  s.out << RegisterMessage(manager) << "\n";
+  return 0;
+}
+
+// Prints the list to the PDF file.
+template <class M, class L>
+int PrintRegister(Session& s, M* manager, L* items, const std::string& pdfFile) {
+  tax::IPtr<tax::IPrintInfo> info = NewRegisterPrintInfo(items);
+  return PrintRegisterTo(s, pdfFile, [&] {
+    return manager->PrintObject(info.Get(), nullptr) == 0 ? 0 : RegisterFail(s, manager);
+  });
+}
 
 }  // namespace app

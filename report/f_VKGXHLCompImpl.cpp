@@ -33,6 +33,11 @@ bool AllDigits(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// How the save log names a company.
+std::string Subject(IVKGXHLCompItem* item) {
+  return rtl::Format("股票代码[%s]的企业", {item->GetGPDM()});
+}
+
 bool AllDigitsOrLetters(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -97,28 +102,6 @@ int32_t TVKGXHLCompItem::Verify(std::string& field, std::string& msg, const std:
 const TClassInfo TVKGXHLCompItems::ClassInfo =
     MakeClassInfo<TVKGXHLCompItems, TItems, IVKGXHLCompItems>("TVKGXHLCompItems");
 
-void TVKGXHLCompItems::GetItem(int32_t index, IPtr<IVKGXHLCompItem>& item) {
-  IPtr<IInterface> entry;
-  TItems::GetItem(index, entry);
-  item = Supports<IVKGXHLCompItem>(entry);
-}
-
-void TVKGXHLCompItems::SetItem(int32_t index, IVKGXHLCompItem* item) {
-  TItems::SetItem(index, item);
-}
-
-int32_t TVKGXHLCompItems::Add(IVKGXHLCompItem* item) { return TItems::Add(item); }
-
-int32_t TVKGXHLCompItems::IndexOf(const std::string& value,
-                                  std::string (IVKGXHLCompItem::*getter)()) {
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    IPtr<IVKGXHLCompItem> item;
-    GetItem(i, item);
-    if (item && (item.Get()->*getter)() == value) return i;
-  }
-  return -1;
-}
-
 int32_t TVKGXHLCompItems::IndexOfGPDM(const std::string& gpdm) {
   return IndexOf(gpdm, &IVKGXHLCompItem::GetGPDM);
 }
@@ -126,10 +109,6 @@ int32_t TVKGXHLCompItems::IndexOfGPDM(const std::string& gpdm) {
 void TVKGXHLCompItems::FindByGPDM(const std::string& gpdm, IPtr<IVKGXHLCompItem>& item) {
   item = nullptr;
   GetItem(IndexOfGPDM(gpdm), item);
-}
-
-int32_t TVKGXHLCompItems::IndexOfWYID(const std::string& wyid) {
-  return IndexOf(wyid, &IVKGXHLCompItem::GetWYID);
 }
 
 void TVKGXHLCompItems::FindByWYID(const std::string& wyid, IPtr<IVKGXHLCompItem>& item) {
@@ -345,10 +324,7 @@ bool TVKGXHLCompManager::DoInsertObject(IVKGXHLCompItem* item, std::string& reas
         {item->GetKJYWRID(), item->GetWYID(), item->GetQYMC(), item->GetGPDM(),
          item->GetNSRBM(), item->GetSFYX() ? 1 : 0});
     DebugLogFmt("新增SQL:%s", {sql});
-    std::string why;
-    ok = vkgxhl::ExecuteStatement(sql, why);
-    if (!ok)
-      reason = rtl::Format("股票代码[%s]的企业新增失败：%s", {item->GetGPDM(), why});
+    ok = vkgxhl::WriteOneRow(sql, Subject(item), "新增", reason);
     return 0;
   });
   return ok;
@@ -364,13 +340,7 @@ bool TVKGXHLCompManager::DoUpdateObject(IVKGXHLCompItem* item, std::string& reas
         {item->GetKJYWRID(), item->GetQYMC(), item->GetGPDM(), item->GetNSRBM(),
          item->GetSFYX() ? 1 : 0, item->GetWYID(), OpenAgentID()});
     DebugLogFmt("更新SQL:%s", {sql});
-    std::string why;
-    const int32_t changed = vkgxhl::ExecuteChange(sql, why);
-    ok = changed == 1;
-    if (changed == 0)
-      reason = rtl::Format("股票代码[%s]的企业不存在，不能修改。", {item->GetGPDM()});
-    else if (changed < 0)
-      reason = rtl::Format("股票代码[%s]的企业修改失败：%s", {item->GetGPDM(), why});
+    ok = vkgxhl::WriteOneRow(sql, Subject(item), "修改", reason);
     return 0;
   });
   return ok;
@@ -382,13 +352,7 @@ bool TVKGXHLCompManager::DoDeleteObject(IVKGXHLCompItem* item, std::string& reas
     const std::string sql = FormatQuoted("DELETE FROM VKQYXXB WHERE WYID = %q AND KJYWRID = %d",
                                          {item->GetWYID(), OpenAgentID()});
     DebugLogFmt("删除SQL:%s", {sql});
-    std::string why;
-    const int32_t changed = vkgxhl::ExecuteChange(sql, why);
-    ok = changed == 1;
-    if (changed == 0)
-      reason = rtl::Format("股票代码[%s]的企业不存在，不能删除。", {item->GetGPDM()});
-    else if (changed < 0)
-      reason = rtl::Format("股票代码[%s]的企业删除失败：%s", {item->GetGPDM(), why});
+    ok = vkgxhl::WriteOneRow(sql, Subject(item), "删除", reason);
     return 0;
   });
   return ok;
@@ -495,75 +459,30 @@ int32_t TVKGXHLCompManager::DOImportObject(IPtr<IVKGXHLCompItems>& items, IImpor
                                            IProgressView* progress) {
   return GuardedOp("TVKGXHLCompManager.DOImportObject", FErrorInfo.Get(), [&]() -> int32_t {
     if (!FInitialized && Init() != 0) return -1;
-    vkgxhl::TImportRule rule;
-    if (!vkgxhl::ParseImportRule(info->GetRuleText(), rule)) {
-      FErrorInfo->SetError(kErrMessage, "导入规则不正确，请检查！");
-      return -1;
-    }
-    IPtr<IExcelService> excel;
-    GetExcelService(excel);
-    if (!excel->LoadFromFile(info->GetFileName())) {
-      const std::string reason = excel->GetLastError();
-      FErrorInfo->SetError(kErrReadFile, reason.empty() ? "读取文件出错。" : reason);
-      return -1;
-    }
-    vkgxhl::TFinally release([&] { excel->Clear(); });
-    IPtr<IExcelCells> workbook;
-    excel->GetWorkbook(workbook);
-    IPtr<IFileCells> sheet;
-    if (workbook) workbook->GetSheet(sheet);
-    if (!sheet) throw rtl::Exception("主程序未提供工作表。");
-    const int32_t rowCount = sheet->GetRowCount();
-
-    IPtr<IProgressView> view = ProgressOrDefault(progress);
-    view->Start("正在导入，请稍等", rowCount, vkgxhl::kProgressTitle);
-    vkgxhl::TFinally finish([&] { view->Finish(); });
-
-    std::string log;
-    auto note = [&](const std::string& prefix, const std::string& message) {
-      log += "\r\n" + rtl::Format("%s\r\n%s\r\n\r\n", {prefix, message});
-    };
-    int32_t added = 0;
-    for (int32_t r = rule.header ? 1 : 0; r < rowCount; ++r) {
-      view->SetPosition(r);
-      view->SetText(rtl::Format("正在读取文件[%d/%d]", {r, rowCount}));
-      if (sheet->IsRowEmpty(r)) continue;
+    auto row = [&](IFileCells* sheet, int32_t r, const vkgxhl::TImportRule& rule,
+                   std::string& log) {
       IPtr<IVKGXHLCompItem> item;
       NewItem(item);
       std::string prefix;
-      bool abandoned = false;
-      try {
-        for (size_t c = 0; c < rule.captions.size(); ++c) {
-          const std::string& caption = rule.captions[c];
-          if (caption == "不导入") continue;
-          prefix = rtl::Format("行:%d 列:%d 列名:[%s]",
-                               {r + 1, static_cast<int32_t>(c) + 1, caption});
-          if (FColumnInfos->IndexOf(caption) == -1) continue;
-          SetValueFromText(item.Get(), caption,
-                           rtl::Trim(sheet->GetText(static_cast<int32_t>(c), r)));
-        }
-      } catch (...) {
-        note(prefix, ExceptionText(std::current_exception()));
-        abandoned = true;
-      }
-      if (abandoned) continue;
+      auto set = [&](const std::string& caption, const std::string& text) {
+        SetValueFromText(item.Get(), caption, text);
+      };
+      if (!vkgxhl::FillImportRow(rule, sheet, r, -1, set, prefix, log)) return false;
       std::string field, message;
       const std::string rowPrefix = rtl::Format("行:%d ", {r + 1});
       if (item->Verify(field, message, "") != 0) {
         log += "\r\n" + rowPrefix + message;
-      } else if (items->IndexOfGPDM(item->GetGPDM()) != -1) {
-        log += "\r\n" + rowPrefix + "的股票代码已存在。";
-      } else {
-        items->Add(item.Get());
-        ++added;
+        return false;
       }
-    }
-    excel->Clear();
-    // The summary counts the rows of this file and the companies this
-    // import added, whatever the list held before.
-    log += "\r\n" + vkgxhl::ImportSummary(std::max(0, rowCount - (rule.header ? 1 : 0)), added);
-    vkgxhl::WriteLogFile(log, FErrorInfo.Get());
-    return 0;
+      if (items->IndexOfGPDM(item->GetGPDM()) != -1) {
+        log += "\r\n" + rowPrefix + "的股票代码已存在。";
+        return false;
+      }
+      items->Add(item.Get());
+      return true;
+    };
+    return vkgxhl::ImportSheet(info, progress, FErrorInfo.Get(),
+                               [](const vkgxhl::TImportRule&) { return true; }, row);
   });
 }
 
@@ -574,15 +493,8 @@ int32_t TVKGXHLCompManager::ExportObject(IExportInfo* info, IProgressView* progr
     if (!info) return -1;
     IPtr<IInterface> data;
     info->GetData(data);
-    TVKGXHLCompItems* list = vkgxhl::CompItemsOf(data.Get());
-    if (!list) {
-      FErrorInfo->SetError(kErrMessage, "不支持的数据集类型。");
-      return -1;
-    }
-    if (info->GetFileType() != kFileKindSpreadsheet) {
-      FErrorInfo->SetError(kErrMessage, "不支持该类型文件的导出。");
-      return -1;
-    }
+    TVKGXHLCompItems* list = vkgxhl::RequestList<TVKGXHLCompItems>(data.Get(), FErrorInfo.Get());
+    if (!list || !vkgxhl::CheckExportFileType(info, FErrorInfo.Get())) return -1;
     return DoExportObject(list, info->GetFileName(), progress);
   });
 }
@@ -591,13 +503,7 @@ int32_t TVKGXHLCompManager::DoExportObject(TVKGXHLCompItems* items, const std::s
                                            IProgressView* progress) {
   return GuardedOp("TVKGXHLCompManager.DoExportObject", FErrorInfo.Get(), [&]() -> int32_t {
     if (!FInitialized && Init() != 0) return -1;
-    auto text = [&](int32_t r, const std::string& caption) {
-      IPtr<IVKGXHLCompItem> item;
-      items->GetItem(r, item);
-      std::string cell;
-      GetDisplayText(item.Get(), caption, cell);
-      return cell;
-    };
+    auto text = vkgxhl::CellTexts<IVKGXHLCompItem>(this, items);
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     return vkgxhl::ExportToSheet(FColumnInfos.Get(), items->GetCount(), text, true, fileName,
                                  view.Get(), FErrorInfo.Get());
@@ -612,11 +518,8 @@ int32_t TVKGXHLCompManager::PrintObject(IPrintInfo* info, IProgressView* progres
     FErrorInfo->Clear();
     IPtr<IInterface> data;
     info->GetData(data);
-    TVKGXHLCompItems* list = vkgxhl::CompItemsOf(data.Get());
-    if (!list) {
-      FErrorInfo->SetError(kErrMessage, "不支持的数据集类型。");
-      return -1;
-    }
+    TVKGXHLCompItems* list = vkgxhl::RequestList<TVKGXHLCompItems>(data.Get(), FErrorInfo.Get());
+    if (!list) return -1;
     return DoPrintObject(list, info->GetMode() == 0, progress);
   });
 }
@@ -625,22 +528,17 @@ int32_t TVKGXHLCompManager::DoPrintObject(TVKGXHLCompItems* items, bool modeZero
                                           IProgressView* progress) {
   return GuardedOp("TVKGXHLCompManager.DoPrintObject", FErrorInfo.Get(), [&]() -> int32_t {
     if (!FInitialized && Init() != 0) return -1;
-    if (items->GetCount() == 0) {
-      FErrorInfo->SetError(kErrMessage, "没有可处理的数据！");
-      return -1;
-    }
-    IPtr<IStringList> params = vkgxhl::NewStringList();
-    IPtr<IMemDataSet> dataSet;
-    DoCreatePrintDataSet(items, progress, dataSet);
-    if (!dataSet) {
-      FErrorInfo->SetError(kErrPrintDataSet, "创建打印数据集失败！");
-      return -1;
-    }
-    std::string reportFile, templateFile, printerSetFile;
-    if (DoSetPrintParams(items, params.Get(), reportFile, templateFile, printerSetFile) != 0)
-      return -1;
-    return vkgxhl::PrintDataSet(reportFile, templateFile, printerSetFile, !modeZero,
-                                dataSet.Get(), params.Get(), FErrorInfo.Get());
+    auto build = [&] {
+      IPtr<IMemDataSet> dataSet;
+      DoCreatePrintDataSet(items, progress, dataSet);
+      return dataSet;
+    };
+    auto setParams = [&](IStringList* params, std::string& reportFile, std::string& templateFile,
+                         std::string& printerSetFile) {
+      return DoSetPrintParams(items, params, reportFile, templateFile, printerSetFile);
+    };
+    return vkgxhl::PrintRegister(items->GetCount(), build, setParams, !modeZero,
+                                 FErrorInfo.Get());
   });
 }
 
@@ -648,20 +546,10 @@ void TVKGXHLCompManager::DoCreatePrintDataSet(TVKGXHLCompItems* items, IProgress
                                               IPtr<IMemDataSet>& dataSet) {
   dataSet = nullptr;
   GuardedOp("TVKGXHLCompManager.DoCreatePrintDataSet", FErrorInfo.Get(), [&]() -> int32_t {
-    auto row = [&](int32_t r) -> IBusinessObject* {
-      IPtr<IVKGXHLCompItem> item;
-      items->GetItem(r, item);
-      return item.Get();  // the list holds the reference
-    };
-    auto text = [&](int32_t r, const std::string& caption) {
-      IPtr<IVKGXHLCompItem> item;
-      items->GetItem(r, item);
-      std::string cell;
-      GetDisplayText(item.Get(), caption, cell);
-      return cell;
-    };
     IPtr<IProgressView> view = ProgressOrDefault(progress);
-    dataSet = vkgxhl::BuildPrintDataSet(FColumnInfos.Get(), items->GetCount(), row, text,
+    dataSet = vkgxhl::BuildPrintDataSet(FColumnInfos.Get(), items->GetCount(),
+                                        vkgxhl::RowObjects<IVKGXHLCompItem>(items),
+                                        vkgxhl::CellTexts<IVKGXHLCompItem>(this, items),
                                         [](IColumnInfo*) { return false; }, view.Get());
     return 0;
   });
@@ -772,9 +660,10 @@ IPtr<IColumnInfo> ColumnOfCaption(IColumnInfos* columns, const std::string& capt
   return column;
 }
 
-TVKGXHLCompItems* CompItemsOf(IInterface* data) {
-  IPtr<IItems> items = Supports<IItems>(data);
-  return dynamic_cast<TVKGXHLCompItems*>(items.Get());
+bool CheckExportFileType(IExportInfo* info, IErrorInfo* error) {
+  if (info->GetFileType() == kFileKindSpreadsheet) return true;
+  error->SetError(kErrMessage, "不支持该类型文件的导出。");
+  return false;
 }
 
 bool LoadColumnFile(IColumnInfos* columns, const std::string& name, const std::string& caption,
@@ -874,12 +763,74 @@ bool CheckImportRequest(IImportInfo* info, IErrorInfo* error) {
   return true;
 }
 
-std::string ImportSummary(int32_t rowsRead, int32_t rowsAdded) {
-  return rtl::Format(
-      "===================================================\r\n"
-      "共读取[%d]条信息，其中[%d]条信息正确，可以导入。\r\n"
-      "===================================================\r\n",
-      {rowsRead, rowsAdded});
+void NoteImportRow(std::string& log, const std::string& prefix, const std::string& message) {
+  log += "\r\n" + rtl::Format("%s\r\n%s\r\n\r\n", {prefix, message});
+}
+
+bool FillImportRow(const TImportRule& rule, IFileCells* sheet, int32_t r, int32_t skipCol,
+                   const std::function<void(const std::string&, const std::string&)>& set,
+                   std::string& prefix, std::string& log) {
+  try {
+    for (size_t k = 0; k < rule.captions.size(); ++k) {
+      const std::string& caption = rule.captions[k];
+      const int32_t col = static_cast<int32_t>(k);
+      if (caption == "不导入" || col == skipCol) continue;
+      prefix = rtl::Format("行:%d 列:%d 列名:[%s]", {r + 1, col + 1, caption});
+      set(caption, rtl::Trim(sheet->GetText(col, r)));
+    }
+  } catch (...) {
+    NoteImportRow(log, prefix, ExceptionText(std::current_exception()));
+    return false;
+  }
+  return true;
+}
+
+int32_t ImportSheet(
+    IImportInfo* info, IProgressView* progress, IErrorInfo* error,
+    const std::function<bool(const TImportRule&)>& checkRule,
+    const std::function<bool(IFileCells*, int32_t, const TImportRule&, std::string&)>& row) {
+  TImportRule rule;
+  if (!ParseImportRule(info->GetRuleText(), rule)) {
+    error->SetError(kErrMessage, "导入规则不正确，请检查！");
+    return -1;
+  }
+  IPtr<IExcelService> excel;
+  GetExcelService(excel);
+  // The workbook is the spreadsheet service's: emptied on every way out.
+  TFinally release([&] { excel->Clear(); });
+  if (!excel->LoadFromFile(info->GetFileName())) {
+    const std::string reason = excel->GetLastError();
+    error->SetError(kErrReadFile, reason.empty() ? "读取文件出错。" : reason);
+    return -1;
+  }
+  if (!checkRule(rule)) return -1;
+  IPtr<IExcelCells> workbook;
+  excel->GetWorkbook(workbook);
+  IPtr<IFileCells> sheet;
+  if (workbook) workbook->GetSheet(sheet);
+  if (!sheet) throw rtl::Exception("主程序未提供工作表。");
+  const int32_t rowCount = sheet->GetRowCount();
+  IPtr<IProgressView> view = ProgressOrDefault(progress);
+  view->Start("正在导入，请稍等", rowCount, kProgressTitle);
+  TFinally finish([&] { view->Finish(); });
+  std::string log;
+  int32_t added = 0;
+  for (int32_t r = rule.header ? 1 : 0; r < rowCount; ++r) {
+    view->SetPosition(r);
+    view->SetText(rtl::Format("正在读取文件[%d/%d]", {r, rowCount}));
+    if (sheet->IsRowEmpty(r)) continue;
+    if (row(sheet.Get(), r, rule, log)) ++added;
+  }
+  excel->Clear();
+  // The summary counts the rows of this file and the rows this import
+  // added, whatever the list held before.
+  log += "\r\n" + rtl::Format(
+                      "===================================================\r\n"
+                      "共读取[%d]条信息，其中[%d]条信息正确，可以导入。\r\n"
+                      "===================================================\r\n",
+                      {std::max(0, rowCount - (rule.header ? 1 : 0)), added});
+  WriteLogFile(log, error);
+  return 0;
 }
 
 void WriteLogFile(const std::string& text, IErrorInfo* error) {
@@ -903,36 +854,28 @@ std::string SaveSummary(int32_t count, const TSaveCounters& c) {
   return rtl::Utf8Copy(text, 1, rtl::Utf8Length(text) - 1) + "。";
 }
 
-bool ExecuteStatement(const std::string& sql, std::string& reason) {
+bool WriteOneRow(const std::string& sql, const std::string& subject, const char* verb,
+                 std::string& reason) {
   IPtr<IDBMechanism> db;
   GetDBMechanism(db);
   IPtr<IDBCommand> command;
+  std::string why;
   if (db->NewCommand(false, command) != 0 || !command) {
-    reason = db->GetErrorText();
-    return false;
+    why = db->GetErrorText();
+  } else {
+    command->SetSQL(sql);
+    if (command->Execute()) {
+      // An INSERT always adds its row; an UPDATE or DELETE that matched
+      // none did not do what was asked.
+      if (command->RowsAffected() > 0) return true;
+      reason = rtl::Format("%s不存在，不能%s。", {subject, verb});
+      return false;
+    }
+    why = command->GetErrorText();
   }
-  command->SetSQL(sql);
-  if (command->Execute()) return true;
-  reason = command->GetErrorText();
-  WriteLog("[" + sql + "]" + reason);
+  WriteLog("[" + sql + "]" + why);
+  reason = rtl::Format("%s%s失败：%s", {subject, verb, why});
   return false;
-}
-
-int32_t ExecuteChange(const std::string& sql, std::string& reason) {
-  IPtr<IDBMechanism> db;
-  GetDBMechanism(db);
-  IPtr<IDBCommand> command;
-  if (db->NewCommand(false, command) != 0 || !command) {
-    reason = db->GetErrorText();
-    return -1;
-  }
-  command->SetSQL(sql);
-  if (!command->Execute()) {
-    reason = command->GetErrorText();
-    WriteLog("[" + sql + "]" + reason);
-    return -1;
-  }
-  return command->RowsAffected() > 0 ? 1 : 0;
 }
 
 int32_t ExportToSheet(IColumnInfos* columns, int32_t count,
@@ -1075,15 +1018,29 @@ void SetRegisterPrintParams(int32_t count, const std::string& layout, IStringLis
   printerSetFile = dir + "PrinterSet.xml";
 }
 
-int32_t PrintDataSet(const std::string& reportFile, const std::string& layoutFile,
-                     const std::string& printerSetFile, bool direct, IMemDataSet* dataSet,
-                     IStringList* params, IErrorInfo* error) {
+int32_t PrintRegister(
+    int32_t count, const std::function<IPtr<IMemDataSet>()>& build,
+    const std::function<int32_t(IStringList*, std::string&, std::string&, std::string&)>&
+        setParams,
+    bool direct, IErrorInfo* error) {
+  if (count == 0) {
+    error->SetError(kErrMessage, "没有可处理的数据！");
+    return -1;
+  }
+  IPtr<IStringList> params = NewStringList();
   IPtr<IStringList> extra = NewStringList();
+  IPtr<IMemDataSet> dataSet = build();
+  if (!dataSet) {
+    error->SetError(kErrPrintDataSet, "创建打印数据集失败！");
+    return -1;
+  }
+  std::string reportFile, layoutFile, printerSetFile;
+  if (setParams(params.Get(), reportFile, layoutFile, printerSetFile) != 0) return -1;
   std::string errorText;
   IPtr<IBusinFuncs> funcs;
   GetBusinFuncs(funcs);
   if (!funcs->PrintReport(reportFile, layoutFile, printerSetFile, direct, 0, plat_GetAppHandle(),
-                          dataSet, params, errorText, extra.Get())) {
+                          dataSet.Get(), params.Get(), errorText, extra.Get())) {
     error->SetError(kErrHostError, errorText);
     return -1;
   }

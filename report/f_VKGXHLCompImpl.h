@@ -21,6 +21,7 @@ namespace tax {
 
 struct IDBFields;
 struct IDBQuery;
+struct IFileCells;
 
 class TVKGXHLCompItem : public TBusinessObject, public virtual IVKGXHLCompItem {
  public:
@@ -51,24 +52,45 @@ class TVKGXHLCompItem : public TBusinessObject, public virtual IVKGXHLCompItem {
   bool FSFYX = true;
 };
 
-class TVKGXHLCompItems : public TItems, public virtual IVKGXHLCompItems {
+// A register's typed row list: the typed accessors over TItems, for rows of
+// interface IItem behind the list interface IList.
+template <class IItem, class IList>
+class TVKGXHLTypedItems : public TItems, public virtual IList {
+ public:
+  using TItems::Add;
+  using TItems::GetItem;
+  using TItems::SetItem;
+  void GetItem(int32_t index, IPtr<IItem>& item) override {
+    IPtr<IInterface> entry;
+    TItems::GetItem(index, entry);
+    item = Supports<IItem>(entry);
+  }
+  void SetItem(int32_t index, IItem* item) override { TItems::SetItem(index, item); }
+  int32_t Add(IItem* item) override { return TItems::Add(item); }
+  int32_t IndexOfWYID(const std::string& wyid) override {
+    return IndexOf(wyid, &IItem::GetWYID);
+  }
+
+ protected:
+  // The first row whose getter answers value exactly; -1 when none.
+  int32_t IndexOf(const std::string& value, std::string (IItem::*getter)()) {
+    for (int32_t i = 0; i < GetCount(); ++i) {
+      IPtr<IItem> item;
+      GetItem(i, item);
+      if (item && (item.Get()->*getter)() == value) return i;
+    }
+    return -1;
+  }
+};
+
+class TVKGXHLCompItems : public TVKGXHLTypedItems<IVKGXHLCompItem, IVKGXHLCompItems> {
  public:
   static const TClassInfo ClassInfo;
   const TClassInfo* ClassType() const override { return &ClassInfo; }
 
-  using TItems::Add;
-  using TItems::GetItem;
-  using TItems::SetItem;
-  void GetItem(int32_t index, IPtr<IVKGXHLCompItem>& item) override;
-  void SetItem(int32_t index, IVKGXHLCompItem* item) override;
-  int32_t Add(IVKGXHLCompItem* item) override;
   int32_t IndexOfGPDM(const std::string& gpdm) override;
   void FindByGPDM(const std::string& gpdm, IPtr<IVKGXHLCompItem>& item) override;
-  int32_t IndexOfWYID(const std::string& wyid) override;
   void FindByWYID(const std::string& wyid, IPtr<IVKGXHLCompItem>& item) override;
-
- private:
-  int32_t IndexOf(const std::string& value, std::string (IVKGXHLCompItem::*getter)());
 };
 
 class TVKGXHLCompManager : public TBusinessObject, public virtual IVKGXHLCompManager {
@@ -170,9 +192,24 @@ std::string FieldText(IDBFields* fields, const char* name);
 int32_t FieldInt(IDBFields* fields, const char* name);
 rtl::Currency FieldMoney(IDBFields* fields, const char* name);
 
-// The concrete company list behind data handed over by the host; null for
-// anything else (the dividend row list answers the same interface id).
-TVKGXHLCompItems* CompItemsOf(IInterface* data);
+// The concrete list behind data handed over by the host; null for anything
+// else. The two registers' lists answer one interface id, so a list is
+// never taken by that id.
+template <class L>
+L* ConcreteList(IInterface* data) {
+  IPtr<IItems> items = Supports<IItems>(data);
+  return dynamic_cast<L*>(items.Get());
+}
+// The same for an export or print request: null with code 1 and
+// "不支持的数据集类型。" for data of another kind.
+template <class L>
+L* RequestList(IInterface* data, IErrorInfo* error) {
+  L* list = ConcreteList<L>(data);
+  if (!list) error->SetError(1, "不支持的数据集类型。");
+  return list;
+}
+// Refuses (code 1) an export to a file that is no spreadsheet.
+bool CheckExportFileType(IExportInfo* info, IErrorInfo* error);
 
 // Loads the register's columns from <config dir><name>.dat, else
 // <name>.xml. False with code 1000003 and the reason on error.
@@ -190,8 +227,26 @@ bool ParseImportRule(const std::string& text, TImportRule& rule);
 // The first checks of an import: the rule, the file, the file kind. False
 // with code 1 and the message.
 bool CheckImportRequest(IImportInfo* info, IErrorInfo* error);
-// The summary that closes an import log.
-std::string ImportSummary(int32_t rowsRead, int32_t rowsAdded);
+// A block of an import log: a line break, the prefix, the message and an
+// empty line.
+void NoteImportRow(std::string& log, const std::string& prefix, const std::string& message);
+// Sets each rule column of sheet row r (but "不导入" and skipCol) through
+// set(caption, trimmed cell text). False, with a log block of the position
+// "行:%d 列:%d 列名:[%s]" and the reason, when set raises. prefix ends as the
+// position of the last column set.
+bool FillImportRow(const TImportRule& rule, IFileCells* sheet, int32_t r, int32_t skipCol,
+                   const std::function<void(const std::string&, const std::string&)>& set,
+                   std::string& prefix, std::string& log);
+// An import's run over the request's spreadsheet: the rule (code 1 when it
+// has no entry), the file (2002018 when it cannot be read), checkRule
+// (false ends the import with its reason set), then row(sheet, r, log) for
+// every data row that is not empty, answering whether it added the row.
+// The log closes with the summary of the rows read and added and goes to a
+// ".~tmp" file (code 2). The spreadsheet service is emptied on every way out.
+int32_t ImportSheet(
+    IImportInfo* info, IProgressView* progress, IErrorInfo* error,
+    const std::function<bool(const TImportRule&)>& checkRule,
+    const std::function<bool(IFileCells*, int32_t, const TImportRule&, std::string&)>& row);
 
 // Writes text to a new ".~tmp" file (code page 936, a character it lacks as
 // "?") and sets code 2 with its path. Raises when no file can be made.
@@ -206,11 +261,12 @@ struct TSaveCounters {
 };
 std::string SaveSummary(int32_t count, const TSaveCounters& c);
 
-// Runs an UPDATE or DELETE: 1 when it changed a row, 0 when it matched
-// none, -1 with the database's reason when it failed.
-int32_t ExecuteChange(const std::string& sql, std::string& reason);
-// Runs a statement; false with the database's reason.
-bool ExecuteStatement(const std::string& sql, std::string& reason);
+// Runs one row's INSERT, UPDATE or DELETE (verb "新增", "修改" or "删除").
+// False with the save log's line in reason: "<subject><verb>失败：<why>" when
+// the statement fails, "<subject>不存在，不能<verb>。" when an UPDATE or
+// DELETE matches no row.
+bool WriteOneRow(const std::string& sql, const std::string& subject, const char* verb,
+                 std::string& reason);
 
 // Writes the visible columns of count rows to a spreadsheet: captions in row
 // 0, row r's texts (text(r, caption)) in row r + 1; with numericTypes, a
@@ -234,11 +290,36 @@ void SetRegisterPrintParams(int32_t count, const std::string& layout, IStringLis
                             std::string& reportFile, std::string& layoutFile,
                             std::string& printerSetFile);
 
-// Hands the dataset to the host's report engine; 0, or -1 with code 2002024
-// and the engine's reason.
-int32_t PrintDataSet(const std::string& reportFile, const std::string& layoutFile,
-                     const std::string& printerSetFile, bool direct, IMemDataSet* dataSet,
-                     IStringList* params, IErrorInfo* error);
+// A register's print: "没有可处理的数据！" (code 1) for no rows, the dataset
+// of build (2002020 "创建打印数据集失败！" when it gives none), the parameters
+// and report files of setParams (whose failure ends the print), then the
+// host's report engine (2002024 with its reason). 0 or -1.
+int32_t PrintRegister(
+    int32_t count, const std::function<IPtr<IMemDataSet>()>& build,
+    const std::function<int32_t(IStringList*, std::string&, std::string&, std::string&)>&
+        setParams,
+    bool direct, IErrorInfo* error);
+
+// The cell texts of a list's rows, through the manager's GetDisplayText;
+// and the rows as business objects (held by the list).
+template <class IItem, class M, class L>
+std::function<std::string(int32_t, const std::string&)> CellTexts(M* manager, L* items) {
+  return [manager, items](int32_t r, const std::string& caption) {
+    IPtr<IItem> item;
+    items->GetItem(r, item);
+    std::string text;
+    manager->GetDisplayText(item.Get(), caption, text);
+    return text;
+  };
+}
+template <class IItem, class L>
+std::function<IBusinessObject*(int32_t)> RowObjects(L* items) {
+  return [items](int32_t r) -> IBusinessObject* {
+    IPtr<IItem> item;
+    items->GetItem(r, item);
+    return item.Get();
+  };
+}
 
 // A new host string list; raises when the host has none.
 IPtr<IStringList> NewStringList();

@@ -37,8 +37,8 @@ struct IVKGXHLCompItem : virtual IBusinessObject {
 
 // Companies in insertion order. The look-ups compare whole texts exactly and
 // answer the first match. The dividend row list (f_VKGXHLTaxIntf.h) answers
-// the same interface id: code that is handed an unknown list checks the
-// concrete list (VKGXHLCompItemsOf) instead of querying this id.
+// the same interface id: code that is handed an unknown list checks which
+// list it is instead of querying this id.
 struct IVKGXHLCompItems : virtual IItems {
   static constexpr TGUID IID = MakeGUID("BA5971F6-E42C-411E-9BB2-D49876D3D2D6");
   using IItems::Add;

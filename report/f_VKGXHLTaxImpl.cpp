@@ -42,6 +42,9 @@ IPtr<IVKGXHLCompManager> CompManager() {
   return manager;
 }
 
+// How the save log names a row.
+std::string Subject(IVKGXHLTaxItem* item) { return rtl::Format("明细[%s]", {item->GetWYID()}); }
+
 // YNSSDE := SRE x JSBL / 100 and YNSE := YNSSDE x SL / 100, rounded to cents.
 rtl::Currency Percent(IBaseFuncs* funcs, rtl::Currency value, rtl::Currency percent) {
   return rtl::Currency::FromLD(funcs->RoundTo(value.ToLD() * percent.ToLD() / 100, 2));
@@ -147,25 +150,6 @@ int32_t TVKGXHLTaxItem::Verify(std::string& field, std::string& msg, const std::
 
 const TClassInfo TVKGXHLTaxItems::ClassInfo =
     MakeClassInfo<TVKGXHLTaxItems, TItems, IVKGXHLTaxItems>("TVKGXHLTaxItems");
-
-void TVKGXHLTaxItems::GetItem(int32_t index, IPtr<IVKGXHLTaxItem>& item) {
-  IPtr<IInterface> entry;
-  TItems::GetItem(index, entry);
-  item = Supports<IVKGXHLTaxItem>(entry);
-}
-
-void TVKGXHLTaxItems::SetItem(int32_t index, IVKGXHLTaxItem* item) { TItems::SetItem(index, item); }
-
-int32_t TVKGXHLTaxItems::Add(IVKGXHLTaxItem* item) { return TItems::Add(item); }
-
-int32_t TVKGXHLTaxItems::IndexOfWYID(const std::string& wyid) {
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    IPtr<IVKGXHLTaxItem> item;
-    GetItem(i, item);
-    if (item && item->GetWYID() == wyid) return i;
-  }
-  return -1;
-}
 
 // ---------------------------------------------------------------- TVKGXHLTaxManager
 
@@ -364,9 +348,7 @@ bool TVKGXHLTaxManager::DoInsertObject(IVKGXHLTaxItem* item, std::string& reason
          item->GetSDXM(), item->GetSRE(), item->GetJSBL(), item->GetJSBLCode(),
          item->GetYNSSDE(), item->GetSL(), item->GetYNSE()});
     DebugLogFmt("新增SQL:%s", {sql});
-    std::string why;
-    ok = vkgxhl::ExecuteStatement(sql, why);
-    if (!ok) reason = rtl::Format("明细[%s]新增失败：%s", {item->GetWYID(), why});
+    ok = vkgxhl::WriteOneRow(sql, Subject(item), "新增", reason);
     return 0;
   });
   return ok;
@@ -384,13 +366,7 @@ bool TVKGXHLTaxManager::DoUpdateObject(IVKGXHLTaxItem* item, std::string& reason
          item->GetSRE(), item->GetJSBL(), item->GetJSBLCode(), item->GetYNSSDE(), item->GetSL(),
          item->GetYNSE(), item->GetWYID(), OpenAgentID()});
     DebugLogFmt("更新SQL:%s", {sql});
-    std::string why;
-    const int32_t changed = vkgxhl::ExecuteChange(sql, why);
-    ok = changed == 1;
-    if (changed == 0)
-      reason = rtl::Format("明细[%s]不存在，不能修改。", {item->GetWYID()});
-    else if (changed < 0)
-      reason = rtl::Format("明细[%s]修改失败：%s", {item->GetWYID(), why});
+    ok = vkgxhl::WriteOneRow(sql, Subject(item), "修改", reason);
     return 0;
   });
   return ok;
@@ -402,13 +378,7 @@ bool TVKGXHLTaxManager::DoDeleteObject(IVKGXHLTaxItem* item, std::string& reason
     const std::string sql = FormatQuoted("DELETE FROM VKGXHLMXB WHERE WYID = %q AND KJYWRID = %d",
                                          {item->GetWYID(), OpenAgentID()});
     DebugLogFmt("删除SQL:%s", {sql});
-    std::string why;
-    const int32_t changed = vkgxhl::ExecuteChange(sql, why);
-    ok = changed == 1;
-    if (changed == 0)
-      reason = rtl::Format("明细[%s]不存在，不能删除。", {item->GetWYID()});
-    else if (changed < 0)
-      reason = rtl::Format("明细[%s]删除失败：%s", {item->GetWYID(), why});
+    ok = vkgxhl::WriteOneRow(sql, Subject(item), "删除", reason);
     return 0;
   });
   return ok;
@@ -563,84 +533,44 @@ int32_t TVKGXHLTaxManager::DOImportObject(IPtr<IVKGXHLTaxItems>& items, IImportI
                                           IProgressView* view) {
   return GuardedOp("TVKGXHLTaxManager.DOImportObject", FErrorInfo.Get(), [&]() -> int32_t {
     if (!FInitialized && Init("", 0) != 0) return -1;
-    vkgxhl::TImportRule rule;
-    if (!vkgxhl::ParseImportRule(info->GetRuleText(), rule)) {
-      FErrorInfo->SetError(kErrMessage, "导入规则不正确，请检查！");
-      return -1;
-    }
-    IPtr<IExcelService> excel;
-    GetExcelService(excel);
-    if (!excel->LoadFromFile(info->GetFileName())) {
-      const std::string reason = excel->GetLastError();
-      FErrorInfo->SetError(kErrReadFile, reason.empty() ? "读取文件出错。" : reason);
-      return -1;
-    }
-    // The workbook is the spreadsheet service's: emptied on every way out.
-    vkgxhl::TFinally release([&] { excel->Clear(); });
+    // The stock code is required; the taxable income and the tax are
+    // computed unless the file gives them (the last column of each counts).
     int32_t stockCol = -1;
     bool hasTaxable = false, hasTax = false;
-    for (size_t k = 0; k < rule.captions.size(); ++k) {
-      if (rule.captions[k] == kStockCodeCaption) stockCol = static_cast<int32_t>(k);
-      if (rule.captions[k] == kTaxableCaption) hasTaxable = true;
-      if (rule.captions[k] == kTaxCaption) hasTax = true;
-    }
-    if (stockCol < 0) {
+    auto checkRule = [&](const vkgxhl::TImportRule& rule) {
+      for (size_t k = 0; k < rule.captions.size(); ++k) {
+        if (rule.captions[k] == kStockCodeCaption) stockCol = static_cast<int32_t>(k);
+        if (rule.captions[k] == kTaxableCaption) hasTaxable = true;
+        if (rule.captions[k] == kTaxCaption) hasTax = true;
+      }
+      if (stockCol >= 0) return true;
       FErrorInfo->SetErrorFmt(kErrRequiredImportColumn, "[%s]为必导入列，请重新选择。",
                               {kStockCodeCaption});
-      return -1;
-    }
-    IPtr<IExcelCells> workbook;
-    excel->GetWorkbook(workbook);
-    IPtr<IFileCells> sheet;
-    if (workbook) workbook->GetSheet(sheet);
-    if (!sheet) throw rtl::Exception("主程序未提供工作表。");
-    const int32_t rowCount = sheet->GetRowCount();
+      return false;
+    };
     IPtr<IVKGXHLCompItems> companies;
-    CompManager()->GetValidItems(companies);
-    if (!companies) throw rtl::Exception("查询上市公司信息失败！");
     IPtr<IBaseFuncs> funcs;
     GetBaseFuncs(funcs);
-
-    IPtr<IProgressView> progress = ProgressOrDefault(view);
-    progress->Start("正在导入，请稍等", rowCount, vkgxhl::kProgressTitle);
-    vkgxhl::TFinally finish([&] { progress->Finish(); });
-    std::string log;
-    auto note = [&](const std::string& prefix, const std::string& message) {
-      log += "\r\n" + rtl::Format("%s\r\n%s\r\n\r\n", {prefix, message});
-    };
-    int32_t added = 0;
-    for (int32_t r = rule.header ? 1 : 0; r < rowCount; ++r) {
-      progress->SetPosition(r);
-      progress->SetText(rtl::Format("正在读取文件[%d/%d]", {r, rowCount}));
-      std::string prefix = rtl::Format("行:%d ", {r + 1});
-      if (sheet->IsRowEmpty(r)) continue;
+    auto row = [&](IFileCells* sheet, int32_t r, const vkgxhl::TImportRule& rule,
+                   std::string& log) {
+      if (!companies) {
+        CompManager()->GetValidItems(companies);
+        if (!companies) throw rtl::Exception("查询上市公司信息失败！");
+      }
       IPtr<IVKGXHLTaxItem> item;
       NewItem(item);
-      std::string stockCode;
-      bool dropped = false;
-      try {
-        for (size_t k = 0; k < rule.captions.size(); ++k) {
-          const std::string& caption = rule.captions[k];
-          const int32_t col = static_cast<int32_t>(k);
-          if (caption == "不导入") continue;
-          const std::string cell = rtl::Trim(sheet->GetText(col, r));
-          if (col == stockCol) {
-            stockCode = cell;
-            continue;
-          }
-          prefix = rtl::Format("行:%d 列:%d 列名:[%s]", {r + 1, col + 1, caption});
-          if (FColumnInfos->IndexOf(caption) != -1) SetValueFromText(item.Get(), caption, cell);
-        }
-      } catch (...) {
-        note(prefix, ExceptionText(std::current_exception()));
-        dropped = true;
-      }
-      if (dropped) continue;
+      std::string prefix = rtl::Format("行:%d ", {r + 1});
+      auto set = [&](const std::string& caption, const std::string& text) {
+        if (FColumnInfos->IndexOf(caption) != -1) SetValueFromText(item.Get(), caption, text);
+      };
+      if (!vkgxhl::FillImportRow(rule, sheet, r, stockCol, set, prefix, log)) return false;
+      const std::string stockCode = rtl::Trim(sheet->GetText(stockCol, r));
       IPtr<IVKGXHLCompItem> comp;
       companies->FindByGPDM(stockCode, comp);
       if (!comp) {
-        note(prefix, rtl::Format("股票代码为[%s]的企业不存在或状态为[无效]。", {stockCode}));
-        continue;
+        vkgxhl::NoteImportRow(
+            log, prefix, rtl::Format("股票代码为[%s]的企业不存在或状态为[无效]。", {stockCode}));
+        return false;
       }
       item->SetComp(comp.Get());
       if (!hasTaxable) item->SetYNSSDE(Percent(funcs.Get(), item->GetSRE(), item->GetJSBL()));
@@ -648,18 +578,13 @@ int32_t TVKGXHLTaxManager::DOImportObject(IPtr<IVKGXHLTaxItems>& items, IImportI
       // A row is kept only when it passes its own check.
       std::string field, message;
       if (item->Verify(field, message, "") != 0) {
-        note(rtl::Format("行:%d ", {r + 1}), message);
-        continue;
+        vkgxhl::NoteImportRow(log, rtl::Format("行:%d ", {r + 1}), message);
+        return false;
       }
       items->Add(item.Get());
-      ++added;
-    }
-    excel->Clear();
-    // The summary counts the rows of this file and the rows this import
-    // added, whatever the list held before.
-    log += "\r\n" + vkgxhl::ImportSummary(std::max(0, rowCount - (rule.header ? 1 : 0)), added);
-    vkgxhl::WriteLogFile(log, FErrorInfo.Get());
-    return 0;
+      return true;
+    };
+    return vkgxhl::ImportSheet(info, view, FErrorInfo.Get(), checkRule, row);
   });
 }
 
@@ -670,15 +595,8 @@ int32_t TVKGXHLTaxManager::ExportObject(IExportInfo* info, IProgressView* view) 
     if (!info) return -1;
     IPtr<IInterface> data;
     info->GetData(data);
-    TVKGXHLTaxItems* list = vkgxhl::TaxItemsOf(data.Get());
-    if (!list) {
-      FErrorInfo->SetError(kErrMessage, "不支持的数据集类型。");
-      return -1;
-    }
-    if (info->GetFileType() != kFileKindSpreadsheet) {
-      FErrorInfo->SetError(kErrMessage, "不支持该类型文件的导出。");
-      return -1;
-    }
+    TVKGXHLTaxItems* list = vkgxhl::RequestList<TVKGXHLTaxItems>(data.Get(), FErrorInfo.Get());
+    if (!list || !vkgxhl::CheckExportFileType(info, FErrorInfo.Get())) return -1;
     return DoExportObject(list, info->GetFileName(), view);
   });
 }
@@ -687,13 +605,7 @@ int32_t TVKGXHLTaxManager::DoExportObject(TVKGXHLTaxItems* items, const std::str
                                           IProgressView* view) {
   return GuardedOp("TVKGXHLTaxManager.DoExportObject", FErrorInfo.Get(), [&]() -> int32_t {
     if (!FInitialized && Init("", 0) != 0) return -1;
-    auto text = [&](int32_t r, const std::string& caption) {
-      IPtr<IVKGXHLTaxItem> item;
-      items->GetItem(r, item);
-      std::string cell;
-      GetDisplayText(item.Get(), caption, cell);
-      return cell;
-    };
+    auto text = vkgxhl::CellTexts<IVKGXHLTaxItem>(this, items);
     IPtr<IProgressView> progress = ProgressOrDefault(view);
     return vkgxhl::ExportToSheet(FColumnInfos.Get(), items->GetCount(), text, false, fileName,
                                  progress.Get(), FErrorInfo.Get());
@@ -708,11 +620,8 @@ int32_t TVKGXHLTaxManager::PrintObject(IPrintInfo* info, IProgressView* view) {
     FErrorInfo->Clear();
     IPtr<IInterface> data;
     info->GetData(data);
-    TVKGXHLTaxItems* list = vkgxhl::TaxItemsOf(data.Get());
-    if (!list) {
-      FErrorInfo->SetError(kErrMessage, "不支持的数据集类型。");
-      return -1;
-    }
+    TVKGXHLTaxItems* list = vkgxhl::RequestList<TVKGXHLTaxItems>(data.Get(), FErrorInfo.Get());
+    if (!list) return -1;
     return DoPrintObject(list, info->GetMode() != 0, view);
   });
 }
@@ -721,21 +630,16 @@ int32_t TVKGXHLTaxManager::DoPrintObject(TVKGXHLTaxItems* items, bool direct,
                                          IProgressView* view) {
   return GuardedOp("TVKGXHLTaxManager.DoPrintObject", FErrorInfo.Get(), [&]() -> int32_t {
     if (!FInitialized && Init("", 0) != 0) return -1;
-    if (items->GetCount() == 0) {
-      FErrorInfo->SetError(kErrMessage, "没有可处理的数据！");
-      return -1;
-    }
-    IPtr<IStringList> params = vkgxhl::NewStringList();
-    IPtr<IMemDataSet> dataSet;
-    DoCreatePrintDataSet(items, view, dataSet);
-    if (!dataSet) {
-      FErrorInfo->SetError(kErrPrintDataSet, "创建打印数据集失败！");
-      return -1;
-    }
-    std::string ravFile, xmlFile, printerSetFile;
-    if (DoSetPrintParams(items, params.Get(), ravFile, xmlFile, printerSetFile) != 0) return -1;
-    return vkgxhl::PrintDataSet(ravFile, xmlFile, printerSetFile, direct, dataSet.Get(),
-                                params.Get(), FErrorInfo.Get());
+    auto build = [&] {
+      IPtr<IMemDataSet> dataSet;
+      DoCreatePrintDataSet(items, view, dataSet);
+      return dataSet;
+    };
+    auto setParams = [&](IStringList* params, std::string& ravFile, std::string& xmlFile,
+                         std::string& printerSetFile) {
+      return DoSetPrintParams(items, params, ravFile, xmlFile, printerSetFile);
+    };
+    return vkgxhl::PrintRegister(items->GetCount(), build, setParams, direct, FErrorInfo.Get());
   });
 }
 
@@ -743,22 +647,12 @@ void TVKGXHLTaxManager::DoCreatePrintDataSet(TVKGXHLTaxItems* items, IProgressVi
                                              IPtr<IMemDataSet>& dataSet) {
   dataSet = nullptr;
   GuardedOp("TVKGXHLTaxManager.DoCreatePrintDataSet", FErrorInfo.Get(), [&]() -> int32_t {
-    auto row = [&](int32_t r) -> IBusinessObject* {
-      IPtr<IVKGXHLTaxItem> item;
-      items->GetItem(r, item);
-      return item.Get();  // the list holds the reference
-    };
-    auto text = [&](int32_t r, const std::string& caption) {
-      IPtr<IVKGXHLTaxItem> item;
-      items->GetItem(r, item);
-      std::string cell;
-      GetDisplayText(item.Get(), caption, cell);
-      return cell;
-    };
     // The ratio prints as its name, as the register shows it.
     auto asText = [](IColumnInfo* column) { return rtl::SameText(column->GetPropName(), "JSBL"); };
     IPtr<IProgressView> progress = ProgressOrDefault(view);
-    dataSet = vkgxhl::BuildPrintDataSet(FColumnInfos.Get(), items->GetCount(), row, text, asText,
+    dataSet = vkgxhl::BuildPrintDataSet(FColumnInfos.Get(), items->GetCount(),
+                                        vkgxhl::RowObjects<IVKGXHLTaxItem>(items),
+                                        vkgxhl::CellTexts<IVKGXHLTaxItem>(this, items), asText,
                                         progress.Get());
     return 0;
   });
@@ -775,15 +669,6 @@ int32_t TVKGXHLTaxManager::DoSetPrintParams(TVKGXHLTaxItems* items, IStringList*
 }
 
 // ---------------------------------------------------------------- unit
-
-namespace vkgxhl {
-
-TVKGXHLTaxItems* TaxItemsOf(IInterface* data) {
-  IPtr<IItems> items = Supports<IItems>(data);
-  return dynamic_cast<TVKGXHLTaxItems*>(items.Get());
-}
-
-}  // namespace vkgxhl
 
 namespace {
 

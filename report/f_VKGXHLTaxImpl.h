@@ -9,6 +9,7 @@
 #include "frame/f_BusinessImpl.h"
 #include "frame/f_ListImpl.h"
 #include "frame/f_MemDataSetIntf.h"
+#include "report/f_VKGXHLCompImpl.h"
 #include "report/f_VKGXHLTaxIntf.h"
 
 namespace tax {
@@ -71,18 +72,10 @@ class TVKGXHLTaxItem : public TBusinessObject, public virtual IVKGXHLTaxItem {
   rtl::Currency FYNSSDE, FSL, FYNSE;
 };
 
-class TVKGXHLTaxItems : public TItems, public virtual IVKGXHLTaxItems {
+class TVKGXHLTaxItems : public TVKGXHLTypedItems<IVKGXHLTaxItem, IVKGXHLTaxItems> {
  public:
   static const TClassInfo ClassInfo;
   const TClassInfo* ClassType() const override { return &ClassInfo; }
-
-  using TItems::Add;
-  using TItems::GetItem;
-  using TItems::SetItem;
-  void GetItem(int32_t index, IPtr<IVKGXHLTaxItem>& item) override;
-  void SetItem(int32_t index, IVKGXHLTaxItem* item) override;
-  int32_t Add(IVKGXHLTaxItem* item) override;
-  int32_t IndexOfWYID(const std::string& wyid) override;
 };
 
 class TVKGXHLTaxManager : public TBusinessObject, public virtual IVKGXHLTaxManager {
@@ -152,11 +145,5 @@ class TVKGXHLTaxManager : public TBusinessObject, public virtual IVKGXHLTaxManag
 // Load of the unit: adds the start-up procedure that registers the manager
 // and the shut-down procedure that removes it.
 void VKGXHLTaxImplUnitLoad();
-
-namespace vkgxhl {
-// The concrete dividend row list behind data handed over by the host; null
-// for anything else (the company list answers the same interface id).
-TVKGXHLTaxItems* TaxItemsOf(IInterface* data);
-}  // namespace vkgxhl
 
 }  // namespace tax
