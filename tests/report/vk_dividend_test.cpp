@@ -143,3 +143,33 @@ TEST_F(VKRegisterTest, StatisticsCountCompaniesWithoutLetterCase) {
 
 }  // namespace
 }  // namespace tax::testing
+
+namespace tax::testing {
+namespace {
+
+TEST_F(VKRegisterTest, RowKeepsTheFirstLinkedCompanysIdAndCopiesItsLink) {
+  IPtr<IVKGXHLCompItem> c1 = Company("600001", "甲");
+  IPtr<IVKGXHLCompItem> c2 = Company("600002", "乙");
+  c1->SetWYID("C1");
+  c2->SetWYID("C2");
+  IPtr<IVKGXHLTaxItem> row = Dividend(c1.Get(), "10");
+  EXPECT_EQ(row->GetQYID(), "C1");
+  row->SetComp(c2.Get());
+  EXPECT_EQ(row->GetQYID(), "C1");
+
+  IPtr<IVKGXHLTaxItem> copy;
+  tax->NewItem(copy);
+  copy->AssignFrom(row.Get());
+  IPtr<IVKGXHLCompItem> linked;
+  copy->GetComp(linked);
+  EXPECT_EQ(linked.Get(), c2.Get());
+  EXPECT_EQ(copy->GetWYID(), row->GetWYID());
+  EXPECT_EQ(copy->GetQYID(), "C1");
+  // A source that is no dividend row raises after its like-named
+  // properties were copied.
+  EXPECT_THROW(copy->AssignFrom(c1.Get()), rtl::Exception);
+  EXPECT_EQ(copy->GetWYID(), "C1");
+}
+
+}  // namespace
+}  // namespace tax::testing
