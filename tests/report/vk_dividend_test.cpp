@@ -173,3 +173,27 @@ TEST_F(VKRegisterTest, RowKeepsTheFirstLinkedCompanysIdAndCopiesItsLink) {
 
 }  // namespace
 }  // namespace tax::testing
+
+namespace tax::testing {
+namespace {
+
+TEST_F(VKRegisterTest, SaveFailsWhenTheMonthCannotBeReadBack) {
+  IPtr<IVKGXHLCompItem> company = Company("600001", "甲");
+  StoreCompanies({company.Get()});
+  // The rows are written through a view whose reading fails once it has a
+  // row, so the save's statements succeed and its reload does not.
+  Exec("ALTER TABLE VKGXHLMXB RENAME TO VKGXHLMXB_T;"
+       "CREATE VIEW VKGXHLMXB AS SELECT *, abs(-9223372036854775807 - 1) AS BAD FROM VKGXHLMXB_T;"
+       "CREATE TRIGGER VKGXHLMXB_INSERT INSTEAD OF INSERT ON VKGXHLMXB BEGIN "
+       "INSERT INTO VKGXHLMXB_T (KJYWRID, WYID, QYID, SDYF, SRE) "
+       "VALUES (NEW.KJYWRID, NEW.WYID, NEW.QYID, NEW.SDYF, NEW.SRE); END;");
+  IPtr<IVKGXHLTaxItem> row = Dividend(company.Get(), "100");
+  EXPECT_EQ(tax->SaveObject(TaxList({row.Get()}).Get(), vkgxhl::kSaveInsert, nullptr), -1);
+  EXPECT_EQ(Message(tax.Get()), "重新加载[202403]月份的股息红利明细数据失败，未能更新申报记录。");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SBZBMXB m JOIN SBZB z ON z.SBID = m.SBID "
+                   "WHERE z.BBLB = 'SB0639'"),
+            "0");
+}
+
+}  // namespace
+}  // namespace tax::testing
