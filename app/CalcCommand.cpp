@@ -68,7 +68,8 @@ bool SetProperties(tax::ITaxItem* item, const std::vector<std::string>& assignme
 
 // Computes one record of a category from the command line: a new record of
 // the category's income item, the named properties set through their texts,
-// then its tax and its check. Prints every published property and the
+// for a named taxpayer the category's fill from the stored records, then
+// its tax and its check. Prints every published property and the
 // check's result, field and message.
 CommandRun SetupCalc(CLI::App& sub, GlobalOptions&) {
   auto args = std::make_shared<CalcArgs>();
@@ -89,6 +90,14 @@ CommandRun SetupCalc(CLI::App& sub, GlobalOptions&) {
     std::string error;
     if (!SetProperties(item.Get(), args->assignments, error)) {
       s.err << "taxhost: " << error << "\n";
+      return 1;
+    }
+    // A record of a named taxpayer takes what the category fills from the
+    // taxpayer's stored records (a special-industry row its year's wages)
+    // before its tax is computed.
+    if (!item->GetNSRID().empty() &&
+        manager->UpdateTaxItemBasicData(item.Get(), nullptr, false) != 0) {
+      s.err << "taxhost: " << ErrorOf(manager.Get()) << "\n";
       return 1;
     }
     if (item->CalcTax("") != 0) {

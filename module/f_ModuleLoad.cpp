@@ -4,6 +4,8 @@
 #include "frame/f_ListImpl.h"
 #include "frame/f_ServiceImpl.h"
 #include "categories/f_GZXJMgrImpl.h"
+#include "categories/f_TDHYMgrImpl.h"
+#include "categories/f_XSGMgrImpl.h"
 #include "core/f_TaxImpl.h"
 #include "core/f_TaxPublic.h"
 #include "report/f_VKGXHLCompImpl.h"
@@ -19,6 +21,8 @@ void ModuleLoad() {
   // restricted shares, non-wage incomes, tax service, reduction matters,
   // listed companies, dividend tax, health insurance.
   GZXJMgrImplUnitLoad();
+  TDHYMgrImplUnitLoad();
+  XSGMgrImplUnitLoad();
   // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
   TaxImplUnitLoad();
   // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
