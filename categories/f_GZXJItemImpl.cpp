@@ -1,5 +1,6 @@
 #include "categories/f_GZXJItemImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -13,6 +14,7 @@
 #include "frame/f_KjywrIntf.h"
 #include "frame/f_ReportFillModeIntf.h"
 #include "frame/f_SBInfoIntf.h"
+#include "frame/f_ServiceImpl.h"
 #include "frame/f_SysConfigIntf.h"
 #include "frame/f_TaxNsrIntf.h"
 #include "rtl/Exception.h"
@@ -1312,6 +1314,605 @@ int32_t TTaxItemQYNJ::UpdateBasicData(IPtr<ITaxItems>& items, const std::string&
     // Averaged over every record of the list, other kinds included.
     FFYKCBZ = Store(LD(FFYKCBZ) / count);
     return kResultOK;
+  });
+}
+
+// ================================================================ the one-off wage incomes
+// The foreigners' multi-month bonus, the termination compensation, the
+// stock-option income, the early-retirement subsidy and the annuity receipt.
+// Each is taxed with the month's wage table; a month without one fails the
+// computation (a tax of 0 computed without a table would pass as correct).
+
+namespace {
+
+constexpr const char* kMsgDaysNotPositive = "项目[当月境内工作天数]不能小于等于0！";
+constexpr const char* kMsgDaysNotBelowPeriod = "项目[当月境内工作天数]不能大于或等于当月天数！";
+constexpr const char* kMsgDaysNotHalves = "项目[当月境内工作天数]必须为0.5的倍数！请检查！";
+constexpr const char* kMsgYearsNotPositive = "项目[实际工作年限数]不能小于等于0，请检查！";
+constexpr const char* kMsgYearsNotHalves = "项目[实际工作年限数]必须是0.5的倍数，请检查！";
+constexpr const char* kMsgYearsAbove12 = "项目[实际工作年限数]不能大于12，请检查！";
+constexpr const char* kMsgExemptCap = "超出免征额上限，上限为[%s]元！";
+constexpr const char* kMsgTerminationDeductionsAboveIncome =
+    "请注意：\r\n\r\n基本养老保险金+基本医疗保险金+失业保险金+住房公积金+其它免税所得大于了一次性收入"
+    "补偿额。";
+constexpr const char* kMsgMonthsNotChosen = "规定月份数不能小于等于0，请选择规定月份数！";
+constexpr const char* kMsgActualTaxNegative = "实际应纳税额不能小于零！";
+constexpr const char* kMsgSubsidyMonthsNotPositive = "项目[分摊月份数]不能小于等于为0，请检查！";
+constexpr const char* kMsgReceiptNotPositive = "年金领取收入额不能小于等于0，请检查！";
+constexpr const char* kMsgContributionsNotPositive = "全部缴费额不能小于等于0，请检查！";
+constexpr const char* kMsgTaxedAboveAll = "已完税缴费额不能大于全部缴费额，请检查！";
+constexpr const char* kMsgReceiptAboveAll = "年金领取收入额不能大于全部缴费额，请检查！";
+constexpr const char* kMsgOneSumMonths =
+    "当选择一次性领取余额时，分摊月份数只能填写1或者12。\r\n“分摊月份数为12”仅适用于个人出国定居或死亡"
+    "后继承的情形。";
+constexpr const char* kMsgReceiptMonths = "分摊月份数只能填1至12的数字。";
+constexpr const char* kMsgGDYFSChoose = "－请选择－";
+
+[[noreturn]] void NoWageTable(const std::string& sdyf) {
+  throw rtl::Exception(rtl::Format(kMsgNoWageTable, {sdyf}));
+}
+
+// The key of a record kept once per taxpayer, income item and declaration
+// month: NSRID_SDXM_first_last day of the open month in the given date form.
+std::string OpenMonthKey(const std::string& nsrid, const std::string& sdxm, const char* format) {
+  IPtr<IBaseFuncs> funcs = Acquire(GetBaseFuncs);
+  const std::string month = Acquire(GetSBInfo)->GetSDYF();
+  return nsrid + "_" + sdxm + "_" + rtl::FormatDateTime(format, funcs->FirstDayOfMonth(month)) +
+         "_" + rtl::FormatDateTime(format, funcs->LastDayOfMonth(month));
+}
+
+// A list of deduction standards as the list text: one line per value.
+std::string StandardsText(const std::vector<Currency>& values) {
+  std::string list;
+  for (const Currency& v : values) list += (list.empty() ? "" : "\r\n") + ListLine(v);
+  return list;
+}
+
+// The deduction-standard check of the one-off compensations: with the
+// agent's switch the base standard or base plus additional; without it one
+// of the values the record's own list offers (a standard outside the list
+// would give a wrong tax without a word). -1 with the error set, else 0.
+int32_t CheckStandard(Currency fykcbz, const std::vector<Currency>& offered, IErrorInfo* error,
+                      std::string& field) {
+  std::vector<Currency> allowed = offered;
+  if (Acquire(GetKjywrInfo)->UsesAdditionalDeduction()) {
+    IPtr<ITaxParamDict> dict = Acquire(GetTaxParamDict);
+    const Currency s1 = dict->GetDeductionStandard();
+    allowed = {s1, s1 + dict->GetAdditionalDeduction()};
+  }
+  for (const Currency& v : allowed)
+    if (fykcbz == v) return kResultOK;
+  std::string values;
+  for (const Currency& v : allowed) values += (values.empty() ? "" : "或者") + GeneralText(v);
+  error->SetError(kErrMessage, "费用扣除标准不符合规定(" + values + ")！");
+  field = kPropFYKCBZ;
+  return kResultFailed;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TTaxItemWJRYSYJJ
+
+const TClassInfo TTaxItemWJRYSYJJ::ClassInfo =
+    MakeClassInfo<TTaxItemWJRYSYJJ, TTaxItemGZXJ, ITaxItemWJRYSYJJ>("TTaxItemWJRYSYJJ",
+                                                                    &TTaxItemWJRYSYJJ::Props);
+
+const TPropList* TTaxItemWJRYSYJJ::Props() {
+  using T = TTaxItemWJRYSYJJ;
+  static const TPropList table = TPropTableBuilder<T>(TTaxItem::Props())
+                                     .Money("JNTS", &T::FJNTS)
+                                     .Money("YGYNSE", &T::FYGYNSE)
+                                     .Build();
+  return &table;
+}
+
+void TTaxItemWJRYSYJJ::Create() {
+  TTaxItemGZXJ::Create();
+  FJNTS = Currency::FromRaw(Currency::kScale);
+}
+
+void TTaxItemWJRYSYJJ::GetSRECaption(std::string& caption) {
+  caption = "当月取得数月奖金额";
+}
+
+void TTaxItemWJRYSYJJ::TaxWhole() {
+  Currency tax;
+  if (!ProgressiveLookup(FSDXM, FSDYF, FYNSSDE, tax)) NoWageTable(FSDYF);
+  FYNSE = ToCents(tax);
+  FJMSE = Currency();
+  CalcSJYNSE();
+  FSRE_SF = FSRE - FSJYNSE;
+}
+
+Currency TTaxItemWJRYSYJJ::GrossUpAt(Currency amount) {
+  BracketLookup(2, amount.ToDouble());
+  // Exact in fixed point; a rate of 100 raises.
+  return (amount - FSSKCS) * kHundred / (kHundred - FSL);
+}
+
+int32_t TTaxItemWJRYSYJJ::CalcTax_HS(const std::string&) {
+  return GuardedOp("TTaxItemWJRYSYJJ.CalcTax_HS", FErrorInfo.Get(), [&] {
+    FSRE = FSRE_CJ;
+    FYNSSDE = Max0(FSRE);
+    TaxWhole();
+    return kResultOK;
+  });
+}
+
+int32_t TTaxItemWJRYSYJJ::CalcTax_DEFD(const std::string&) {
+  return GuardedOp("TTaxItemWJRYSYJJ.CalcTax_DEFD", FErrorInfo.Get(), [&] {
+    FSRE = FSRE_CJ + FGZFDSE;
+    FYNSSDE = Max0(FSRE);
+    TaxWhole();
+    return kResultOK;
+  });
+}
+
+int32_t TTaxItemWJRYSYJJ::CalcTax_BHS(const std::string&) {
+  return GuardedOp("TTaxItemWJRYSYJJ.CalcTax_BHS", FErrorInfo.Get(), [&] {
+    const Currency p = FSRE_CJ + FYGYNSE;
+    const Currency g = GrossUpAt(Max0(FSRE_CJ));
+    FYNSSDE = MaxOf(p, g);
+    FSRE = FYNSSDE;
+    TaxWhole();
+    return kResultOK;
+  });
+}
+
+int32_t TTaxItemWJRYSYJJ::CalcTax_BLFD(const std::string&) {
+  return GuardedOp("TTaxItemWJRYSYJJ.CalcTax_BLFD", FErrorInfo.Get(), [&] {
+    const Currency a = Max0(FSRE_CJ);
+    BracketLookup(2, a.ToDouble());
+    const long double share = FGZFDBL;
+    FYNSSDE = Store(rtl::SafeDivide(LD(a) - LD(FSSKCS) * share, 1 - share * LD(FSL) / 100));
+    FSRE = FYNSSDE;
+    TaxWhole();
+    return kResultOK;
+  });
+}
+
+int32_t TTaxItemWJRYSYJJ::CalcTax_FDCGYJZGSK(const std::string&) {
+  return GuardedOp("TTaxItemWJRYSYJJ.CalcTax_FDCGYJZGSK", FErrorInfo.Get(), [&] {
+    const Currency p = FSRE_CJ;
+    const Currency g = GrossUpAt(Max0(FSRE_CJ - FYGYNSE));
+    FYNSSDE = MaxOf(p, g);
+    FSRE = FYNSSDE;
+    TaxWhole();
+    return kResultOK;
+  });
+}
+
+int32_t TTaxItemWJRYSYJJ::Verify(std::string& field, const std::string& params) {
+  return GuardedOp("TTaxItemWJRYSYJJ.Verify", FErrorInfo.Get(), [&] {
+    const int32_t base = TTaxItem::Verify(field, params);
+    if (base == kResultFailed) return kResultFailed;
+    auto refuse = [&](const char* text) {
+      FErrorInfo->SetError(kErrMessage, text);
+      field = "JNTS";
+      return kResultFailed;
+    };
+    if (FJNTS > Currency()) {
+      // The days of the income period, counted inclusively.
+      const long double days = std::trunc(static_cast<long double>(FZZRQ - FQSRQ + 1));
+      if (LD(FJNTS) >= days) return refuse(kMsgDaysNotBelowPeriod);
+    }
+    if (FJNTS <= Currency()) return refuse(kMsgDaysNotPositive);
+    // Whole hundredths of a day, digits below them not looked at.
+    if ((FJNTS.Raw() / 100) % 50 != 0) return refuse(kMsgDaysNotHalves);
+    return base == kResultHint ? kResultHint : kResultOK;
+  });
+}
+
+// ---------------------------------------------------------------- TTaxItemJCLDHTYCXBC
+
+const TClassInfo TTaxItemJCLDHTYCXBC::ClassInfo =
+    MakeClassInfo<TTaxItemJCLDHTYCXBC, TTaxItemGZXJ, ITaxItemJCLDHTYCXBC>(
+        "TTaxItemJCLDHTYCXBC", &TTaxItemJCLDHTYCXBC::Props);
+
+const TPropList* TTaxItemJCLDHTYCXBC::Props() {
+  using T = TTaxItemJCLDHTYCXBC;
+  static const TPropList table = TPropTableBuilder<T>(TTaxItem::Props())
+                                     .Money("YLBX", &T::FYLBX)
+                                     .Money("YLOBX", &T::FYLOBX)
+                                     .Money("SYBX", &T::FSYBX)
+                                     .Money("ZFGJJ", &T::FZFGJJ)
+                                     .Money("ZYKCZFGJJ", &T::FZYKCZFGJJ)
+                                     .Money("QT", &T::FQT)
+                                     .Money("SQKCXMHJ", &T::FSQKCXMHJ)
+                                     .Money("MSSD", &T::FMSSD)
+                                     .Money("SJGZNXS", &T::FSJGZNXS)
+                                     .Build();
+  return &table;
+}
+
+void TTaxItemJCLDHTYCXBC::Create() {
+  TTaxItemGZXJ::Create();
+  FSJGZNXS = Currency::FromRaw(Currency::kScale);
+}
+
+void TTaxItemJCLDHTYCXBC::GetItemKey(std::string& key) {
+  key = OpenMonthKey(GetNSRID(), GetSDXM(), "yyyymmdd");
+}
+
+void TTaxItemJCLDHTYCXBC::GetSRECaption(std::string& caption) {
+  caption = "一次性补偿收入额";
+}
+
+bool TTaxItemJCLDHTYCXBC::IsMultipleOfHalf(Currency v) {
+  // v × 2 is whole exactly when v is a whole number of 0.5000: tested on the
+  // stored integer itself, so no amount can overflow on the way.
+  return v.Raw() % (Currency::kScale / 2) == 0;
+}
+
+std::vector<Currency> TTaxItemJCLDHTYCXBC::Standards(int32_t& defaultIndex) {
+  IPtr<ITaxParamDict> params = Acquire(GetTaxParamDict);
+  const Currency s1 = params->GetDeductionStandard();
+  std::vector<Currency> values{Currency(), s1};
+  defaultIndex = 0;
+  // Only a taxpayer already held: the list never asks the lookup callback.
+  if (FNsrItem) {
+    if (FNsrItem->HasAdditionalDeduction()) {
+      values.push_back(s1 + params->GetAdditionalDeduction());
+      defaultIndex = 1;
+    }
+    if (FNsrItem->HasForeignStandard()) {
+      values = {params->GetForeignDeductionStandard()};
+      defaultIndex = 0;
+    }
+  }
+  return values;
+}
+
+int32_t TTaxItemJCLDHTYCXBC::GetWageFYKCBZList(std::string& list, int32_t& defaultIndex) {
+  return GuardedOp("TTaxItemJCLDHTYCXBC.GetFYKCBZList", FErrorInfo.Get(), [&] {
+    list = StandardsText(Standards(defaultIndex));
+    return kResultOK;
+  });
+}
+
+int32_t TTaxItemJCLDHTYCXBC::CalcTax_HS(const std::string&) {
+  return GuardedOp("TTaxItemJCLDHTYCXBC.CalcTax_HS", FErrorInfo.Get(), [&] {
+    FSRE = FSRE_CJ;
+    FSQKCXMHJ = FYLBX + FYLOBX + FSYBX + FZFGJJ + FQT;
+    const Currency twelve = Currency::FromRaw(12 * Currency::kScale);
+    const Currency years = FSJGZNXS > twelve ? twelve : FSJGZNXS;
+    IPtr<INsrItem> taxpayer;
+    GetNsrItem(taxpayer);
+    if (!taxpayer) {
+      // The foreigners' standard depends on the taxpayer: without one the
+      // tax cannot be known, and the caller must learn why.
+      FErrorInfo->SetErrorFmt(kErrMessage, kMsgNoTaxpayer, {GetNSRID()});
+      return kResultFailed;
+    }
+    if (taxpayer->HasForeignStandard())
+      FFYKCBZ = Acquire(GetTaxParamDict)->GetForeignDeductionStandard();
+    FMSXMHJ = FSQKCXMHJ + FMSSD;
+    if (FSRE - FMSXMHJ <= Currency())
+      FYNSSDE = Currency();
+    else
+      FYNSSDE = ToCents(Store(rtl::SafeDivide(LD(FSRE - FMSXMHJ), LD(years)) - LD(FFYKCBZ)));
+    FYNSSDE = Max0(FYNSSDE);
+    Currency tax;
+    if (!ProgressiveLookup(FSDXM, FSDYF, FYNSSDE, tax)) NoWageTable(FSDYF);
+    FYNSE = ToCents(Store(LD(tax) * LD(years)));
+    FJMSE = Currency();
+    CalcSJYNSE();
+    FSRE_SF = FSRE - FSQKCXMHJ - FSJYNSE;
+    return kResultOK;
+  });
+}
+
+int32_t TTaxItemJCLDHTYCXBC::Verify(std::string& field, const std::string& params) {
+  return GuardedOp("TTaxItemJCLDHTYCXBC.Verify", FErrorInfo.Get(), [&] {
+    const int32_t base = TTaxItem::Verify(field, params);
+    if (base == kResultFailed) return kResultFailed;
+    auto refuse = [&](const std::string& text, const char* prop) {
+      FErrorInfo->SetError(kErrMessage, text);
+      field = prop;
+      return kResultFailed;
+    };
+    if (FSJGZNXS <= Currency()) return refuse(kMsgYearsNotPositive, "SJGZNXS");
+    if (!IsMultipleOfHalf(FSJGZNXS)) return refuse(kMsgYearsNotHalves, "SJGZNXS");
+    if (FSJGZNXS > Currency::FromRaw(12 * Currency::kScale))
+      return refuse(kMsgYearsAbove12, "SJGZNXS");
+
+    IPtr<ITaxParamDict> dict = Acquire(GetTaxParamDict);
+    IPtr<IBaseFuncs> funcs = Acquire(GetBaseFuncs);
+    const Currency cap = dict->GetAvgWageForExemption() * Currency::FromRaw(3 * Currency::kScale);
+    if (FMSSD > cap) {
+      std::string text;
+      funcs->FormatAmount(cap, 2, text);
+      return refuse(rtl::Format(kMsgExemptCap, {text}), "MSSD");
+    }
+    // The standards the record's list offers for its taxpayer.
+    IPtr<INsrItem> taxpayer;
+    GetNsrItem(taxpayer);
+    int32_t ignored = 0;
+    if (CheckStandard(FFYKCBZ, Standards(ignored), FErrorInfo.Get(), field) != kResultOK)
+      return kResultFailed;
+
+    using T = TTaxItemJCLDHTYCXBC;
+    if (CheckRanges<T>(*this, FErrorInfo.Get(), field,
+                       {{&T::FYLBX, "基本养老保险金", "YLBX"},
+                        {&T::FYLOBX, "基本医疗保险金", "YLOBX"},
+                        {&T::FSYBX, "失业保险金", "SYBX"},
+                        {&T::FZFGJJ, "住房公积金", "ZFGJJ"},
+                        {&T::FQT, "其它", "QT"}}) != kResultOK)
+      return kResultFailed;
+    if (FYLBX + FYLOBX + FSYBX + FZFGJJ + FQT > FSRE) {
+      FErrorInfo->SetError(kErrMessage, kMsgTerminationDeductionsAboveIncome);
+      return kResultHint;
+    }
+    if (Acquire(GetSysConfig)->CheckHousingFundCap()) {
+      const Currency cap2 = dict->GetHousingFundCapOf(FSDYF);
+      if (FZFGJJ > cap2) {
+        std::string text;
+        funcs->FormatAmount(cap2, 2, text);
+        FErrorInfo->SetError(kErrMessage, rtl::Format(kMsgHousingFundCap, {text}));
+        return kResultHint;
+      }
+    }
+    return base == kResultHint ? kResultHint : kResultOK;
+  });
+}
+
+// ---------------------------------------------------------------- TTaxItemGPQQXQSR
+
+const TClassInfo TTaxItemGPQQXQSR::ClassInfo =
+    MakeClassInfo<TTaxItemGPQQXQSR, TTaxItemGZXJ, ITaxItemGPQQXQSR>("TTaxItemGPQQXQSR",
+                                                                    &TTaxItemGPQQXQSR::Props);
+
+const TPropList* TTaxItemGPQQXQSR::Props() {
+  using T = TTaxItemGPQQXQSR;
+  static const TPropList table = TPropTableBuilder<T>(TTaxItem::Props())
+                                     .Money("LJXQSR", &T::FLJXQSR)
+                                     .Int32("GDYFS", &T::FGDYFS)
+                                     .Build();
+  return &table;
+}
+
+void TTaxItemGPQQXQSR::GetSRECaption(std::string& caption) {
+  caption = "行权收入";
+}
+
+int32_t TTaxItemGPQQXQSR::CalcTax_HS(const std::string&) {
+  return GuardedOp("TTaxItemGPQQXQSR.CalcTax_HS", FErrorInfo.Get(), [&] {
+    const int32_t months = FGDYFS <= 0 ? 1 : (FGDYFS > 12 ? 12 : FGDYFS);
+    FSRE = FSRE_CJ;
+    FYNSSDE = FSRE + FLJXQSR;
+    Currency tax;
+    if (!ProgressiveLookup(FSDXM, FSDYF, Store(LD(FYNSSDE) / months), tax)) NoWageTable(FSDYF);
+    FYNSE = Max0(ToCents(Store(LD(tax) * months)));
+    // No reduction applies to this income here: a JMSE left from an entry
+    // would show a relief that the tax does not give (as the other one-off
+    // wage incomes do, it is set to 0 and the tax is what is withheld).
+    FJMSE = Currency();
+    CalcSJYNSE();
+    FSRE_SF = FSRE - FSJYNSE;
+    return kResultOK;
+  });
+}
+
+int32_t TTaxItemGPQQXQSR::Verify(std::string& field, const std::string& params) {
+  return GuardedOp("TTaxItemGPQQXQSR.Verify", FErrorInfo.Get(), [&] {
+    const int32_t base = TTaxItem::Verify(field, params);
+    if (base == kResultFailed) return kResultFailed;
+    if (FGDYFS <= 0) {
+      FErrorInfo->SetError(kErrMessage, kMsgMonthsNotChosen);
+      field = "GDYFS";
+      return kResultFailed;
+    }
+    if (FSJYNSE < Currency()) {
+      FErrorInfo->SetError(kErrMessage, kMsgActualTaxNegative);
+      field = kPropSRE;
+      return kResultFailed;
+    }
+    return base == kResultHint ? kResultHint : kResultOK;
+  });
+}
+
+int32_t TTaxItemGPQQXQSR::GetGDYFSList(std::string& list, int32_t& defaultIndex) {
+  return GuardedOp("TTaxItemGPQQXQSR.GetGDYFSList", FErrorInfo.Get(), [&] {
+    list = kMsgGDYFSChoose;
+    for (int32_t months = 1; months <= 13; ++months) list += "\r\n" + MonthIntToText(months);
+    defaultIndex = 0;
+    return kResultOK;
+  });
+}
+
+int32_t TTaxItemGPQQXQSR::TextToGDYFS(const std::string& text) {
+  return MonthTextToInt(text);
+}
+
+void TTaxItemGPQQXQSR::GDYFSToText(int32_t months, std::string& text) {
+  MonthIntToText(months, text);
+}
+
+// ---------------------------------------------------------------- TTaxItemTQTXYCXBT
+
+const TClassInfo TTaxItemTQTXYCXBT::ClassInfo =
+    MakeClassInfo<TTaxItemTQTXYCXBT, TTaxItemGZXJ, ITaxItemTQTXYCXBT>("TTaxItemTQTXYCXBT",
+                                                                      &TTaxItemTQTXYCXBT::Props);
+
+const TPropList* TTaxItemTQTXYCXBT::Props() {
+  using T = TTaxItemTQTXYCXBT;
+  static const TPropList table = TPropTableBuilder<T>(TTaxItem::Props())
+                                     .Money("YJBTE", &T::FYJBTE)
+                                     .Int32("FTYFS", &T::FFTYFS)
+                                     .Money("YJYNSSDE", &T::FYJYNSSDE)
+                                     .Build();
+  return &table;
+}
+
+void TTaxItemTQTXYCXBT::Create() {
+  TTaxItemGZXJ::Create();
+  FFTYFS = 1;
+}
+
+void TTaxItemTQTXYCXBT::GetItemKey(std::string& key) {
+  key = OpenMonthKey(GetNSRID(), GetSDXM(), "yyyymmdd");
+}
+
+void TTaxItemTQTXYCXBT::GetSRECaption(std::string& caption) {
+  caption = "一次性补贴收入";
+}
+
+std::vector<Currency> TTaxItemTQTXYCXBT::Standards(int32_t& defaultIndex) {
+  IPtr<ITaxParamDict> params = Acquire(GetTaxParamDict);
+  const Currency s1 = params->GetDeductionStandard();
+  std::vector<Currency> values{Currency(), s1};
+  defaultIndex = 0;
+  // Only a taxpayer already held: the list never asks the lookup callback.
+  if (FNsrItem) {
+    if (FNsrItem->HasAdditionalDeduction() || FNsrItem->HasForeignStandard())
+      values.push_back(s1 + params->GetAdditionalDeduction());
+    defaultIndex = 1;
+  }
+  return values;
+}
+
+int32_t TTaxItemTQTXYCXBT::GetWageFYKCBZList(std::string& list, int32_t& defaultIndex) {
+  return GuardedOp("TTaxItemTQTXYCXBT.GetFYKCBZList", FErrorInfo.Get(), [&] {
+    list = StandardsText(Standards(defaultIndex));
+    return kResultOK;
+  });
+}
+
+int32_t TTaxItemTQTXYCXBT::CalcTax_HS(const std::string&) {
+  return GuardedOp("TTaxItemTQTXYCXBT.CalcTax_HS", FErrorInfo.Get(), [&] {
+    FSRE = FSRE_CJ;
+    const int32_t months = FFTYFS <= 0 ? 1 : FFTYFS;
+    FYJBTE = Store(LD(FSRE) / months);
+    Currency tax;
+    if (!ProgressiveLookup(FSDXM, FSDYF, FYJBTE - FFYKCBZ, tax)) NoWageTable(FSDYF);
+    FYJYNSSDE = ToCents(Max0(FYJBTE - FFYKCBZ));
+    FYNSSDE = FYJYNSSDE;
+    // A monthly share below the standard bears no tax: the quick deduction
+    // of the bracket must not turn into a negative tax.
+    FYNSE = Max0(ToCents(Store((LD(FYJYNSSDE) * LD(FSL) / 100 - LD(FSSKCS)) * months)));
+    FJMSE = Currency();
+    CalcSJYNSE();
+    FSRE_SF = FSRE - FSJYNSE;
+    FMSXMHJ = FFYKCBZ;
+    return kResultOK;
+  });
+}
+
+int32_t TTaxItemTQTXYCXBT::Verify(std::string& field, const std::string& params) {
+  return GuardedOp("TTaxItemTQTXYCXBT.Verify", FErrorInfo.Get(), [&] {
+    const int32_t base = TTaxItem::Verify(field, params);
+    if (base == kResultFailed) return kResultFailed;
+    if (FFTYFS <= 0) {
+      FErrorInfo->SetError(kErrMessage, kMsgSubsidyMonthsNotPositive);
+      field = "FTYFS";
+      return kResultFailed;
+    }
+    if (FFTYFS > kMaxMonths) {
+      FErrorInfo->SetErrorFmt(kErrMessage, kMsgMonthsTooMany, {kMaxMonths});
+      field = "FTYFS";
+      return kResultFailed;
+    }
+    IPtr<INsrItem> taxpayer;
+    GetNsrItem(taxpayer);
+    int32_t ignored = 0;
+    if (CheckStandard(FFYKCBZ, Standards(ignored), FErrorInfo.Get(), field) != kResultOK)
+      return kResultFailed;
+    return base == kResultHint ? kResultHint : kResultOK;
+  });
+}
+
+// ---------------------------------------------------------------- TTaxItemQYNJLQ
+
+const TClassInfo TTaxItemQYNJLQ::ClassInfo =
+    MakeClassInfo<TTaxItemQYNJLQ, TTaxItemGZXJ, ITaxItemQYNJLQ>("TTaxItemQYNJLQ",
+                                                                &TTaxItemQYNJLQ::Props);
+const TClassInfo TTaxItemZYNJLQ::ClassInfo =
+    MakeClassInfo<TTaxItemZYNJLQ, TTaxItemQYNJLQ>("TTaxItemZYNJLQ", &TTaxItemQYNJLQ::Props);
+
+const TPropList* TTaxItemQYNJLQ::Props() {
+  using T = TTaxItemQYNJLQ;
+  static const TPropList table = TPropTableBuilder<T>(TTaxItem::Props())
+                                     .Bool("SFYCXLQ", &T::FSFYCXLQ)
+                                     .Money("YWSJFE", &T::FYWSJFE)
+                                     .Money("QBJFE", &T::FQBJFE)
+                                     .Int32("FTYFS", &T::FFTYFS)
+                                     .Build();
+  return &table;
+}
+
+void TTaxItemQYNJLQ::Create() {
+  TTaxItemGZXJ::Create();
+  FSFYCXLQ = false;
+  FFTYFS = 1;
+}
+
+void TTaxItemQYNJLQ::GetSRECaption(std::string& caption) {
+  caption = "年金领取收入额";
+}
+
+void TTaxItemQYNJLQ::Clear(bool clearTag) {
+  TTaxItemGZXJ::Clear(clearTag);
+  FSFYCXLQ = false;
+}
+
+int32_t TTaxItemQYNJLQ::CalcTax_HS(const std::string&) {
+  return GuardedOp("TTaxItemQYNJLQ.CalcTax_HS", FErrorInfo.Get(), [&] {
+    FSRE = FSRE_CJ;
+    // The part of the receipt that stems from contributions not yet taxed.
+    FYNSSDE = FQBJFE > Currency()
+                  ? Store(std::max(LD(FSRE) * (1 - LD(FYWSJFE) / LD(FQBJFE)), 0.0L))
+                  : Currency();
+    FYNSSDE = ToCents(Max0(FYNSSDE));
+    const Currency month = FFTYFS > 0 ? Store(LD(FYNSSDE) / FFTYFS) : Currency();
+    Currency tax;
+    if (!ProgressiveLookup(kWageSDXM, FSDYF, month, tax)) NoWageTable(FSDYF);
+    // One month's tax multiplied back; the host's tax of the month is replaced.
+    FYNSE = ToCents(Max0(Store((LD(month) * LD(FSL) / 100 - LD(FSSKCS)) * FFTYFS)));
+    CalcSJYNSE();
+    FSRE_SF = FSRE - FSJYNSE;
+    return kResultOK;
+  });
+}
+
+int32_t TTaxItemQYNJLQ::Verify(std::string& field, const std::string& params) {
+  return GuardedOp("TTaxItemQYNJLQ.Verify", FErrorInfo.Get(), [&] {
+    const int32_t base = TTaxItem::Verify(field, params);
+    if (base == kResultFailed) return kResultFailed;
+    auto refuse = [&](const std::string& text, const char* prop) {
+      FErrorInfo->SetError(kErrMessage, text);
+      field = prop;
+      return kResultFailed;
+    };
+    auto aboveLimit = [&](Currency v, const char* label, const char* prop) {
+      if (v.Raw() <= kMaxCheckedAmountRaw) return false;
+      FErrorInfo->SetErrorFmt(kErrOutOfRange, kMsgOutOfRange, {label});
+      field = prop;
+      return true;
+    };
+    const Currency zero;
+    if (FSRE <= zero) return refuse(kMsgReceiptNotPositive, kPropSRE);
+    if (aboveLimit(FSRE, "年金领取收入额", kPropSRE)) return kResultFailed;
+    if (FQBJFE <= zero) return refuse(kMsgContributionsNotPositive, "QBJFE");
+    if (aboveLimit(FQBJFE, "全部缴费额", "QBJFE")) return kResultFailed;
+    if (aboveLimit(FYWSJFE, "已完税缴费额", "YWSJFE")) return kResultFailed;
+    if (FYWSJFE < zero) {
+      FErrorInfo->SetErrorFmt(kErrNegative, kMsgNegative, {"已完税缴费额"});
+      field = "YWSJFE";
+      return kResultFailed;
+    }
+    if (FYWSJFE > FQBJFE) return refuse(kMsgTaxedAboveAll, "YWSJFE");
+    if (FSRE > FQBJFE) return refuse(kMsgReceiptAboveAll, kPropSRE);
+    if (FSFYCXLQ) {
+      if (FFTYFS != 1 && FFTYFS != 12) return refuse(kMsgOneSumMonths, "FTYFS");
+      if (FFTYFS == 12) {
+        FErrorInfo->SetError(kErrMessage, kMsgOneSumMonths);
+        field = "FTYFS";
+        return kResultHint;
+      }
+    } else if (FFTYFS < 1 || FFTYFS > 12) {
+      return refuse(kMsgReceiptMonths, "FTYFS");
+    }
+    return base == kResultHint ? kResultHint : kResultOK;
   });
 }
 

@@ -1,7 +1,11 @@
 // The items of the wage family: the wage item base (TTaxItemGZXJ), regular
 // wages (TTaxItemZCGZXJ), foreign personnel's wages (TTaxItemWJRYGZXJ), the
 // annual one-off bonus (TTaxItemQNYCXJJ), the early-retirement compensation
-// (TTaxItemNTYCXBC) and the enterprise annuity (TTaxItemQYNJ).
+// (TTaxItemNTYCXBC), the enterprise annuity (TTaxItemQYNJ), the foreigners'
+// multi-month bonus (TTaxItemWJRYSYJJ), the labour-contract termination
+// compensation (TTaxItemJCLDHTYCXBC), the stock-option exercise income
+// (TTaxItemGPQQXQSR), the early-retirement subsidy (TTaxItemTQTXYCXBT) and
+// the annuity receipts (TTaxItemQYNJLQ, TTaxItemZYNJLQ).
 //
 // Money arithmetic: every formula is evaluated in long double on the stored
 // values and each intermediate is stored to four decimals (ties to even)
@@ -12,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "categories/f_GZXJItemIntf.h"
 #include "core/f_TaxItemImpl.h"
@@ -447,6 +452,236 @@ class TTaxItemQYNJ : public TTaxItemGZXJ, public virtual ITaxItemQYNJ {
   rtl::Currency FDYGZJCFY;
   rtl::Currency FDYGZ;
   rtl::Currency FDNPJYNSSDE;
+};
+
+// ---------------------------------------------------------------- TTaxItemWJRYSYJJ
+
+// One foreigner's bonus for several months paid in one month: taxed as one
+// month's wage on its own, without any deduction, by the host's table on the
+// whole amount. JNTS (days worked in the country) is checked, not taxed.
+class TTaxItemWJRYSYJJ : public TTaxItemGZXJ, public virtual ITaxItemWJRYSYJJ {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  // The tax item's properties, then JNTS, YGYNSE.
+  static const TPropList* Props();
+
+  // The wage item base, then JNTS := 1.
+  void Create() override;
+  void GetSRECaption(std::string& caption) override;
+  // The tax item's checks, then JNTS above 0, below the days of the income
+  // period and a multiple of half a day.
+  int32_t Verify(std::string& field, const std::string& params) override;
+  int32_t CalcTax_HS(const std::string& params) override;
+  int32_t CalcTax_BHS(const std::string& params) override;
+  int32_t CalcTax_DEFD(const std::string& params) override;
+  int32_t CalcTax_BLFD(const std::string& params) override;
+  int32_t CalcTax_FDCGYJZGSK(const std::string& params) override;
+
+  // ---- ITaxItemWJRYSYJJ
+  rtl::Currency GetJNTS() override { return FJNTS; }
+  void SetJNTS(rtl::Currency value) override { FJNTS = value; }
+  rtl::Currency GetYGYNSE() override { return FYGYNSE; }
+  void SetYGYNSE(rtl::Currency value) override { FYGYNSE = value; }
+
+ protected:
+  // The tail of every computation: the host's tax on the whole YNSSDE (to
+  // cents), JMSE := 0, SJYNSE and SRE_SF.
+  void TaxWhole();
+  // The gross-up of an amount net of tax at the bracket of amount:
+  // (amount - SSKCS) / (1 - SL / 100), stored.
+  rtl::Currency GrossUpAt(rtl::Currency amount);
+
+  rtl::Currency FJNTS;
+  rtl::Currency FYGYNSE;
+};
+
+// ---------------------------------------------------------------- TTaxItemJCLDHTYCXBC
+
+// One labour-contract termination compensation: the exempt part and the
+// contributions paid out of it are deducted, the rest is divided by the
+// years of service (at most 12), each year's share taxed as one month's
+// wage after the deduction standard, and the tax is that times the years.
+class TTaxItemJCLDHTYCXBC : public TTaxItemGZXJ, public virtual ITaxItemJCLDHTYCXBC {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  // The tax item's properties, then YLBX, YLOBX, SYBX, ZFGJJ, ZYKCZFGJJ, QT,
+  // SQKCXMHJ, MSSD, SJGZNXS.
+  static const TPropList* Props();
+
+  // The wage item base, then SJGZNXS := 1.
+  void Create() override;
+  // NSRID_SDXM_yyyymmdd_yyyymmdd of the open declaration's month: one
+  // record per taxpayer, income item and declaration month.
+  void GetItemKey(std::string& key) override;
+  void GetSRECaption(std::string& caption) override;
+  // The tax item's checks, then the years of service, the exempt cap, the
+  // deduction standard, the ranges of the contributions and the warnings.
+  int32_t Verify(std::string& field, const std::string& params) override;
+  int32_t CalcTax_HS(const std::string& params) override;
+
+  // ---- ITaxItemJCLDHTYCXBC
+  rtl::Currency GetMSSD() override { return FMSSD; }
+  rtl::Currency GetQT() override { return FQT; }
+  rtl::Currency GetSQKCXMHJ() override { return FSQKCXMHJ; }
+  rtl::Currency GetSYBX() override { return FSYBX; }
+  rtl::Currency GetYLBX() override { return FYLBX; }
+  rtl::Currency GetYLOBX() override { return FYLOBX; }
+  rtl::Currency GetZFGJJ() override { return FZFGJJ; }
+  rtl::Currency GetZYKCZFGJJ() override { return FZYKCZFGJJ; }
+  rtl::Currency GetSJGZNXS() override { return FSJGZNXS; }
+  void SetMSSD(rtl::Currency value) override { FMSSD = value; }
+  void SetQT(rtl::Currency value) override { FQT = value; }
+  void SetSQKCXMHJ(rtl::Currency value) override { FSQKCXMHJ = value; }
+  void SetSYBX(rtl::Currency value) override { FSYBX = value; }
+  void SetYLBX(rtl::Currency value) override { FYLBX = value; }
+  void SetYLOBX(rtl::Currency value) override { FYLOBX = value; }
+  void SetZFGJJ(rtl::Currency value) override { FZFGJJ = value; }
+  void SetZYKCZFGJJ(rtl::Currency value) override { FZYKCZFGJJ = value; }
+  void SetSJGZNXS(rtl::Currency value) override { FSJGZNXS = value; }
+  // "0.00" and the base standard; with a held taxpayer entitled to the
+  // additional deduction also base plus additional (preselected); for a held
+  // taxpayer with the foreigners' standard that standard alone.
+  int32_t GetWageFYKCBZList(std::string& list, int32_t& defaultIndex) override;
+
+  // Whether v is a whole number of halves (v × 2 has no fractional part).
+  static bool IsMultipleOfHalf(rtl::Currency v);
+
+ protected:
+  // The values of the list, in its order, and the line to preselect.
+  std::vector<rtl::Currency> Standards(int32_t& defaultIndex);
+
+  rtl::Currency FYLBX;
+  rtl::Currency FYLOBX;
+  rtl::Currency FSYBX;
+  rtl::Currency FZFGJJ;
+  rtl::Currency FZYKCZFGJJ;
+  rtl::Currency FQT;
+  rtl::Currency FSQKCXMHJ;
+  rtl::Currency FMSSD;
+  rtl::Currency FSJGZNXS;
+};
+
+// ---------------------------------------------------------------- TTaxItemGPQQXQSR
+
+// One stock-option exercise income: with the exercise income already
+// received in the year, spread over the prescribed months (at most 12); one
+// month's share taxed by the host's table without deduction, the tax that
+// times the months, less the tax paid on the earlier exercises (YJSE).
+class TTaxItemGPQQXQSR : public TTaxItemGZXJ, public virtual ITaxItemGPQQXQSR {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  // The tax item's properties, then LJXQSR, GDYFS.
+  static const TPropList* Props();
+
+  void GetSRECaption(std::string& caption) override;
+  // The tax item's checks, then GDYFS chosen and SJYNSE not below 0.
+  int32_t Verify(std::string& field, const std::string& params) override;
+  int32_t CalcTax_HS(const std::string& params) override;
+
+  // ---- ITaxItemGPQQXQSR
+  rtl::Currency GetLJXQSR() override { return FLJXQSR; }
+  int32_t GetGDYFS() override { return FGDYFS; }
+  void SetLJXQSR(rtl::Currency value) override { FLJXQSR = value; }
+  void SetGDYFS(int32_t value) override { FGDYFS = value; }
+  int32_t GetGDYFSList(std::string& list, int32_t& defaultIndex) override;
+  int32_t TextToGDYFS(const std::string& text) override;
+  void GDYFSToText(int32_t months, std::string& text) override;
+
+ protected:
+  rtl::Currency FLJXQSR;
+  int32_t FGDYFS = 0;
+};
+
+// ---------------------------------------------------------------- TTaxItemTQTXYCXBT
+
+// One early-retirement one-off subsidy: spread over FTYFS months, one
+// month's share less the deduction standard taxed by the host's table, the
+// tax that times the months. No wage of the month enters.
+class TTaxItemTQTXYCXBT : public TTaxItemGZXJ, public virtual ITaxItemTQTXYCXBT {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  // The tax item's properties, then YJBTE, FTYFS, YJYNSSDE.
+  static const TPropList* Props();
+
+  // The wage item base, then FTYFS := 1.
+  void Create() override;
+  // NSRID_SDXM_yyyymmdd_yyyymmdd of the open declaration's month.
+  void GetItemKey(std::string& key) override;
+  void GetSRECaption(std::string& caption) override;
+  // The tax item's checks, then FTYFS within 1 to 999 and the deduction
+  // standard.
+  int32_t Verify(std::string& field, const std::string& params) override;
+  int32_t CalcTax_HS(const std::string& params) override;
+
+  // ---- ITaxItemTQTXYCXBT
+  int32_t GetFTYFS() override { return FFTYFS; }
+  rtl::Currency GetYJBTE() override { return FYJBTE; }
+  rtl::Currency GetYJYNSSDE() override { return FYJYNSSDE; }
+  void SetFTYFS(int32_t value) override { FFTYFS = value; }
+  void SetYJBTE(rtl::Currency value) override { FYJBTE = value; }
+  void SetYJYNSSDE(rtl::Currency value) override { FYJYNSSDE = value; }
+  // "0.00" and the base standard; with a held taxpayer (preselected line 1)
+  // who is entitled to the additional deduction or the foreigners' standard
+  // also base plus additional.
+  int32_t GetWageFYKCBZList(std::string& list, int32_t& defaultIndex) override;
+
+ protected:
+  std::vector<rtl::Currency> Standards(int32_t& defaultIndex);
+
+  int32_t FFTYFS = 0;
+  rtl::Currency FYJBTE;
+  rtl::Currency FYJYNSSDE;
+};
+
+// ---------------------------------------------------------------- TTaxItemQYNJLQ
+
+// One annuity receipt (income item 0112): the received amount times the
+// untaxed share of all contributions is taxable; spread over FTYFS months,
+// one month's part taxed with the wage table of the record's month and the
+// tax multiplied back.
+class TTaxItemQYNJLQ : public TTaxItemGZXJ, public virtual ITaxItemQYNJLQ {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  // The tax item's properties, then SFYCXLQ, YWSJFE, QBJFE, FTYFS.
+  static const TPropList* Props();
+
+  // The wage item base, then SFYCXLQ := False and FTYFS := 1.
+  void Create() override;
+  void GetSRECaption(std::string& caption) override;
+  // The tax item's checks, then the amounts against the contributions and
+  // the months of the spread.
+  int32_t Verify(std::string& field, const std::string& params) override;
+  int32_t CalcTax_HS(const std::string& params) override;
+  // The wage item base, then SFYCXLQ := False.
+  void Clear(bool clearTag) override;
+
+  // ---- ITaxItemQYNJLQ
+  bool GetSFYCXLQ() override { return FSFYCXLQ; }
+  rtl::Currency GetYWSJFE() override { return FYWSJFE; }
+  rtl::Currency GetQBJFE() override { return FQBJFE; }
+  int32_t GetFTYFS() override { return FFTYFS; }
+  void SetSFYCXLQ(bool value) override { FSFYCXLQ = value; }
+  void SetYWSJFE(rtl::Currency value) override { FYWSJFE = value; }
+  void SetQBJFE(rtl::Currency value) override { FQBJFE = value; }
+  void SetFTYFS(int32_t value) override { FFTYFS = value; }
+
+ protected:
+  bool FSFYCXLQ = false;
+  rtl::Currency FYWSJFE;
+  rtl::Currency FQBJFE;
+  int32_t FFTYFS = 0;
+};
+
+// An annuity receipt of income item 0113: computed and checked as one of 0112.
+class TTaxItemZYNJLQ : public TTaxItemQYNJLQ {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
 };
 
 }  // namespace tax

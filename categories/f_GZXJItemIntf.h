@@ -1,6 +1,8 @@
 // The item interfaces of the wage family: regular wages, foreign personnel's
-// wages, the annual one-off bonus, the early-retirement compensation and the
-// enterprise annuity. Each extends ITaxItem with the accessors of its own
+// wages, the annual one-off bonus, the early-retirement compensation, the
+// enterprise annuity, the foreigners' multi-month bonus, the termination
+// compensation, the stock-option income, the early-retirement subsidy and
+// the annuity receipt. Each extends ITaxItem with the accessors of its own
 // published properties; the managers ask a record for its interface to reach
 // those values. Method order is the binding order the host relies on.
 #pragma once
@@ -146,6 +148,86 @@ struct ITaxItemQYNJ : virtual ITaxItem {
   virtual void SetDYGZ(rtl::Currency value) = 0;
   virtual rtl::Currency GetDNPJYNSSDE() = 0;
   virtual void SetDNPJYNSSDE(rtl::Currency value) = 0;
+};
+
+// One foreigner's bonus for several months paid in one month, with the days
+// worked in the country that month.
+struct ITaxItemWJRYSYJJ : virtual ITaxItem {
+  static constexpr TGUID IID = MakeGUID("A3093899-1630-487B-BC11-CAEB00F5B96F");
+  virtual rtl::Currency GetJNTS() = 0;
+  virtual void SetJNTS(rtl::Currency value) = 0;
+  virtual rtl::Currency GetYGYNSE() = 0;
+  virtual void SetYGYNSE(rtl::Currency value) = 0;
+};
+
+// One labour-contract termination compensation with its exempt part, the
+// contributions paid out of it and the years of service.
+struct ITaxItemJCLDHTYCXBC : virtual ITaxItem {
+  static constexpr TGUID IID = MakeGUID("95470EA7-D7C0-4A8D-A13F-E8B2AD9ACA56");
+  virtual rtl::Currency GetMSSD() = 0;
+  virtual rtl::Currency GetQT() = 0;
+  virtual rtl::Currency GetSQKCXMHJ() = 0;
+  virtual rtl::Currency GetSYBX() = 0;
+  virtual rtl::Currency GetYLBX() = 0;
+  virtual rtl::Currency GetYLOBX() = 0;
+  virtual rtl::Currency GetZFGJJ() = 0;
+  virtual rtl::Currency GetZYKCZFGJJ() = 0;
+  virtual rtl::Currency GetSJGZNXS() = 0;
+  virtual void SetMSSD(rtl::Currency value) = 0;
+  virtual void SetQT(rtl::Currency value) = 0;
+  virtual void SetSQKCXMHJ(rtl::Currency value) = 0;
+  virtual void SetSYBX(rtl::Currency value) = 0;
+  virtual void SetYLBX(rtl::Currency value) = 0;
+  virtual void SetYLOBX(rtl::Currency value) = 0;
+  virtual void SetZFGJJ(rtl::Currency value) = 0;
+  virtual void SetZYKCZFGJJ(rtl::Currency value) = 0;
+  virtual void SetSJGZNXS(rtl::Currency value) = 0;
+  // The deduction standards the user may choose for FYKCBZ, one per line
+  // joined by CR LF, and the line to preselect (see ITaxItemZCGZXJ for why
+  // the list has its own name).
+  virtual int32_t GetWageFYKCBZList(std::string& list, int32_t& defaultIndex) = 0;
+};
+
+// One stock-option exercise income with the exercise income of the year so far.
+struct ITaxItemGPQQXQSR : virtual ITaxItem {
+  static constexpr TGUID IID = MakeGUID("E14FAAF9-A463-4F91-8D5E-47E221DD1D8A");
+  virtual rtl::Currency GetLJXQSR() = 0;
+  virtual int32_t GetGDYFS() = 0;
+  virtual void SetLJXQSR(rtl::Currency value) = 0;
+  virtual void SetGDYFS(int32_t value) = 0;
+  // "－请选择－", then 1个月 to 12个月 and "12个月以上", joined by CR LF: line i
+  // stands for GDYFS = i.
+  virtual int32_t GetGDYFSList(std::string& list, int32_t& defaultIndex) = 0;
+  virtual int32_t TextToGDYFS(const std::string& text) = 0;
+  virtual void GDYFSToText(int32_t months, std::string& text) = 0;
+};
+
+// One early-retirement one-off subsidy spread over the months to the
+// statutory retirement age.
+struct ITaxItemTQTXYCXBT : virtual ITaxItem {
+  static constexpr TGUID IID = MakeGUID("80A3B517-232D-45F6-B6F7-61E221E1292B");
+  virtual int32_t GetFTYFS() = 0;
+  virtual rtl::Currency GetYJBTE() = 0;
+  virtual rtl::Currency GetYJYNSSDE() = 0;
+  virtual void SetFTYFS(int32_t value) = 0;
+  virtual void SetYJBTE(rtl::Currency value) = 0;
+  virtual void SetYJYNSSDE(rtl::Currency value) = 0;
+  // The deduction standards the user may choose for FYKCBZ (see
+  // ITaxItemJCLDHTYCXBC).
+  virtual int32_t GetWageFYKCBZList(std::string& list, int32_t& defaultIndex) = 0;
+};
+
+// One annuity receipt with the contributions it was paid from.
+struct ITaxItemQYNJLQ : virtual ITaxItem {
+  static constexpr TGUID IID = MakeGUID("DAAE7845-81F8-4A80-96ED-F6F26BF1DB5C");
+  virtual bool GetSFYCXLQ() = 0;
+  virtual rtl::Currency GetYWSJFE() = 0;
+  virtual rtl::Currency GetQBJFE() = 0;
+  virtual int32_t GetFTYFS() = 0;
+  virtual void SetSFYCXLQ(bool value) = 0;
+  virtual void SetYWSJFE(rtl::Currency value) = 0;
+  virtual void SetQBJFE(rtl::Currency value) = 0;
+  virtual void SetFTYFS(int32_t value) = 0;
 };
 
 }  // namespace tax

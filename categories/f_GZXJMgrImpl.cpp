@@ -183,13 +183,16 @@ int32_t FilterEmployee(TTaxItemManager& manager, IErrorInfo* error, INsrItem* ns
 
 // Reads the taxpayer's wage rows of the month through wages into found:
 // from source (an item list) when useSource and it is given, else from the
-// database. 0, or -1 with 2002035 in error.
+// database; of the open declaration's state, or of any when anyState. 0, or
+// -1 with 2002035 in error.
 int32_t ReadWageRows(ITaxItemManager* wages, ITaxItem* item, IInterface* source, bool useSource,
-                     IPtr<ITaxItems>& found, IErrorInfo* error) {
+                     IPtr<ITaxItems>& found, IErrorInfo* error, bool anyState = false) {
   IPtr<ITaxQueryCondition> condition;
   wages->NewQueryCondition(condition);
   condition->SetNSRID(item->GetNSRID());
   condition->SetPreciseQuery(true);
+  // -1: rows of every declaration state.
+  if (anyState) condition->SetCBBZ(-1);
   wages->NewTaxItems(found);
   auto fail = [&] {
     error->SetErrorFmt(kErrQueryTaxpayerData, "查询纳税人[%s]证照号码[%s]的[%s]相关信息出错。",
@@ -206,6 +209,73 @@ int32_t ReadWageRows(ITaxItemManager* wages, ITaxItem* item, IInterface* source,
       wages->LoadObjects(found, true, false, condition.Get(), nullptr, nullptr) != 0)
     return fail();
   return 0;
+}
+
+// The save filter of a category whose records are kept once per taxpayer,
+// income item and period: NSRID_SDXM followed by period (the period part of
+// the records' keys) for every stored row of the open month, of the change
+// table for a correction and of one revision when XZCS names it. 0, or -1
+// with the error set; a revision that is no integer is refused rather than
+// pasted into the statement.
+int32_t LoadKeyFilter(TTaxItemManager& manager, const std::string& saveParams,
+                      const std::string& period, rtl::THashedStringList& filter,
+                      IProgressView* progress, IErrorInfo* error) {
+  std::string table = manager.TableName();
+  int32_t revision = 0;
+  bool byRevision = false;
+  if (!ParamOf(saveParams, "SAVEBG").empty()) {
+    manager.GetBGTableName(table);
+    const std::string text = ParamOf(saveParams, "XZCS");
+    if (!text.empty()) {
+      if (!rtl::TryStrToInt(rtl::Trim(text), revision)) {
+        error->SetErrorFmt(kErrMessage, "修正次数[%s]不是有效的整数！", {text});
+        return -1;
+      }
+      byRevision = true;
+    }
+  }
+  std::string sql = FormatQuoted("SELECT %s FROM %s WHERE KJYWRID=%d AND SDYF=%q AND CBBZ=%d ",
+                                 {"NSRID, SDXM", table, AgentId(), CurrentSDYF(), CurrentCBBZ()});
+  if (byRevision) sql += FormatQuoted("AND XZCS=%d ", {revision});
+  IPtr<IDBQuery> query = OpenQuery(sql);
+  if (!query) {
+    error->SetError(kErrQueryFailed, "查询数据库信息失败！");
+    return -1;
+  }
+  const int32_t rows = query->RecordCount();
+  IPtr<IProgressView> view = ProgressOrDefault(progress);
+  view->Start("正在加载保存过滤器", rows, "进度");
+  TFinishProgress finish(view.Get());
+  filter.Clear();
+  for (int32_t i = 0; !query->Eof(); ++i) {
+    ProcessMessages();
+    view->SetPosition(i);
+    view->SetText(rtl::Format("正在加载保存过滤器[%d/%d]", {i + 1, rows}));
+    filter.Add(FieldText(query.Get(), 0) + "_" + FieldText(query.Get(), 1) + period);
+    if (!query->Next()) throw rtl::Exception(query->GetErrorText());
+  }
+  return 0;
+}
+
+// Whether the taxpayer has a row in another month of the open year (the
+// once-a-year rules of the bonus and the early-retirement compensation): 1
+// with the earliest such month in month, 0 without, -1 with 2002007 in
+// error when the query fails.
+int32_t RowInOtherMonthOfYear(const std::string& table, const std::string& nsrid,
+                              std::string& month, IErrorInfo* error) {
+  const std::string sdyf = CurrentSDYF();
+  const std::string year = sdyf.substr(0, 4);
+  IPtr<IDBQuery> query = OpenQuery(FormatQuoted(
+      "SELECT 1, SDYF FROM %s WHERE KJYWRID=%d AND NSRID=%q AND SDYF<>%q AND SDYF>=%q AND "
+      "SDYF<=%q ORDER BY SDYF",
+      {table, AgentId(), nsrid, sdyf, year + "01", year + "12"}));
+  if (!query) {
+    error->SetError(kErrQueryFailed, "查询数据库信息失败！");
+    return -1;
+  }
+  if (query->Eof()) return 0;
+  month = FieldText(query.Get(), 1);
+  return 1;
 }
 
 // The print layout of a category: the frame's parameters, then the layout
@@ -945,35 +1015,8 @@ int32_t TTaxQNYCXJJManager::CreateSaveFilter(rtl::THashedStringList& filter,
                                              IProgressView* progress,
                                              const std::string& saveParams) {
   return GuardedOp("TTaxQNYCXJJManager.CreateSaveFilter", FErrorInfo.Get(), [&]() -> int32_t {
-    std::string table = TableName();
-    std::string revision;
-    if (!ParamOf(saveParams, "SAVEBG").empty()) {
-      GetBGTableName(table);
-      revision = ParamOf(saveParams, "XZCS");
-    }
-    const std::string sdyf = CurrentSDYF();
-    std::string sql = FormatQuoted("SELECT %s FROM %s WHERE KJYWRID=%d AND SDYF=%q AND CBBZ=%d ",
-                                   {"NSRID, SDXM", table, AgentId(), sdyf, CurrentCBBZ()});
-    if (!revision.empty()) sql += FormatQuoted("AND XZCS=%d ", {rtl::StrToInt(revision)});
-    IPtr<IDBQuery> query = OpenQuery(sql);
-    if (!query) {
-      FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
-      return -1;
-    }
-    const int32_t rows = query->RecordCount();
-    const std::string period = YearPeriodOf(sdyf);
-    IPtr<IProgressView> view = ProgressOrDefault(progress);
-    view->Start("正在加载保存过滤器", rows, "进度");
-    TFinishProgress finish(view.Get());
-    filter.Clear();
-    for (int32_t i = 0; !query->Eof(); ++i) {
-      ProcessMessages();
-      view->SetPosition(i);
-      view->SetText(rtl::Format("正在加载保存过滤器[%d/%d]", {i + 1, rows}));
-      filter.Add(FieldText(query.Get(), 0) + "_" + FieldText(query.Get(), 1) + period);
-      if (!query->Next()) throw rtl::Exception(query->GetErrorText());
-    }
-    return 0;
+    return LoadKeyFilter(*this, saveParams, YearPeriodOf(CurrentSDYF()), filter, progress,
+                         FErrorInfo.Get());
   });
 }
 
@@ -983,18 +1026,11 @@ int32_t TTaxQNYCXJJManager::DoVerifyObject(ITaxItem* item, std::string& field,
     const int32_t r = TTaxItemManager::DoVerifyObject(item, field, extra);
     if (r != 0) return r;
     if (TagOf(item, "SAVETYPE") != "INSERT") return 0;
-    const std::string sdyf = CurrentSDYF();
-    const std::string year = sdyf.substr(0, 4);
-    IPtr<IDBQuery> query = OpenQuery(FormatQuoted(
-        "SELECT 1, SDYF FROM %s WHERE KJYWRID=%d AND NSRID=%q AND SDYF<>%q AND SDYF>=%q AND "
-        "SDYF<=%q ORDER BY SDYF",
-        {TableName(), AgentId(), item->GetNSRID(), sdyf, year + "01", year + "12"}));
-    if (!query) {
-      FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
-      return -1;
-    }
-    if (query->Eof()) return 0;
-    const std::string month = FieldText(query.Get(), 1);
+    std::string month;
+    const int32_t found = RowInOtherMonthOfYear(TableName(), item->GetNSRID(), month,
+                                                FErrorInfo.Get());
+    if (found <= 0) return found;
+    const std::string year = CurrentSDYF().substr(0, 4);
     FErrorInfo->SetErrorFmt(kErrAlreadyFilled, "纳税人[%s]证照号码[%s]在[%s]年[%s]月已填写[%s]信息。",
                             {item->GetXM(), item->GetZZHM(), year,
                              month.size() >= 6 ? month.substr(4, 2) : month, Caption()});
@@ -1047,89 +1083,315 @@ int32_t TTaxQNYCXJJManager::DoFilterNsr(INsrItem* nsrItem, std::string& fieldNam
   });
 }
 
-// ---------------------------------------------------------------- TTaxNTYCXBCManager
+// ---------------------------------------------------------------- TTaxWageFamilyManager
 
+namespace {
+
+constexpr int32_t kErrOncePerYear = 2002044;
+constexpr int32_t kErrOncePerMonth = 2002045;
+
+std::string DateText(const char* format, rtl::TDateTime date) {
+  return rtl::FormatDateTime(format, date);
+}
+
+}  // namespace
+
+const TClassInfo TTaxWageFamilyManager::ClassInfo =
+    MakeClassInfo<TTaxWageFamilyManager, TTaxItemManager>("TTaxWageFamilyManager");
+const TClassInfo TTaxWJRYSYJJManager::ClassInfo =
+    MakeClassInfo<TTaxWJRYSYJJManager, TTaxWageFamilyManager, ITaxWJRYSYJJManager>(
+        "TTaxWJRYSYJJManager");
 const TClassInfo TTaxNTYCXBCManager::ClassInfo =
-    MakeClassInfo<TTaxNTYCXBCManager, TTaxItemManager, ITaxNTYCXBCManager>("TTaxNTYCXBCManager");
+    MakeClassInfo<TTaxNTYCXBCManager, TTaxWageFamilyManager, ITaxNTYCXBCManager>(
+        "TTaxNTYCXBCManager");
+const TClassInfo TTaxJCLDHTYCXBCManager::ClassInfo =
+    MakeClassInfo<TTaxJCLDHTYCXBCManager, TTaxWageFamilyManager, ITaxJCLDHTYCXBCManager>(
+        "TTaxJCLDHTYCXBCManager");
+const TClassInfo TTaxGPQQXQSRManager::ClassInfo =
+    MakeClassInfo<TTaxGPQQXQSRManager, TTaxWageFamilyManager, ITaxGPQQXQSRManager>(
+        "TTaxGPQQXQSRManager");
+const TClassInfo TTaxQYNJManager::ClassInfo =
+    MakeClassInfo<TTaxQYNJManager, TTaxWageFamilyManager, ITaxQYNJManager>("TTaxQYNJManager");
+const TClassInfo TTaxTQTXYCXBTManager::ClassInfo =
+    MakeClassInfo<TTaxTQTXYCXBTManager, TTaxWageFamilyManager, ITaxTQTXYCXBTManager>(
+        "TTaxTQTXYCXBTManager");
+const TClassInfo TTaxNJLQManager::ClassInfo =
+    MakeClassInfo<TTaxNJLQManager, TTaxWageFamilyManager, ITaxNJLQManager>("TTaxNJLQManager");
 
-void TTaxNTYCXBCManager::Create() {
+const std::vector<TWageFamilyInfo>& TTaxWageFamilyManager::Infos() {
+  // In the order of the unit's registrations.
+  static const std::vector<TWageFamilyInfo> infos = {
+      {&TTaxWJRYSYJJManager::ClassInfo, ITaxWJRYSYJJManager::IID,
+       {{"0104", &TTaxItemWJRYSYJJ::ClassInfo}}, "WZSGRSYJJB",
+       &ISDXMCodeDict::GetWJRYSYJJCaption, nullptr, "rpt_wzssyjj.xml", wnNonChinese, nullptr,
+       false},
+      {&TTaxNTYCXBCManager::ClassInfo, ITaxNTYCXBCManager::IID,
+       {{"0107", &TTaxItemNTYCXBC::ClassInfo}}, "NTBCB", &ISDXMCodeDict::GetNTYCXBCCaption,
+       nullptr, "rpt_ntycxbc.xml", wnChinese, "yyyy-mm-dd", false},
+      {&TTaxJCLDHTYCXBCManager::ClassInfo, ITaxJCLDHTYCXBCManager::IID,
+       {{"0108", &TTaxItemJCLDHTYCXBC::ClassInfo}}, "JCHTBCB",
+       &ISDXMCodeDict::GetJCLDHTYCXBCCaption, nullptr, "rpt_jchtycxbc.xml", wnAny, "yyyymmdd",
+       true},
+      {&TTaxGPQQXQSRManager::ClassInfo, ITaxGPQQXQSRManager::IID,
+       {{"0109", &TTaxItemGPQQXQSR::ClassInfo}}, "GPQQXQSRMXB",
+       &ISDXMCodeDict::GetGPQQXQSRCaption, nullptr, "rpt_gpqqxq.xml", wnAny, nullptr, false},
+      {&TTaxQYNJManager::ClassInfo, ITaxQYNJManager::IID, {{"0110", &TTaxItemQYNJ::ClassInfo}},
+       "QYNJB", &ISDXMCodeDict::GetQYNJCaption, nullptr, "rpt_qynj.xml", wnAny, nullptr, false},
+      {&TTaxTQTXYCXBTManager::ClassInfo, ITaxTQTXYCXBTManager::IID,
+       {{"0111", &TTaxItemTQTXYCXBT::ClassInfo}}, "TQTXBTB",
+       &ISDXMCodeDict::GetTQTXYCXBTCaption, nullptr, "rpt_tqtx.xml", wnChinese, "yyyymmdd",
+       true},
+      {&TTaxNJLQManager::ClassInfo, ITaxNJLQManager::IID,
+       {{"0112", &TTaxItemQYNJLQ::ClassInfo}, {"0113", &TTaxItemZYNJLQ::ClassInfo}}, "NJLQB",
+       nullptr, "年金领取", "rpt_njlq.xml", wnBaseOnly, nullptr, false},
+  };
+  return infos;
+}
+
+const TWageFamilyInfo* TTaxWageFamilyManager::InfoOf(const TClassInfo* cls) {
+  for (const TWageFamilyInfo& info : Infos())
+    if (info.ManagerClass == cls) return &info;
+  return nullptr;
+}
+
+std::string TTaxWageFamilyManager::OpName(const char* operation) const {
+  return std::string(ClassType()->Name) + "." + operation;
+}
+
+void TTaxWageFamilyManager::Create() {
+  // Before the frame's construction, which may ask for the table.
+  FInfo = InfoOf(ClassType());
+  if (!FInfo) throw rtl::Exception(std::string(ClassType()->Name) + "不是工资薪金类管理对象！");
   TTaxItemManager::Create();
-  FSDXMList.Add("0107");
-  FItemInitData.ItemClass = &TTaxItemNTYCXBC::ClassInfo;
+  for (const auto& code : FInfo->Codes) FSDXMList.Add(code.first);
+  FItemInitData.ItemClass = FInfo->Codes.front().second;
 }
 
-void TTaxNTYCXBCManager::GetCaption(std::string& caption) {
-  caption = Acquire(GetSDXMCodeDict)->GetNTYCXBCCaption();
+void TTaxWageFamilyManager::GetCaption(std::string& caption) {
+  caption = FInfo->Caption ? (Acquire(GetSDXMCodeDict).Get()->*(FInfo->Caption))()
+                           : std::string(FInfo->FixedCaption);
 }
 
-int32_t TTaxNTYCXBCManager::DoSetPrintParams(ITaxItems* items, IPtr<IStringList>& params,
-                                             int32_t option, std::string& templateFile,
-                                             std::string& layoutFile, std::string& printerSetFile,
-                                             IPtr<IStringList>& extra) {
-  return GuardedOp("TTaxNTYCXBCManager.DoSetPrintParams", FErrorInfo.Get(), [&]() -> int32_t {
+int32_t TTaxWageFamilyManager::CreateSaveFilter(rtl::THashedStringList& filter,
+                                                IProgressView* progress,
+                                                const std::string& saveParams) {
+  if (!FInfo->FilterDateFormat)
+    return TTaxItemManager::CreateSaveFilter(filter, progress, saveParams);
+  return GuardedOp(OpName("CreateSaveFilter").c_str(), FErrorInfo.Get(), [&]() -> int32_t {
+    // The period part of the records' keys: the open month's first and last day.
+    IPtr<IBaseFuncs> funcs = Acquire(GetBaseFuncs);
+    const std::string sdyf = CurrentSDYF();
+    const std::string period =
+        "_" + DateText(FInfo->FilterDateFormat, funcs->FirstDayOfMonth(sdyf)) + "_" +
+        DateText(FInfo->FilterDateFormat, funcs->LastDayOfMonth(sdyf));
+    return LoadKeyFilter(*this, saveParams, period, filter, progress, FErrorInfo.Get());
+  });
+}
+
+int32_t TTaxWageFamilyManager::DoSetPrintParams(ITaxItems* items, IPtr<IStringList>& params,
+                                                int32_t option, std::string& templateFile,
+                                                std::string& layoutFile,
+                                                std::string& printerSetFile,
+                                                IPtr<IStringList>& extra) {
+  return GuardedOp(OpName("DoSetPrintParams").c_str(), FErrorInfo.Get(), [&]() -> int32_t {
     return CategoryPrintParams(
         TTaxItemManager::DoSetPrintParams(items, params, option, templateFile, layoutFile,
                                           printerSetFile, extra),
-        "rpt_ntycxbc.xml", layoutFile);
+        FInfo->Layout, layoutFile);
   });
+}
+
+int32_t TTaxWageFamilyManager::DoFilterNsr(INsrItem* nsrItem, std::string& fieldName,
+                                           const std::string& sdyf) {
+  return GuardedOp(OpName("DoFilterNsr").c_str(), FErrorInfo.Get(), [&]() -> int32_t {
+    if (!nsrItem) throw rtl::Exception("纳税人对象为空！");
+    if (FInfo->Nationality == wnBaseOnly) {
+      const std::string month = sdyf.empty() ? CurrentSDYF() : sdyf;
+      return TTaxItemManager::DoFilterNsr(nsrItem, fieldName, month) == 0 ? 0 : -1;
+    }
+    if (FilterEmployee(*this, FErrorInfo.Get(), nsrItem, fieldName, sdyf) != 0) return -1;
+    if (FInfo->Nationality == wnNonChinese && !nsrItem->IsNonChinese()) {
+      FErrorInfo->SetError(kErrMustBeNonChinese, "纳税人需为[非中国籍]。");
+      return -1;
+    }
+    if (FInfo->Nationality == wnChinese && nsrItem->IsNonChinese()) {
+      FErrorInfo->SetError(kErrMustBeChinese, "纳税人需为[中国籍]。");
+      return -1;
+    }
+    return 0;
+  });
+}
+
+void TTaxWageFamilyManager::DoSetItemDefaults(ITaxItem* item) {
+  TTaxItemManager::DoSetItemDefaults(item);
+  if (!FInfo->StandardDefaults || !item) return;
+  IPtr<INsrItem> nsrItem;
+  item->GetNsrItem(nsrItem);
+  if (!nsrItem) return;
+  IPtr<ITaxParamDict> dict = Acquire(GetTaxParamDict);
+  rtl::Currency standard = dict->GetDeductionStandard();
+  if (nsrItem->IsSpecialIndustry() || nsrItem->IsNonChinese())
+    standard += dict->GetAdditionalDeduction();
+  item->SetFYKCBZ(standard);
+}
+
+// ---------------------------------------------------------------- TTaxNTYCXBCManager
+
+int32_t TTaxNTYCXBCManager::DoVerifyObject(ITaxItem* item, std::string& field,
+                                           std::string& extra) {
+  return GuardedOp("TTaxNTYCXBCManager.DoVerifyObject", FErrorInfo.Get(), [&]() -> int32_t {
+    const int32_t r = TTaxItemManager::DoVerifyObject(item, field, extra);
+    if (r != 0) return r;
+    if (TagOf(item, "SAVETYPE") != "INSERT") return 0;
+    // The open month's own row is the record's (the save filter makes the
+    // insert an update); any other month of the year refuses it.
+    std::string month;
+    const int32_t found = RowInOtherMonthOfYear(TableName(), item->GetNSRID(), month,
+                                                FErrorInfo.Get());
+    if (found <= 0) return found;
+    const std::string year = CurrentSDYF().substr(0, 4);
+    FErrorInfo->SetErrorFmt(kErrOncePerYear, "纳税人[%s]证照号码[%s]当前所得年度[%s]已经存在[%s]信息。",
+                            {item->GetXM(), item->GetZZHM(), year, Caption()});
+    return -1;
+  });
+}
+
+// The wage figures of a dependent record from the taxpayer's wage rows of
+// the month through the manager wages: -1 with 2002035 or 2002036 in error,
+// or the record's own answer (its error copied) when it refuses them.
+static int32_t RefreshFromWages(ITaxItemManager* wages, ITaxItem* item, IInterface* source,
+                                bool useSource, bool anyState, IErrorInfo* error) {
+  IPtr<ITaxItems> found;
+  if (ReadWageRows(wages, item, source, useSource, found, error, anyState) != 0) return -1;
+  const std::string caption = CaptionOf(wages);
+  if (found->GetCount() == 0) {
+    error->SetErrorFmt(kErrTaxpayerDataMissing, "纳税人[%s]证照号码[%s]的[%s]相关信息不存在。",
+                       {item->GetXM(), item->GetZZHM(), caption});
+    return -1;
+  }
+  const int32_t r = item->UpdateBasicData(found, caption);
+  if (r != 0) AssignItemError(item, error);
+  return r;
+}
+
+int32_t TTaxNTYCXBCManager::DoUpdateTaxItemBasicData(IPtr<ITaxItem>& item, IInterface* source,
+                                                     bool useSource) {
+  return GuardedOp(
+      "TTaxNTYCXBCManager.DoUpdateTaxItemBasicData", FErrorInfo.Get(), [&]() -> int32_t {
+        if (!item) throw rtl::Exception("数据对象为空！");
+        if (!Supports<ITaxItemNTYCXBC>(item)) throw rtl::Exception("数据对象不是内退一次性补偿数据！");
+        IPtr<ITaxItemManager> wages = ManagerOf(&GetZCGZXJManager, "正常工资薪金");
+        return RefreshFromWages(wages.Get(), item.Get(), source, useSource, false,
+                                FErrorInfo.Get());
+      });
+}
+
+// ---------------------------------------------------------------- TTaxGPQQXQSRManager
+
+int32_t TTaxGPQQXQSRManager::DoUpdateTaxItemBasicData(IPtr<ITaxItem>& item, IInterface*, bool) {
+  return GuardedOp(
+      "TTaxGPQQXQSRManager.DoUpdateTaxItemBasicData", FErrorInfo.Get(), [&]() -> int32_t {
+        const int32_t r = TTaxItemManager::DoUpdateTaxItemBasicData(item, nullptr, false);
+        if (r != 0) return r;
+        IPtr<ITaxItemGPQQXQSR> option = Supports<ITaxItemGPQQXQSR>(item);
+        if (!option) throw rtl::Exception("数据对象不是股票期权行权收入数据！");
+        option->SetLJXQSR(rtl::Currency());
+        item->SetYJSE(rtl::Currency());
+        // The months of the open year before the open one, every state.
+        const std::string sdyf = CurrentSDYF();
+        IPtr<IDBQuery> query = OpenQuery(FormatQuoted(
+            "SELECT SUM(SRE) + 0.00 AS SRE, SUM(SJYNSE) AS SE FROM %s WHERE KJYWRID=%d AND "
+            "NSRID=%q AND SDYF>=%q AND SDYF<%q",
+            {TableName(), AgentId(), item->GetNSRID(), sdyf.substr(0, 4) + "01", sdyf}));
+        if (!query) {
+          FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
+          return -1;
+        }
+        if (query->Eof()) return 0;
+        IPtr<IDBFields> fields;
+        IPtr<IDBField> sre, se;
+        if (query->GetFields(fields) != 0 || !fields || !fields->FieldByName("SRE", sre) ||
+            !fields->FieldByName("SE", se) || !sre || !se)
+          throw rtl::Exception("查询结果缺少收入额或税额列！");
+        // A year without earlier rows sums to NULL, which reads as 0.
+        option->SetLJXQSR(sre->AsCurrency());
+        item->SetYJSE(se->AsCurrency());
+        return 0;
+      });
 }
 
 // ---------------------------------------------------------------- TTaxQYNJManager
 
-const TClassInfo TTaxQYNJManager::ClassInfo =
-    MakeClassInfo<TTaxQYNJManager, TTaxItemManager, ITaxQYNJManager>("TTaxQYNJManager");
-
-void TTaxQYNJManager::Create() {
-  TTaxItemManager::Create();
-  FSDXMList.Add("0110");
-  FItemInitData.ItemClass = &TTaxItemQYNJ::ClassInfo;
+int32_t TTaxQYNJManager::DoNewTaxItem(IPtr<ITaxItem>& item, const std::string& sdxm) {
+  return GuardedOp("TTaxQYNJManager.DoNewTaxItem", FErrorInfo.Get(), [&]() -> int32_t {
+    const int32_t r = TTaxItemManager::DoNewTaxItem(item, sdxm);
+    if (r != 0 || !item) return r;
+    const std::string year = Acquire(GetBaseFuncs)->GetPrevYear(item->GetSDYF().substr(0, 4));
+    if (year > "2010") return 0;
+    // Up to 2010 a contribution is filed for a whole calendar year.
+    const int y = rtl::StrToIntDef(year, 0);
+    if (y <= 0) return 0;
+    item->SetQSRQ(rtl::EncodeDate(y, 1, 1));
+    item->SetZZRQ(rtl::EncodeDate(y, 12, 31));
+    return 0;
+  });
 }
 
-void TTaxQYNJManager::GetCaption(std::string& caption) {
-  caption = Acquire(GetSDXMCodeDict)->GetQYNJCaption();
-}
-
-int32_t TTaxQYNJManager::DoSetPrintParams(ITaxItems* items, IPtr<IStringList>& params,
-                                          int32_t option, std::string& templateFile,
-                                          std::string& layoutFile, std::string& printerSetFile,
-                                          IPtr<IStringList>& extra) {
-  return GuardedOp("TTaxQYNJManager.DoSetPrintParams", FErrorInfo.Get(), [&]() -> int32_t {
-    return CategoryPrintParams(
-        TTaxItemManager::DoSetPrintParams(items, params, option, templateFile, layoutFile,
-                                          printerSetFile, extra),
-        "rpt_qynj.xml", layoutFile);
+int32_t TTaxQYNJManager::DoVerifyObject(ITaxItem* item, std::string& field, std::string& extra) {
+  return GuardedOp("TTaxQYNJManager.DoVerifyObject", FErrorInfo.Get(), [&]() -> int32_t {
+    const int32_t r = TTaxItemManager::DoVerifyObject(item, field, extra);
+    if (r != 0) return r;
+    if (TagOf(item, "SAVETYPE") != "INSERT") return 0;
+    const std::string year = DateText("yyyy", item->GetZZRQ());
+    const std::string sdyf = CurrentSDYF();
+    std::string sql;
+    if (year >= "2010")
+      // Any stored record of the month whose period starts from 2010.
+      sql = FormatQuoted("SELECT 1 FROM %s WHERE KJYWRID=%d AND NSRID=%q AND SDYF=%q AND QSRQ>%q",
+                         {TableName(), AgentId(), item->GetNSRID(), sdyf, "2009-12-31"});
+    else
+      // Before 2010 only a record of exactly the same year's period.
+      sql = FormatQuoted(
+          "SELECT 1 FROM %s WHERE KJYWRID=%d AND NSRID=%q AND SDYF=%q AND QSRQ=%q AND ZZRQ=%q ",
+          {TableName(), AgentId(), item->GetNSRID(), sdyf, DateText("yyyy-mm-dd", item->GetQSRQ()),
+           DateText("yyyy-mm-dd", item->GetZZRQ())});
+    IPtr<IDBQuery> query = OpenQuery(sql);
+    if (!query) {
+      FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
+      return -1;
+    }
+    if (query->Eof()) return 0;
+    FErrorInfo->SetErrorFmt(kErrOncePerMonth,
+                            "该纳税人[%s]证照号码[%s]的本月企业年金收入明细已经录入，不能保存！",
+                            {item->GetXM(), item->GetZZHM()});
+    return -1;
   });
 }
 
 int32_t TTaxQYNJManager::DoUpdateTaxItemBasicData(IPtr<ITaxItem>& item, IInterface* source,
-                                                  bool flag) {
+                                                  bool useSource) {
   return GuardedOp("TTaxQYNJManager.DoUpdateTaxItemBasicData", FErrorInfo.Get(), [&]() -> int32_t {
     if (!item) throw rtl::Exception("数据对象为空！");
     IPtr<ITaxItemQYNJ> annuity = Supports<ITaxItemQYNJ>(item);
     if (!annuity) throw rtl::Exception("数据对象不是企业年金数据！");
     IPtr<INsrItem> nsrItem;
     item->GetNsrItem(nsrItem);
-    const bool foreign = nsrItem && nsrItem->HasForeignStandard();
+    const bool foreign = nsrItem && nsrItem->IsNonChinese();
     IPtr<ITaxItemManager> wages = foreign ? ManagerOf(&GetWJRYGZXJManager, "外籍人员正常工资薪金")
                                           : ManagerOf(&GetZCGZXJManager, "正常工资薪金");
-    IPtr<ITaxItems> found;
-    if (ReadWageRows(wages.Get(), item.Get(), source, flag, found, FErrorInfo.Get()) != 0)
+    // The wage rows of the month in any declaration state.
+    if (RefreshFromWages(wages.Get(), item.Get(), source, useSource, true, FErrorInfo.Get()) != 0)
       return -1;
-    if (item->UpdateBasicData(found, CaptionOf(wages.Get())) != 0) {
-      AssignItemError(item.Get(), FErrorInfo.Get());
-      return -1;
-    }
     int year = 0, month = 0, day = 0;
     rtl::DecodeDate(item->GetQSRQ(), year, month, day);
     if (year >= 2010) return 0;
     // Before 2010 the contribution is taxed at the rate of the employee's
     // average taxable wage of that year: the wage rows of its months.
-    const std::string y = rtl::FormatDateTime("yyyy", item->GetQSRQ());
+    const std::string y = DateText("yyyy", item->GetQSRQ());
     IPtr<IDBQuery> query = OpenQuery(FormatQuoted(
         "SELECT AVG(YNSSDE) FROM %s WHERE KJYWRID=%d AND NSRID=%q AND SDYF>=%q AND SDYF<=%q AND "
         "CBBZ=%d ",
-        {TableOf(wages.Get()), AgentId(), item->GetNSRID(), y + "01", y + "12",
-         CurrentCBBZ()}));
+        {TableOf(wages.Get()), AgentId(), item->GetNSRID(), y + "01", y + "12", CurrentCBBZ()}));
     if (!query) {
       FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
       return -1;
@@ -1137,6 +1399,118 @@ int32_t TTaxQYNJManager::DoUpdateTaxItemBasicData(IPtr<ITaxItem>& item, IInterfa
     // A year without wage rows averages to NULL, which reads as 0.
     IPtr<IDBField> average = FieldAt(query.Get(), 0);
     annuity->SetDNPJYNSSDE(average ? average->AsCurrency() : rtl::Currency());
+    return 0;
+  });
+}
+
+// ---------------------------------------------------------------- TTaxNJLQManager
+
+int32_t TTaxNJLQManager::DoNewTaxItem(IPtr<ITaxItem>& item, const std::string& sdxm) {
+  return GuardedOp("TTaxNJLQManager.DoNewTaxItem", FErrorInfo.Get(), [&]() -> int32_t {
+    const int32_t r = TTaxItemManager::DoNewTaxItem(item, sdxm);
+    if (r != 0 || !item) return r;
+    // The flat rate of regular wages in percent; the record's computation
+    // sets its rate again.
+    const rtl::Currency rate =
+        Acquire(GetTaxRateDict)
+            ->GetFlatRate(Acquire(GetSDXMCodeDict)->GetZCGZXJCode(), item->GetSDYF()) *
+        rtl::Currency::FromRaw(100 * rtl::Currency::kScale);
+    FItemInitData.SL = rate;
+    item->SetSL(rate);
+    return 0;
+  });
+}
+
+int32_t TTaxNJLQManager::DoImportFromPreMonth(const std::string& fromSDYF, int32_t,
+                                              ITaxItems* outItems, IProgressView* progress) {
+  return GuardedOp("TTaxNJLQManager.DoImportFromPreMonth", FErrorInfo.Get(), [&]() -> int32_t {
+    const std::string current = CurrentSDYF();
+    if (!(fromSDYF < current)) {
+      FErrorInfo->SetErrorFmt(kErrUnsupportedSourceMonth,
+                              "不支持从[%s]所得月份数据生成[%s]所得月份明细数据。",
+                              {fromSDYF, current});
+      return -1;
+    }
+    IPtr<IProgressView> view = ProgressOrDefault(progress);
+    IPtr<ITaxQueryCondition> condition;
+    NewQueryCondition(condition);
+    condition->SetSDYF_Q(fromSDYF);
+    condition->SetSDYF_Z(fromSDYF);
+    IPtr<ITaxItems> loaded;
+    NewTaxItems(loaded);
+    if (LoadObjects(loaded, true, false, condition.Get(), view.Get(), nullptr) != 0) return -1;
+
+    IPtr<IBaseFuncs> funcs = Acquire(GetBaseFuncs);
+    const rtl::TDateTime firstDay = funcs->FirstDayOfMonth(current);
+    const rtl::TDateTime lastDay = funcs->LastDayOfMonth(current);
+    const std::string kjyf = Acquire(GetSBInfo)->GetKJYF();
+    IPtr<INsrItems> taxpayers;
+    IPtr<ITaxNsrManager> register_ = Acquire(GetTaxNsrManager);
+    if (register_->GetNsrItems2(taxpayers) != 0 || !taxpayers)
+      throw rtl::Exception("获取纳税人信息列表失败！");
+
+    IPtr<ITaxItems> generated;
+    NewTaxItems(generated);
+    std::vector<std::string> failed;  // the records whose tax cannot be computed again
+    const int32_t n = loaded->GetCount();
+    view->Start("", n, "进度");
+    {
+      TFinishProgress finish(view.Get());
+      for (int32_t i = 0; i < n; ++i) {
+        view->SetPosition(i);
+        view->SetText(rtl::Format("正在重新算税[%d/%d]", {i + 1, n}));
+        ProcessMessages();
+        IPtr<ITaxItem> item;
+        loaded->GetTaxItem(i, item);
+        if (!item || taxpayers->IndexOfNSRID(item->GetNSRID()) < 0) continue;
+        item->SetSDYF(current);
+        item->SetQSRQ(firstDay);
+        item->SetZZRQ(lastDay);
+        // Withheld in the open month, as every carried record is.
+        item->SetKJYF(kjyf);
+        if (item->CalcTax("") != 0) {
+          // A record with a wrong tax is not saved as if it were right.
+          IPtr<IErrorInfo> why;
+          item->GetErrorInfo(why);
+          std::string reason = ErrorTextOf(why.Get());
+          if (reason.empty()) reason = "计算税款失败。";
+          DebugLogFmt("NSRID[%s]:%s", {item->GetNSRID(), reason});
+          WriteLog(rtl::Format("[TTaxNJLQManager.DoImportFromPreMonth]NSRID[%s]:%s",
+                               {item->GetNSRID(), reason}));
+          failed.push_back("纳税人[" + item->GetXM() + "]：" + reason);
+          continue;
+        }
+        generated->AddTaxItem(item.Get());
+      }
+    }
+    std::string failures;
+    if (!failed.empty()) {
+      failures = rtl::Format("以下[%d]条信息重新算税出错，未生成：", {static_cast<int32_t>(failed.size())});
+      for (const std::string& line : failed) failures += kCRLF + line;
+    }
+    if (generated->GetCount() == 0) {
+      FErrorInfo->SetError(kErrNothingToProcess,
+                           failures.empty() ? "没有可处理的数据！"
+                                            : std::string("没有可处理的数据！") + kCRLF + failures);
+      return kResultNothingToDo;
+    }
+    if (SaveObjects(generated.Get(), "SAVETYPE=INSERT;", view.Get()) != 0) return -1;
+    // The records left out belong to the summary of what the carry-over did.
+    if (!failures.empty() && FErrorInfo->GetCode() == kErrLogFile) {
+      const std::string file = FErrorInfo->GetMessage();
+      std::string log;
+      LoadTextFromFile(file, log);
+      const std::string rule(51, '=');
+      log += failures + kCRLF + rule + kCRLF;
+      SaveTextToFile(log, file);
+    }
+    if (outItems) {
+      for (int32_t i = 0; i < generated->GetCount(); ++i) {
+        IPtr<ITaxItem> item;
+        generated->GetTaxItem(i, item);
+        if (item && TagOf(item.Get(), "SAVERESULT") == "1") outItems->AddTaxItem(item.Get());
+      }
+    }
     return 0;
   });
 }
@@ -1152,30 +1526,41 @@ struct TRegistration {
   TGUID iid;
 };
 
-// In the order of the service registry; each item class just before its manager.
+// The three wage managers, each item class just before its manager; the
+// managers of TTaxWageFamilyManager follow in the order of its table.
 const TRegistration kRegistrations[] = {
     {"0101", &TTaxItemZCGZXJ::ClassInfo, &TTaxZCGZXJManager::ClassInfo, ITaxZCGZXJManager::IID},
     {"0102", &TTaxItemWJRYGZXJ::ClassInfo, &TTaxWJRYGZXJManager::ClassInfo,
      ITaxWJRYGZXJManager::IID},
     {"0103", &TTaxItemQNYCXJJ::ClassInfo, &TTaxQNYCXJJManager::ClassInfo, ITaxQNYCXJJManager::IID},
-    {"0107", &TTaxItemNTYCXBC::ClassInfo, &TTaxNTYCXBCManager::ClassInfo, ITaxNTYCXBCManager::IID},
-    {"0110", &TTaxItemQYNJ::ClassInfo, &TTaxQYNJManager::ClassInfo, ITaxQYNJManager::IID},
 };
 
 void GZXJMgrImplInit() {
+  auto serve = [](const TGUID& iid, const TClassInfo* cls) {
+    RegisterServiceClassByGUID(iid, cls);
+    RegisterManagerClass(iid, cls);
+  };
   for (const TRegistration& r : kRegistrations) {
     RegisterTaxItemClass(r.sdxm, r.itemClass, r.managerClass);
-    RegisterServiceClassByGUID(r.iid, r.managerClass);
-    RegisterManagerClass(r.iid, r.managerClass);
+    serve(r.iid, r.managerClass);
+  }
+  for (const TWageFamilyInfo& info : TTaxWageFamilyManager::Infos()) {
+    for (const auto& code : info.Codes)
+      RegisterTaxItemClass(code.first, code.second, info.ManagerClass);
+    serve(info.IID, info.ManagerClass);
   }
 }
 
 void GZXJMgrImplFinal() {
   for (const TRegistration& r : kRegistrations) UnregisterTaxItemClass(r.sdxm);
-  for (const TRegistration& r : kRegistrations) {
-    UnregisterServiceClassByGUID(r.iid);
-    UnregisterManagerClass(r.iid);
-  }
+  for (const TWageFamilyInfo& info : TTaxWageFamilyManager::Infos())
+    for (const auto& code : info.Codes) UnregisterTaxItemClass(code.first);
+  auto unserve = [](const TGUID& iid) {
+    UnregisterServiceClassByGUID(iid);
+    UnregisterManagerClass(iid);
+  };
+  for (const TRegistration& r : kRegistrations) unserve(r.iid);
+  for (const TWageFamilyInfo& info : TTaxWageFamilyManager::Infos()) unserve(info.IID);
 }
 
 }  // namespace

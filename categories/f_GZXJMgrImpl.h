@@ -1,9 +1,9 @@
 // The managers of the wage family: residents' regular wages
 // (TTaxZCGZXJManager), foreign personnel's wages (TTaxWJRYGZXJManager), the
-// annual one-off bonus (TTaxQNYCXJJManager), and the early-retirement
-// compensation (TTaxNTYCXBCManager) and enterprise annuity (TTaxQYNJManager)
-// as far as the wage managers rely on them; and the unit's start-up, which
-// registers their item and manager classes.
+// annual one-off bonus (TTaxQNYCXJJManager), the seven managers of the
+// one-off and annuity incomes of the wage family (TTaxWageFamilyManager and
+// its classes); and the unit's start-up, which registers their item and
+// manager classes.
 //
 // The bonus, the early-retirement compensation and the annuity are taxed
 // with the taxpayer's wage of the month, so their rows carry the month's
@@ -17,6 +17,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "categories/f_GZXJMgrIntf.h"
 #include "core/f_TaxMgrImpl.h"
@@ -24,6 +26,7 @@
 namespace tax {
 
 struct IDBQuery;
+struct ISDXMCodeDict;
 
 // What the two wage managers share: the three event hooks, the dependent
 // rows of the month loaded for one save, and the steps of the guard and the
@@ -228,39 +231,155 @@ class TTaxQNYCXJJManager : public TTaxItemManager, public virtual ITaxQNYCXJJMan
   int32_t DoFilterNsr(INsrItem* nsrItem, std::string& fieldName, const std::string& sdyf) override;
 };
 
-// ---------------------------------------------------------------- early-retirement compensation
+// ---------------------------------------------------------------- the other wage-family managers
 
-class TTaxNTYCXBCManager : public TTaxItemManager, public virtual ITaxNTYCXBCManager {
- public:
-  static const TClassInfo ClassInfo;
-  const TClassInfo* ClassType() const override { return &ClassInfo; }
-
-  void Create() override;
-  void GetTableName(std::string& name) override { name = "NTBCB"; }
-  void GetCaption(std::string& caption) override;
-  int32_t DoSetPrintParams(ITaxItems* items, IPtr<IStringList>& params, int32_t option,
-                           std::string& templateFile, std::string& layoutFile,
-                           std::string& printerSetFile, IPtr<IStringList>& extra) override;
+// The taxpayer rule of a category on top of the frame's usability.
+enum TWageFamilyNationality {
+  wnBaseOnly,    // the frame's rule alone
+  wnAny,         // an employee in the month, of any nationality
+  wnChinese,     // an employee of Chinese nationality
+  wnNonChinese,  // an employee of non-Chinese nationality
 };
 
-// ---------------------------------------------------------------- enterprise annuity
+// What one wage-family manager of this unit is: the managers below differ
+// in this data only, apart from the rules of their own that their classes add.
+struct TWageFamilyInfo {
+  const TClassInfo* ManagerClass;
+  TGUID IID;
+  // The income-item codes with their record classes, in code-list order.
+  std::vector<std::pair<const char*, const TClassInfo*>> Codes;
+  const char* Table;
+  // The caption from the income-item dictionary; null: FixedCaption.
+  std::string (ISDXMCodeDict::*Caption)();
+  const char* FixedCaption;
+  const char* Layout;  // the print layout in the host's report-template directory
+  TWageFamilyNationality Nationality;
+  // The date form of the record key when the manager builds its own save
+  // filter (the open month's first and last day); null: the frame's filter.
+  const char* FilterDateFormat;
+  // Imported records get the deduction standard of their taxpayer.
+  bool StandardDefaults;
+};
 
-class TTaxQYNJManager : public TTaxItemManager, public virtual ITaxQYNJManager {
+// The frame of the seven wage-family managers of one-off and annuity
+// incomes, driven by the TWageFamilyInfo of the class.
+class TTaxWageFamilyManager : public TTaxItemManager {
  public:
   static const TClassInfo ClassInfo;
   const TClassInfo* ClassType() const override { return &ClassInfo; }
 
+  // The frame, then the item class and the codes of the class's entry.
   void Create() override;
-  void GetTableName(std::string& name) override { name = "QYNJB"; }
+  void GetTableName(std::string& name) override { name = FInfo->Table; }
   void GetCaption(std::string& caption) override;
+  // The keys of the open month's stored rows, NSRID_SDXM_first_last day of
+  // the month as the records' keys are made; the frame's filter for a
+  // manager without its own date form.
+  int32_t CreateSaveFilter(rtl::THashedStringList& filter, IProgressView* progress,
+                           const std::string& saveParams) override;
   int32_t DoSetPrintParams(ITaxItems* items, IPtr<IStringList>& params, int32_t option,
                            std::string& templateFile, std::string& layoutFile,
                            std::string& printerSetFile, IPtr<IStringList>& extra) override;
-  // The record's wage figures from the taxpayer's wage rows of the month
-  // (foreign personnel's when the taxpayer has the foreigners' standard);
-  // for a period before 2010 also the taxpayer's average taxable wage of that
-  // year, which selects the rate.
-  int32_t DoUpdateTaxItemBasicData(IPtr<ITaxItem>& item, IInterface* source, bool flag) override;
+  // The frame's usability, then an employee of the month and the category's
+  // nationality.
+  int32_t DoFilterNsr(INsrItem* nsrItem, std::string& fieldName, const std::string& sdyf) override;
+  // FYKCBZ of an imported record: the base standard, plus the additional
+  // deduction for a special-industry worker or a non-Chinese national.
+  void DoSetItemDefaults(ITaxItem* item) override;
+
+  // The entry of a manager class; null for a class of no entry.
+  static const TWageFamilyInfo* InfoOf(const TClassInfo* cls);
+  // Every entry, in the order of the unit's registrations.
+  static const std::vector<TWageFamilyInfo>& Infos();
+
+ protected:
+  // "Class.Operation" of the manager's own class.
+  std::string OpName(const char* operation) const;
+
+  const TWageFamilyInfo* FInfo = nullptr;
+};
+
+// Foreigners' multi-month bonus (WZSGRSYJJB, 0104).
+class TTaxWJRYSYJJManager : public TTaxWageFamilyManager, public virtual ITaxWJRYSYJJManager {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+};
+
+// Early-retirement one-off compensation (NTBCB, 0107).
+class TTaxNTYCXBCManager : public TTaxWageFamilyManager, public virtual ITaxNTYCXBCManager {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  // Once a year: an inserted record of a taxpayer with a row in another
+  // month of the open year is refused with 2002044.
+  int32_t DoVerifyObject(ITaxItem* item, std::string& field, std::string& extra) override;
+  // The record's wage figures from the taxpayer's regular wage rows of the
+  // month: from source when useSource and it holds them, else stored.
+  int32_t DoUpdateTaxItemBasicData(IPtr<ITaxItem>& item, IInterface* source,
+                                   bool useSource) override;
+};
+
+// Labour-contract termination compensation (JCHTBCB, 0108).
+class TTaxJCLDHTYCXBCManager : public TTaxWageFamilyManager,
+                               public virtual ITaxJCLDHTYCXBCManager {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+};
+
+// Stock-option exercise income (GPQQXQSRMXB, 0109).
+class TTaxGPQQXQSRManager : public TTaxWageFamilyManager, public virtual ITaxGPQQXQSRManager {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  // LJXQSR and YJSE: the taxpayer's stock-option income and tax of the open
+  // year's months before the open one (every state, the regular table).
+  int32_t DoUpdateTaxItemBasicData(IPtr<ITaxItem>& item, IInterface* source,
+                                   bool useSource) override;
+};
+
+// Enterprise annuity (QYNJB, 0110).
+class TTaxQYNJManager : public TTaxWageFamilyManager, public virtual ITaxQYNJManager {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  // The default period of a new record: the whole year before its income
+  // month's year, for years up to 2010.
+  int32_t DoNewTaxItem(IPtr<ITaxItem>& item, const std::string& sdxm) override;
+  // Once a month: an inserted record of a taxpayer who has one this month
+  // (for periods before 2010: of the same period) is refused with 2002045.
+  int32_t DoVerifyObject(ITaxItem* item, std::string& field, std::string& extra) override;
+  // The record's wage figures from the taxpayer's wage rows of the month in
+  // any state (foreign personnel's for a non-Chinese national); for a period
+  // before 2010 also the taxpayer's average taxable wage of that year, which
+  // selects the rate.
+  int32_t DoUpdateTaxItemBasicData(IPtr<ITaxItem>& item, IInterface* source,
+                                   bool useSource) override;
+};
+
+// Early-retirement one-off subsidy (TQTXBTB, 0111).
+class TTaxTQTXYCXBTManager : public TTaxWageFamilyManager, public virtual ITaxTQTXYCXBTManager {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+};
+
+// Annuity receipts (NJLQB, 0112 and 0113).
+class TTaxNJLQManager : public TTaxWageFamilyManager, public virtual ITaxNJLQManager {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  bool CanImportFromPreMonth() override { return true; }
+  // The record of the registered class, with the flat rate of regular
+  // wages of its month as its rate.
+  int32_t DoNewTaxItem(IPtr<ITaxItem>& item, const std::string& sdxm) override;
+  // The stored records of fromSDYF carried into the open month: period and
+  // withholding month of the open month, recomputed; a record of a taxpayer
+  // no longer in the register, or whose tax cannot be computed, is left out
+  // (the second kind named in the debug log and in the save log).
+  int32_t DoImportFromPreMonth(const std::string& fromSDYF, int32_t reserved, ITaxItems* outItems,
+                               IProgressView* progress) override;
 };
 
 // ---------------------------------------------------------------- unit

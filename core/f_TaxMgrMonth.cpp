@@ -242,7 +242,8 @@ int32_t TTaxItemManager::DoQueryObjects(IPtr<ITaxItems>& items, ITaxItems* sourc
       if (!sdyfFrom.empty() && item->GetSDYF() < sdyfFrom) continue;
       if (!sdyfTo.empty() && item->GetSDYF() > sdyfTo) continue;
       if (!nsrid.empty() && item->GetNSRID() != nsrid) continue;
-      if (item->GetCBBZ() != cbbz) continue;
+      // A negative state means any state, as in the generated SQL.
+      if (cbbz >= 0 && item->GetCBBZ() != cbbz) continue;
       if (sreFrom != none && item->GetSRE() < sreFrom) continue;
       if (sreTo != none && item->GetSRE() > sreTo) continue;
       if (seFrom != none && item->GetSJYNSE() < seFrom) continue;
