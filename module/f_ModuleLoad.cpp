@@ -9,6 +9,8 @@
 #include "categories/f_XSGMgrImpl.h"
 #include "core/f_TaxImpl.h"
 #include "core/f_TaxPublic.h"
+#include "report/f_JMXXMgrImpl.h"
+#include "report/f_SYJKBXMgrImpl.h"
 #include "report/f_VKGXHLCompImpl.h"
 #include "report/f_VKGXHLTaxImpl.h"
 
@@ -27,9 +29,11 @@ void ModuleLoad() {
   // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
   FGZXJMgrImplUnitLoad();
   TaxImplUnitLoad();
+  JMXXMgrImplUnitLoad();
   // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
   VKGXHLCompImplUnitLoad();
   VKGXHLTaxImplUnitLoad();
+  SYJKBXMgrImplUnitLoad();
 }
 
 void ModuleUnload() {
