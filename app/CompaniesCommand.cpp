@@ -66,26 +66,6 @@ IPtr<host::files::THostImportExportInfo> RegisterImportInfo(Session& s,
   return info;
 }
 
-TWriteTransaction::TWriteTransaction(Session& s) : s_(s) {
-  started_ = s_.host.Database()->StartTransaction();
-  if (!started_)
-    s_.err << "taxhost: cannot start a transaction: " << s_.host.Database()->GetErrorText()
-           << "\n";
-}
-
-TWriteTransaction::~TWriteTransaction() {
-  if (started_) s_.host.Database()->Rollback();
-}
-
-bool TWriteTransaction::Commit() {
-  if (!started_) return false;
-  started_ = false;
-  if (s_.host.Database()->Commit()) return true;
-  s_.err << "taxhost: cannot commit: " << s_.host.Database()->GetErrorText() << "\n";
-  s_.host.Database()->Rollback();
-  return false;
-}
-
 void PrintRegisterGrid(Session& s, tax::IColumnInfos* columns, int32_t count,
                        const std::function<std::string(int32_t, const std::string&)>& text) {
   std::vector<std::string> captions;
@@ -114,11 +94,11 @@ int PrintRegisterTo(Session& s, const std::string& pdfFile, const std::function<
   host::RegisterReportServices(s.host.FactoryImpl());
   const std::string out = std::filesystem::absolute(pdfFile).lexically_normal().string();
   host::TPrintOutputScope target(out);
-  if (print() != 0) return 1;
+  if (print() != kExitOK) return kExitFailed;
   const host::TPrintRecord& printed = host::LastPrint();
   s.out << "printed: " << printed.file << " (" << printed.records << " records, "
         << printed.pages << (printed.pages == 1 ? " page" : " pages") << ")\n";
-  return 0;
+  return kExitOK;
 }
 
 // ---------------------------------------------------------------- companies
@@ -151,16 +131,16 @@ IPtr<tax::IVKGXHLCompItems> LoadCompanies(Session& s, tax::IVKGXHLCompManager* m
 
 int ListCompanies(Session& s, tax::IVKGXHLCompManager* manager, const std::string& filter) {
   IPtr<tax::IVKGXHLCompItems> items = LoadCompanies(s, manager, filter);
-  if (!items) return 1;
+  if (!items) return kExitFailed;
   PrintRegisterRows<tax::IVKGXHLCompItem>(s, manager, items.Get());
   s.out << "companies: " << items->GetCount() << "\n";
-  return 0;
+  return kExitOK;
 }
 
 int DeleteCompanies(Session& s, tax::IVKGXHLCompManager* manager,
                     const std::vector<std::string>& codes) {
   IPtr<tax::IVKGXHLCompItems> stored = LoadCompanies(s, manager, "");
-  if (!stored) return 1;
+  if (!stored) return kExitFailed;
   IPtr<tax::IVKGXHLCompItems> doomed;
   manager->NewItems(doomed);
   for (const std::string& code : codes) {
@@ -168,7 +148,7 @@ int DeleteCompanies(Session& s, tax::IVKGXHLCompManager* manager,
     stored->FindByGPDM(code, item);
     if (!item) {
       s.err << "taxhost: the register has no company of stock code " << code << "\n";
-      return 1;
+      return kExitFailed;
     }
     doomed->Add(item.Get());
   }
@@ -177,7 +157,7 @@ int DeleteCompanies(Session& s, tax::IVKGXHLCompManager* manager,
 
 }  // namespace
 
-CommandRun SetupCompanies(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupCompanies(CLI::App& sub, GlobalOptions& options) {
   auto args = std::make_shared<CompaniesArgs>();
   sub.require_subcommand(1);
   args->list = sub.add_subcommand("list", "list the companies");
@@ -190,18 +170,20 @@ CommandRun SetupCompanies(CLI::App& sub, GlobalOptions&) {
   args->print = sub.add_subcommand("print", "print the companies to a PDF file");
   args->print->add_option("file", args->pdfFile, "the PDF file to write")->required();
   args->remove = sub.add_subcommand("delete", "delete companies by stock code");
+  // Listing, exporting and printing write nothing.
+  for (CLI::App* reader : {args->list, args->exportCmd, args->print}) MarkReadOnly(*reader, options);
   args->remove->add_option("gpdm", args->deleteCodes, "stock codes")->required();
   return [args](Session& s) {
     // The shared register, the one the dividend register reads.
     IPtr<tax::IVKGXHLCompManager> manager =
         ModuleService<tax::IVKGXHLCompManager>(s, true, "listed-company register");
-    if (!manager) return 1;
+    if (!manager) return kExitFailed;
     if (args->list->parsed()) return ListCompanies(s, manager.Get(), args->filter);
     if (args->importCmd->parsed())
       return ImportRegister<tax::IVKGXHLCompItems>(s, manager.Get(), args->import, "VKQYXXB");
     if (args->remove->parsed()) return DeleteCompanies(s, manager.Get(), args->deleteCodes);
     IPtr<tax::IVKGXHLCompItems> items = LoadCompanies(s, manager.Get(), "");
-    if (!items) return 1;
+    if (!items) return kExitFailed;
     if (args->exportCmd->parsed())
       return ExportRegister(s, manager.Get(), items.Get(), args->exportFile);
     return PrintRegister(s, manager.Get(), items.Get(), args->pdfFile);

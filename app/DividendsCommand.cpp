@@ -53,21 +53,21 @@ int ListDividends(Session& s, IVKGXHLTaxManager* manager, const std::string& mon
   manager->GetColumnInfos(columns);
   if (!columns || columns->GetCount() == 0) return RegisterFail(s, manager);
   IPtr<IVKGXHLTaxItems> items = LoadMonth(s, manager, month, filter);
-  if (!items) return 1;
+  if (!items) return kExitFailed;
   PrintRegisterRows<tax::IVKGXHLTaxItem>(s, manager, items.Get());
   s.out << "month: " << month << "  rows: " << items->GetCount()
         << "  companies: " << manager->StatisticCompCount(items.Get())
         << "  SRE: " << Money(manager->StatisticSRE(items.Get()))
         << "  YNSSDE: " << Money(manager->StatisticYNSSDE(items.Get()))
         << "  YNSE: " << Money(manager->StatisticYNSE(items.Get())) << "\n";
-  return 0;
+  return kExitOK;
 }
 
 // Recomputes and checks every row of the open month, then saves them all;
 // a row that fails its check stops the save before anything changes.
 int SaveDividends(Session& s, IVKGXHLTaxManager* manager, const std::string& month) {
   IPtr<IVKGXHLTaxItems> items = LoadMonth(s, manager, month, "");
-  if (!items) return 1;
+  if (!items) return kExitFailed;
   for (int32_t r = 0; r < items->GetCount(); ++r) {
     IPtr<tax::IVKGXHLTaxItem> item;
     items->GetItem(r, item);
@@ -76,7 +76,7 @@ int SaveDividends(Session& s, IVKGXHLTaxManager* manager, const std::string& mon
     if (item->Verify(field, message, "") != 0) {
       s.err << "taxhost: row " << r + 1 << " (" << field << "): " << message
             << "; nothing was stored\n";
-      return 1;
+      return kExitFailed;
     }
   }
   return SaveRegister(s, manager, items.Get(), "SAVETYPE=UPDATE;");
@@ -102,23 +102,23 @@ CommandRun SetupDividends(CLI::App& sub, GlobalOptions&) {
   args->save = sub.add_subcommand(
       "save", "recompute and check the open month's rows, store them and the declaration record");
   return [args](Session& s) {
-    if (!CheckMonthOption(s, args->month)) return 1;
+    if (!CheckMonthOption(s, args->month)) return kExitFailed;
     const std::string open = s.host.Session().Declaration().GetSDYF();
     const std::string month = args->month.empty() ? open : args->month;
     const bool writes = args->importCmd->parsed() || args->save->parsed();
     if (writes && month != open) {
       s.err << "taxhost: rows are written to the open month " << open << ", not " << month << "\n";
-      return 1;
+      return kExitFailed;
     }
     IPtr<IVKGXHLTaxManager> manager =
         ModuleService<IVKGXHLTaxManager>(s, false, "dividend tax register");
-    if (!manager) return 1;
+    if (!manager) return kExitFailed;
     if (args->list->parsed()) return ListDividends(s, manager.Get(), month, args->filter);
     if (args->importCmd->parsed())
       return ImportRegister<IVKGXHLTaxItems>(s, manager.Get(), args->import, "VKGXHLMXB");
     if (args->save->parsed()) return SaveDividends(s, manager.Get(), month);
     IPtr<IVKGXHLTaxItems> items = LoadMonth(s, manager.Get(), month, "");
-    if (!items) return 1;
+    if (!items) return kExitFailed;
     if (args->exportCmd->parsed())
       return ExportRegister(s, manager.Get(), items.Get(), args->exportFile);
     return PrintRegister(s, manager.Get(), items.Get(), args->pdfFile);

@@ -1,11 +1,15 @@
 // What the commands of the dividend report's two registers (companies,
-// dividends) share: the import options, the stored import rule, a write
-// transaction, the grid on standard output and the register's message.
+// dividends) share: the import options, the stored import rule, the grid on
+// standard output, the register's message and its save, import, export and
+// print. The command's write transaction (RunCommand) takes back what a
+// failed command wrote.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
+#include "app/CommandUtil.h"
 #include "app/Commands.h"
 #include "frame/f_ColumnIntf.h"
 #include "frame/f_CommonIntf.h"
@@ -65,23 +69,6 @@ std::string RegisterMessage(M* manager, int32_t* code = nullptr) {
   return text.empty() ? std::string("the operation failed without a reason") : text;
 }
 
-// A write transaction on the session's database that rolls back unless
-// committed, so that a failed save leaves the stored data as it was.
-class TWriteTransaction {
- public:
-  explicit TWriteTransaction(Session& s);
-  ~TWriteTransaction();
-  TWriteTransaction(const TWriteTransaction&) = delete;
-  TWriteTransaction& operator=(const TWriteTransaction&) = delete;
-  // False when the transaction could not be started.
-  bool Started() const { return started_; }
-  bool Commit();
-
- private:
-  Session& s_;
-  bool started_ = false;
-};
-
 // The visible columns' captions, then one line per row (tab-separated).
 void PrintRegisterGrid(Session& s, tax::IColumnInfos* columns, int32_t count,
                        const std::function<std::string(int32_t, const std::string&)>& text);
@@ -103,58 +90,64 @@ void PrintRegisterRows(Session& s, M* manager, L* items) {
 // destination set, then reports what was written. The exit code.
 int PrintRegisterTo(Session& s, const std::string& pdfFile, const std::function<int()>& print);
 
-// A register's failure on standard error; exit code 1.
+// A register's failure on standard error; kExitFailed.
 template <class M>
 int RegisterFail(Session& s, M* manager) {
   s.err << "taxhost: " << RegisterMessage(manager) << "\n";
-  return 1;
+  return kExitFailed;
 }
 
-// Saves the list in a transaction of its own: a save that fails for any
-// row (or, for the dividends, cannot write the month's declaration record)
-// stores nothing. The save log on standard output, or with the failure on
-// standard error.
+// Saves the list. A save that fails for any row (or, for the dividends,
+// cannot write the month's declaration record) fails the command, whose
+// transaction then takes back what the save wrote. The save log on standard
+// output, or with the failure on standard error.
 template <class M, class L>
 int SaveRegister(Session& s, M* manager, L* items, const char* saveType) {
-  TWriteTransaction transaction(s);
-  if (!transaction.Started()) return 1;
   if (manager->SaveObject(items, saveType, nullptr) != 0) {
     s.err << RegisterMessage(manager) << "\n"
           << "taxhost: the save failed; nothing was stored\n";
-    return 1;
+    return kExitFailed;
   }
-  if (!transaction.Commit()) return 1;
   s.out << RegisterMessage(manager) << "\n";
-  return 0;
+  return kExitOK;
 }
 
 // Imports the file under the rule, shows the import log and (unless a dry
-// run) stores the accepted rows as new rows.
+// run) stores the accepted rows as new rows: kExitOK when every row read was
+// stored, kExitPartial when some were refused, kExitFailed when none could
+// be stored.
 template <class L, class M>
 int ImportRegister(Session& s, M* manager, const RegisterImportArgs& args,
                    const std::string& ruleKey) {
   tax::IPtr<host::files::THostImportExportInfo> info = RegisterImportInfo(s, args, ruleKey);
-  if (!info) return 1;
+  if (!info) return kExitFailed;
   tax::IPtr<L> items;
   if (manager->ImportObject(items, info.Get(), nullptr) != 0) return RegisterFail(s, manager);
-  s.out << RegisterMessage(manager);
+  const std::string log = RegisterMessage(manager);
+  s.out << log;
   const int32_t count = items ? items->GetCount() : 0;
+  const int32_t rows = std::max(RowsRead(log, count), count);
   if (args.dryRun || count == 0) {
-    s.out << "rows accepted: " << count << " (nothing stored)\n";
-    return 0;
+    s.out << "rows accepted: " << count << " of " << rows << " rows read, refused: "
+          << rows - count << " (nothing stored)\n";
+    return args.dryRun ? StoredStatus(count, rows) : kExitFailed;
   }
-  return SaveRegister(s, manager, items.Get(), "SAVETYPE=INSERT;");
+  const int rc = SaveRegister(s, manager, items.Get(), "SAVETYPE=INSERT;");
+  if (rc != kExitOK) return rc;
+  s.out << "rows stored: " << count << " of " << rows << " rows read, refused: " << rows - count
+        << "\n";
+  return StoredStatus(count, rows);
 }
 
 // Writes the list to the spreadsheet file.
 template <class M, class L>
 int ExportRegister(Session& s, M* manager, L* items, const std::string& file) {
   tax::IPtr<host::files::THostImportExportInfo> info = RegisterFileInfo(s, file);
-  if (!info) return 1;
+  if (!info) return kExitFailed;
   info->SetData(items);
   if (manager->ExportObject(info.Get(), nullptr) != 0) return RegisterFail(s, manager);
   s.out << RegisterMessage(manager) << "\n";
-  return 0;
+  return kExitOK;
 }
 
 // Prints the list to the PDF file.
@@ -162,7 +155,7 @@ template <class M, class L>
 int PrintRegister(Session& s, M* manager, L* items, const std::string& pdfFile) {
   tax::IPtr<tax::IPrintInfo> info = NewRegisterPrintInfo(items);
   return PrintRegisterTo(s, pdfFile, [&] {
-    return manager->PrintObject(info.Get(), nullptr) == 0 ? 0 : RegisterFail(s, manager);
+    return manager->PrintObject(info.Get(), nullptr) == 0 ? kExitOK : RegisterFail(s, manager);
   });
 }
 

@@ -61,10 +61,11 @@ TEST_F(RegistersE2ETest, RegistersRoundTripThroughTheCommands) {
   const std::string rows = Sheet("rows.xlsx", {{"股票代码", "收入额", "计税比例", "税率"},
                                                {"600001", "1000", "减按50%计入应纳税所得额", "20%"},
                                                {"000002", "500", "", ""}});
-  ASSERT_EQ(Run("dividends import '" + rows + "' --rule '股票代码|收入额|计税比例|税率'", out), 0)
+  // The second company is not valid: its row is refused, the other stored.
+  ASSERT_EQ(Run("dividends import '" + rows + "' --rule '股票代码|收入额|计税比例|税率'", out), 2)
       << out;
-  // The second company is not valid: its row is refused.
   EXPECT_NE(out.find("股票代码为[000002]的企业不存在或状态为[无效]。"), std::string::npos) << out;
+  EXPECT_NE(out.find("rows stored: 1 of 2 rows read, refused: 1"), std::string::npos) << out;
   ASSERT_EQ(Run("dividends --month 202403 list", out), 0) << out;
   EXPECT_NE(out.find("600001\t甲股份\t91110000AAA\t2024\t1000.00\t减按50%计入应纳税所得额\t500.00\t"
                      "20.00%\t100.00"),
