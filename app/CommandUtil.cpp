@@ -1,7 +1,9 @@
 #include "app/CommandUtil.h"
 
 #include <filesystem>
+#include <exception>
 #include <ostream>
+#include <string>
 
 #include "app/CategoryArg.h"
 #include "core/f_TaxItemIntf.h"
@@ -41,6 +43,19 @@ std::string ManagerMessage(tax::ITaxItemManager* manager, int32_t* code,
 std::string FailureText(tax::ITaxItemManager* manager, const char* noErrorObject) {
   const std::string text = ManagerMessage(manager, nullptr, noErrorObject);
   return text.empty() ? "the operation failed without a reason" : text;
+}
+
+int32_t RowsRead(const std::string& log, int32_t fallback) {
+  static const std::string head = "共读取[";
+  const size_t at = log.rfind(head);
+  if (at == std::string::npos) return fallback;
+  const size_t from = at + head.size();
+  const size_t to = log.find(']', from);
+  try {
+    return to == std::string::npos ? fallback : std::stoi(log.substr(from, to - from));
+  } catch (const std::exception&) {
+    return fallback;
+  }
 }
 
 int32_t CountSaved(tax::ITaxItems* items) {

@@ -35,6 +35,10 @@ std::string ManagerMessage(tax::ITaxItemManager* manager, int32_t* code = nullpt
 std::string FailureText(tax::ITaxItemManager* manager,
                         const char* noErrorObject = "the manager has no error object");
 
+// The rows an import read, from the summary of its log ("共读取[N]条信息"),
+// or fallback when the log has none.
+int32_t RowsRead(const std::string& log, int32_t fallback);
+
 // How many items of the list the last save stored (their Tag SAVERESULT=1).
 int32_t CountSaved(tax::ITaxItems* items);
 

@@ -33,6 +33,10 @@ const std::vector<Command>& Commands() {
        &SetupReportTable},
       {"unified-pay", "the fiscal unified-pay amount declared for a month: show or set it",
        &SetupUnifiedPay},
+      {"companies", "the register of listed companies whose dividends the agent declares",
+       &SetupCompanies},
+      {"dividends", "the month's dividend rows of listed companies (report SB0639)",
+       &SetupDividends},
   };
   return commands;
 }

@@ -106,5 +106,7 @@ CommandRun SetupExport(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupReport(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupReportTable(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupUnifiedPay(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupCompanies(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupDividends(CLI::App& sub, GlobalOptions& options);
 
 }  // namespace app

@@ -30,21 +30,6 @@ IPtr<host::files::THostImportExportInfo> NewInfo(const std::string& file) {
   return info;
 }
 
-// The rows the import read, from the summary of its log ("共读取[N]条信息"),
-// or fallback when the log has none.
-int32_t RowsRead(const std::string& log, int32_t fallback) {
-  static const std::string head = "共读取[";
-  const size_t at = log.rfind(head);
-  if (at == std::string::npos) return fallback;
-  const size_t from = at + head.size();
-  const size_t to = log.find(']', from);
-  try {
-    return to == std::string::npos ? fallback : std::stoi(log.substr(from, to - from));
-  } catch (const std::exception&) {
-    return fallback;
-  }
-}
-
 struct ImportArgs {
   std::string category;
   std::string file;

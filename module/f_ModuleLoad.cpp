@@ -13,6 +13,8 @@
 #include "report/f_KJSBMgrImpl.h"
 #include "report/f_JMXXMgrImpl.h"
 #include "report/f_SYJKBXMgrImpl.h"
+#include "report/f_VKGXHLCompImpl.h"
+#include "report/f_VKGXHLTaxImpl.h"
 
 namespace tax {
 
@@ -33,6 +35,8 @@ void ModuleLoad() {
   CZTFMgrImplUnitLoad();
   JMXXMgrImplUnitLoad();
   // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
+  VKGXHLCompImplUnitLoad();
+  VKGXHLTaxImplUnitLoad();
   SYJKBXMgrImplUnitLoad();
 }
 
