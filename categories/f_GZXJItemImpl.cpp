@@ -165,21 +165,25 @@ Currency TTaxItemGZXJ::ToCents(Currency value) {
 
 bool TTaxItemGZXJ::ProgressiveLookup(const std::string& sdxm, const std::string& sdyf,
                                      Currency amount, Currency& tax) {
-  IPtr<ITaxRateDict> rates = Acquire(GetTaxRateDict);
   Currency rate, quick;
-  if (rates->CalcTax(sdxm, tax, amount, rate, quick, sdyf, "1", 0) == 0) {
-    FSL = rate * kHundred;
-    FSSKCS = quick;
-    return true;
-  }
-  FSL = rates->GetFlatRate(sdxm, sdyf) * kHundred;
-  FSSKCS = Currency();
-  tax = Currency();
-  return false;
+  // The host answers a table's bracket or the item's flat rate; no answer
+  // means the month has no table for the item, and a tax of 0 at a rate of
+  // 0 would pass every check as if it had been computed.
+  if (Acquire(GetTaxRateDict)->CalcTax(sdxm, tax, amount, rate, quick, sdyf, "1", 0) != 0)
+    throw rtl::Exception(rtl::Format(kMsgNoWageTable, {sdyf}));
+  FSL = rate * kHundred;
+  FSSKCS = quick;
+  return true;
 }
 
 void TTaxItemGZXJ::BracketLookup(int32_t kind, double amount) {
-  if (Acquire(GetTaxRateDict)->FindBracket(kind, FSDYF, amount, FSL, FSSKCS) != 0)
+  IPtr<ITaxRateDict> rates = Acquire(GetTaxRateDict);
+  // The bracket comes from the month's wage table; the item's own code must
+  // have a table (or flat rate) that month too, as for the progressive
+  // computation, so that no method computes where another one fails.
+  Currency tax, rate, quick;
+  if (rates->CalcTax(FSDXM, tax, Currency(), rate, quick, FSDYF, "1", 0) != 0 ||
+      rates->FindBracket(kind, FSDYF, amount, FSL, FSSKCS) != 0)
     throw rtl::Exception(rtl::Format(kMsgNoWageTable, {FSDYF}));
 }
 
@@ -312,7 +316,8 @@ void TTaxItemZCGZXJ::CalcDeductions() {
 
 void TTaxItemZCGZXJ::CalcTaxOfYNSSDE() {
   Currency tax;
-  FYNSE = ProgressiveLookup(FSDXM, FSDYF, FYNSSDE, tax) ? ToCents(tax) : Currency();
+  ProgressiveLookup(FSDXM, FSDYF, FYNSSDE, tax);
+  FYNSE = ToCents(tax);
 }
 
 void TTaxItemZCGZXJ::CalcSRE_SF() {
@@ -639,8 +644,8 @@ void TTaxItemWJRYGZXJ::SplitIncome() {
 
 void TTaxItemWJRYGZXJ::CalcTaxOfYNSSDE(bool roundTax) {
   Currency tax;
-  const bool found = ProgressiveLookup(FSDXM, FSDYF, FYNSSDE, tax);
-  FYNSE = found && roundTax ? ToCents(tax) : tax;
+  ProgressiveLookup(FSDXM, FSDYF, FYNSSDE, tax);
+  FYNSE = roundTax ? ToCents(tax) : tax;
 }
 
 int32_t TTaxItemWJRYGZXJ::ApportionAndClose() {
@@ -921,8 +926,8 @@ void TTaxItemQNYCXJJ::CalcShortfall() {
 
 void TTaxItemQNYCXJJ::LookUpTwelfth(bool takeTax) {
   Currency tax;
-  const bool found = ProgressiveLookup(FSDXM, FSDYF, Store(LD(FYNSSDE) / 12), tax);
-  if (!found || takeTax) FYNSE = tax;
+  ProgressiveLookup(FSDXM, FSDYF, Store(LD(FYNSSDE) / 12), tax);
+  if (takeTax) FYNSE = tax;
 }
 
 void TTaxItemQNYCXJJ::WholeBonusTax() {
@@ -987,10 +992,8 @@ int32_t TTaxItemQNYCXJJ::CalcTax_BLFD(const std::string&) {
     FYNSSDE = ToCents(
         Max0(Store(rtl::SafeDivide(LD(a) - LD(FSSKCS) * share, 1 - share * LD(FSL) / 100))));
     Currency tax;
-    if (ProgressiveLookup(FSDXM, FSDYF, Store(LD(FYNSSDE) / 12), tax))
-      FYNSE = ToCents(tax);
-    else
-      FYNSE = Currency();
+    ProgressiveLookup(FSDXM, FSDYF, Store(LD(FYNSSDE) / 12), tax);
+    FYNSE = ToCents(tax);
     // Rounded to cents like every other tax amount.
     WholeBonusTax();
     CalcSJYNSE();
@@ -1206,8 +1209,6 @@ int32_t TTaxItemQYNJ::CalcTax_HS(const std::string&) {
     // The shortfall of the month's wage below its deductions.
     FMSXMHJ = Max0(FDYGZJCFY - FDYGZ);
     FYNSSDE = FSRE;
-    IPtr<ITaxRateDict> rates = Acquire(GetTaxRateDict);
-    Currency rate, quick;
     if (from2010) {
       if (FDYGZ + FSRE <= FDYGZJCFY)
         FYNSSDE = Currency();
@@ -1215,15 +1216,8 @@ int32_t TTaxItemQYNJ::CalcTax_HS(const std::string&) {
         FYNSSDE = FSRE;
       else
         FYNSSDE = FSRE - (FDYGZJCFY - FDYGZ);
-      if (rates->CalcTax(kWageSDXM, FYNSE, FYNSSDE, rate, quick, FSDYF, "1", 0) == 0) {
-        FSL = rate * kHundred;
-        FSSKCS = quick;
-        FYNSE = ToCents(FYNSE);
-      } else {
-        FSL = rates->GetFlatRate(kWageSDXM, FSDYF) * kHundred;
-        FSSKCS = Currency();
-        FYNSE = Currency();
-      }
+      ProgressiveLookup(kWageSDXM, FSDYF, FYNSSDE, FYNSE);
+      FYNSE = ToCents(FYNSE);
     } else {
       // The whole contribution at the rate that the year's average taxable
       // income reaches (or the rate the user chose), less the quick
@@ -1240,14 +1234,8 @@ int32_t TTaxItemQYNJ::CalcTax_HS(const std::string&) {
         const Currency average = Max0(FDNPJYNSSDE);
         const std::string month = rtl::FormatDateTime("yyyymm", FQSRQ);
         Currency tax;
-        if (rates->CalcTax(kWageSDXM, tax, average, rate, quick, month, "1", 0) == 0) {
-          FSL = rate * kHundred;
-          oldTableTax();
-        } else {
-          FSL = rates->GetFlatRate(kWageSDXM, month) * kHundred;
-          FSSKCS = Currency();
-          FYNSE = Currency();
-        }
+        ProgressiveLookup(kWageSDXM, month, average, tax);
+        oldTableTax();
       }
     }
     CalcSJYNSE();

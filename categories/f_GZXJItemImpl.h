@@ -63,15 +63,18 @@ class TTaxItemGZXJ : public TTaxItem {
   // The host's rounding of a tax amount to cents.
   static rtl::Currency ToCents(rtl::Currency value);
   // The progressive computation of amount for income item sdxm in month
-  // sdyf: found, SL := the rate in percent, SSKCS := the quick deduction and
-  // tax := the host's tax; not found, SL := the flat rate in percent, SSKCS
-  // := 0 and tax := 0. Answers whether a bracket was found.
+  // sdyf: SL := the rate in percent, SSKCS := the quick deduction and tax :=
+  // the host's tax, from the item's table or, for an item taxed at a flat
+  // rate, that rate. Answers true. A month in which the item has neither
+  // raises "所得月份[%s]没有适用的工资薪金税率表..." (a tax of 0 at no rate
+  // would pass as computed).
   bool ProgressiveLookup(const std::string& sdxm, const std::string& sdyf, rtl::Currency amount,
                          rtl::Currency& tax);
   // The bracket of the month's wage table that amount falls into (kind 1 by
   // tax, 2 by an amount net of tax, 3 by a taxable amount): SL in percent and
-  // SSKCS. A month without a wage table raises: computing on with the rate
-  // of no bracket would report a wrong tax as a success.
+  // SSKCS. Raises as ProgressiveLookup does when the month has no wage table
+  // or the item's own code has no table in the month: computing on with the
+  // rate of no bracket would report a wrong tax as a success.
   void BracketLookup(int32_t kind, double amount);
   // amount × SL / 100 - SSKCS, stored to four decimals: the tax at the
   // item's rate and quick deduction.

@@ -31,7 +31,8 @@ struct ISDXMCodeDict;
 // What the two wage managers share: the three event hooks, the dependent
 // rows of the month loaded for one save, and the steps of the guard and the
 // refresh that do not differ between them. Each wage manager owns one; the
-// operations that its Parts give it run through its own guard and name.
+// operations it performs for its manager run under that manager's guard
+// and operation name.
 class TWageDependents {
  public:
   // The dependent categories, in the order the guards and the refresh visit

@@ -9,6 +9,7 @@
 #include "frame/f_DebugImpl.h"
 #include "frame/f_SysConfigIntf.h"
 #include "rtl/DateTime.h"
+#include "rtl/Exception.h"
 #include "rtl/Format.h"
 
 namespace tax {
@@ -27,6 +28,7 @@ constexpr const char* kMsgDeductionsAbove =
     "请注意：\r\n\r\n[基本养老保险金+基本医疗保险金+失业保险金+住房公积金+其它+免税所得]大于了[年"
     "应发工资总额]。";
 constexpr const char* kMsgHousingFundCap = "住房公积金超过本地缴存上限[%s]，请注意。";
+constexpr const char* kMsgNoWageTable = "所得月份[%s]没有适用的工资薪金税率表，不能计算税款！";
 
 bool IsMonth(int32_t m) {
   return m >= 1 && m <= 12;
@@ -151,13 +153,12 @@ int32_t TTaxItemTDHY::DoCalcTax() {
   // The rate of one average month; the dictionary's own tax is not used.
   IPtr<ITaxRateDict> rates = Acquire(GetTaxRateDict);
   Currency scratch, rate, quick;
-  if (rates->CalcTax(FSDXM, scratch, FYYNSSDE, rate, quick, FSDYF, "19", 0) == 0) {
-    FSL = rate * Currency::FromInt(100);
-    FSSKCS = quick;
-  } else {
-    FSL = rates->GetFlatRate(FSDXM, FSDYF) * Currency::FromInt(100);
-    FSSKCS = Currency();
-  }
+  // No answer means the month has no table for the item: a tax of 0 at no
+  // rate would pass as computed.
+  if (rates->CalcTax(FSDXM, scratch, FYYNSSDE, rate, quick, FSDYF, "19", 0) != 0)
+    throw rtl::Exception(rtl::Format(kMsgNoWageTable, {FSDYF}));
+  FSL = rate * Currency::FromInt(100);
+  FSSKCS = quick;
   FYNSE = ToCents(Currency::FromLD((FYYNSSDE.ToLD() * FSL.ToLD() / 100 - FSSKCS.ToLD()) * FFTYFS));
   if (FYNSE < Currency()) FYNSE = Currency();
   CalcSJYNSE();

@@ -90,32 +90,6 @@ std::vector<std::string> SplitImportRule(const std::string& text) {
   return items;
 }
 
-// The log is written in code page 936; a character the code page lacks (a
-// rare character of a name) is written as "?" rather than losing the log.
-std::string CP936Writable(const std::string& text) {
-  try {
-    rtl::ToCP936(text);
-    return text;
-  } catch (const rtl::Exception&) {
-  }
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    len = std::min(len, text.size() - i);
-    const std::string ch = text.substr(i, len);
-    try {
-      rtl::ToCP936(ch);
-      out += ch;
-    } catch (const rtl::Exception&) {
-      out += '?';
-    }
-    i += len;
-  }
-  return out;
-}
-
 bool FileExists(const std::string& name) {
   std::error_code ec;
   return !name.empty() && std::filesystem::exists(name, ec);
@@ -409,7 +383,7 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
                        {rowsRead, added});
     const std::string logFile = funcs->GetTempFileName(".~tmp");
     if (logFile.empty()) throw rtl::EFileError("无法创建导入日志文件：" + funcs->GetErrorText());
-    SaveTextToFile(CP936Writable(log), logFile);
+    SaveTextToFile(log, logFile);
     FErrorInfo->SetError(kErrLogFile, logFile);
     return 0;
   });

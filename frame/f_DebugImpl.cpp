@@ -210,7 +210,7 @@ rtl::TDateTime TextToDateTime(const std::string& text, rtl::TDateTime def) {
 // ---------------------------------------------------------------- files
 
 void SaveTextToFile(const std::string& text, const std::string& fileName) {
-  const std::string bytes = rtl::ToCP936(text);
+  const std::string bytes = rtl::ToCP936Lossy(text);
   int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw rtl::EFileError("无法创建文件[" + fileName + "]：" + std::strerror(errno));
   size_t done = 0;

@@ -87,7 +87,10 @@ rtl::TDateTime StrToDateTimeFmt(const std::string& text, rtl::TDateTime def);
 
 // ---------------------------------------------------------------- files
 // Writes the text in code page 936 (no byte-order mark, no terminator),
-// creating or overwriting the file. Raises rtl::EFileError.
+// creating or overwriting the file. A character the code page lacks (a rare
+// character of a name) is written as "?": what the text holds never stops
+// the file, nor the operation that writes it. Raises rtl::EFileError when
+// the file cannot be written.
 void SaveTextToFile(const std::string& text, const std::string& fileName);
 // The whole file as UTF-8 (a file in code page 936 is converted). The file is
 // read under a shared lock so that nobody writes it meanwhile. Raises rtl::EFileError.

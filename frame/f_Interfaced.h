@@ -24,8 +24,9 @@ class TObject {
   const char* ClassName() const { return ClassType()->Name; }
   bool InheritsFrom(const TClassInfo* cls) const { return ClassType()->InheritsFrom(cls); }
 
-  // The initialiser that the Parts call the constructor. Each class chains
-  // to its base first. Virtual calls inside reach the most derived class.
+  // The virtual initialiser, run once the C++ object is complete: the
+  // class's construction proper. Each class chains to its base first.
+  // Virtual calls inside reach the most derived class.
   virtual void Create() {}
   // Mirror of Create, run before delete.
   virtual void Destroy() {}

@@ -214,20 +214,23 @@ std::string FromCP936(std::string_view bytes) {
   return DecodeCodePage(bytes, false);
 }
 
+std::string ToCP936Lossy(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t consumed = 0;
+  while (!ToCodePage().Convert(utf8, consumed, out)) {
+    out += '?';
+    consumed += StepLength(utf8, consumed);
+  }
+  return out;
+}
+
 size_t CP936Length(std::string_view utf8) {
   // ASCII takes one byte: skip the conversion for the common all-ASCII text.
   size_t i = 0;
   while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) ++i;
   if (i == utf8.size()) return i;
-  // A character the code page lacks counts one byte, the '?' written for it.
-  std::string out;
-  size_t consumed = 0;
-  size_t extra = 0;
-  while (!ToCodePage().Convert(utf8, consumed, out)) {
-    consumed += StepLength(utf8, consumed);
-    ++extra;
-  }
-  return out.size() + extra;
+  return ToCP936Lossy(utf8).size();
 }
 
 std::string DecodeExternalText(std::string_view bytes) {

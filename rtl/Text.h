@@ -23,6 +23,10 @@ size_t Utf8Pos(std::string_view sub, std::string_view s, size_t from = 1);
 // lacks; FromCP936 raises for bytes that are not valid CP936.
 std::string ToCP936(std::string_view utf8);
 std::string FromCP936(std::string_view bytes);
+// The text in code page 936 with "?" for each character the code page lacks
+// (and for each byte that is no UTF-8): for texts written out whatever they
+// hold, such as logs.
+std::string ToCP936Lossy(std::string_view utf8);
 // Number of bytes the text takes in code page 936; a character the code page
 // lacks counts one byte (the '?' a conversion writes for it).
 size_t CP936Length(std::string_view utf8);

@@ -43,6 +43,12 @@ struct TSheetLayout {
   std::vector<int32_t> textColumns;    // columns in the text format
   std::vector<int32_t> fittedColumns;  // columns whose width fits their texts
   std::vector<TMergedRange> merges;
+  // A sheet built from an empty workbook is a list: row 0 holds the column
+  // captions. Unless it has merged cells it is written as a clerk reads a
+  // list: the header row bold and frozen, numbers shown as amounts
+  // ("#,##0.00", the value itself unchanged), every column as wide as its
+  // header and values. A workbook read from a file keeps its plain cells.
+  bool list = true;
 };
 
 // Writes the grid as the one sheet of an .xlsx file named path (created

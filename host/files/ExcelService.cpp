@@ -115,6 +115,7 @@ bool THostExcelService::LoadFromFile(const std::string& fileName) {
     return false;
   }
   workbook_->Grid().Swap(grid);
+  workbook_->MarkLoaded();
   error_.clear();
   return true;
 }

@@ -27,6 +27,8 @@ class THostWorkbook : public tax::TInterfacedObject, public virtual tax::IExcelC
   void MergeCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2) override;
 
   void Clear();
+  // The sheet came from a file: it is written back without the list layout.
+  void MarkLoaded() { layout_.list = false; }
   TCellGrid& Grid() { return sheet_->Grid(); }
   const TSheetLayout& Layout() const { return layout_; }
 

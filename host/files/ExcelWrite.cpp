@@ -28,6 +28,17 @@ double DisplayWidth(const std::string& text) {
   return width;
 }
 
+// The number format of amounts in a list.
+constexpr const char* kAmountFormat = "#,##0.00";
+
+// What a cell shows, for its column's width: a number of a list as an
+// amount, anything else as its text.
+std::string ShownText(const TCell& cell, bool listValue) {
+  if (listValue && cell.kind == tax::fckNumber)
+    return rtl::FormatFloat(kAmountFormat, static_cast<long double>(cell.number));
+  return cell.text;
+}
+
 std::string CellName(int32_t col, int32_t row) {
   std::string letters;
   for (int32_t c = col + 1; c > 0; c = (c - 1) / 26)
@@ -61,20 +72,27 @@ class TWorkbookWriter {
     format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
     lxw_format* time = workbook_add_format(wb_);
     format_set_num_format(time, "hh:mm:ss");
-    if (!ws || !text || !date || !dateTime || !time) {
+    lxw_format* header = workbook_add_format(wb_);
+    format_set_bold(header);
+    lxw_format* amount = workbook_add_format(wb_);
+    format_set_num_format(amount, kAmountFormat);
+    if (!ws || !text || !date || !dateTime || !time || !header || !amount) {
       error = "cannot create the workbook " + file;
       return false;
     }
 
+    const bool list = layout.list && layout.merges.empty();
     const std::set<int32_t> textCols(layout.textColumns.begin(), layout.textColumns.end());
     std::map<int32_t, double> widths;
     for (int32_t c : layout.fittedColumns)
       if (c >= 0 && c < kMaxCols) widths[c] = 0;
+    if (list)
+      for (int32_t c = 0; c < std::min(grid.ColCount(), kMaxCols); ++c) widths.emplace(c, 0);
     if (!widths.empty()) {
       for (int32_t r = 0; r < grid.RowCount(); ++r)
         for (const auto& [c, cell] : grid.Row(r))
           if (auto it = widths.find(c); it != widths.end())
-            it->second = std::max(it->second, DisplayWidth(cell.text));
+            it->second = std::max(it->second, DisplayWidth(ShownText(cell, list && r > 0)));
     }
     std::set<int32_t> cols(textCols.begin(), textCols.end());
     for (const auto& [c, w] : widths) cols.insert(c);
@@ -102,17 +120,22 @@ class TWorkbookWriter {
         return false;
     }
 
+    if (list && grid.RowCount() > 1) worksheet_freeze_panes(ws, 1, 0);
+
     for (int32_t r = 0; r < grid.RowCount(); ++r) {
       for (const auto& [c, cell] : grid.Row(r)) {
         const lxw_row_t row = static_cast<lxw_row_t>(r);
         const lxw_col_t col = static_cast<lxw_col_t>(c);
+        const bool headerCell = list && r == 0;
         lxw_error e = LXW_NO_ERROR;
         switch (cell.kind) {
           case tax::fckNumber:
-            e = worksheet_write_number(ws, row, col, cell.number, nullptr);
+            e = worksheet_write_number(ws, row, col, cell.number,
+                                       headerCell ? header : list ? amount : nullptr);
             break;
           case tax::fckBoolean:
-            e = worksheet_write_boolean(ws, row, col, cell.number != 0, nullptr);
+            e = worksheet_write_boolean(ws, row, col, cell.number != 0,
+                                        headerCell ? header : nullptr);
             break;
           case tax::fckDate: {
             lxw_format* f = cell.text.size() <= 8 ? time : cell.text.size() <= 10 ? date : dateTime;
@@ -120,7 +143,10 @@ class TWorkbookWriter {
             break;
           }
           default:
-            e = worksheet_write_string(ws, row, col, cell.text.c_str(), nullptr);
+            // A text in a text column carries the column's format, so that
+            // digits (an id number) show as the text they are.
+            e = worksheet_write_string(ws, row, col, cell.text.c_str(),
+                                       headerCell ? header : textCols.count(c) ? text : nullptr);
             break;
         }
         if (!Check(e, "cell " + CellName(c, r), error)) return false;

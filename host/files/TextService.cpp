@@ -192,13 +192,10 @@ bool EncodeText(const std::string& utf8, const std::string& encoding, std::strin
     return true;
   }
   if (rtl::SameText(encoding, "CP936") || rtl::SameText(encoding, "GBK")) {
-    try {
-      bytes = rtl::ToCP936(utf8);
-      return true;
-    } catch (const rtl::Exception& e) {
-      error = std::string("the text cannot be written in code page 936: ") + e.what();
-      return false;
-    }
+    // A character the code page lacks (a rare character of a name) is
+    // written as "?", as in the module's logs: the file is always written.
+    bytes = rtl::ToCP936Lossy(utf8);
+    return true;
   }
   error = "unknown encoding \"" + encoding + "\" (setting ExportEncoding: UTF-8 or CP936)";
   return false;

@@ -22,8 +22,8 @@ bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& er
 // The grid as UTF-8 text: "," between fields, CR LF after every row.
 std::string FormatDelimitedText(const TCellGrid& grid);
 // UTF-8 text in the named encoding ("UTF-8", "CP936"; letter case ignored;
-// empty is UTF-8). False and the reason in error for another name or a
-// character that code page 936 lacks.
+// empty is UTF-8); in code page 936 a character it lacks becomes "?". False
+// and the reason in error for another name.
 bool EncodeText(const std::string& utf8, const std::string& encoding, std::string& bytes,
                 std::string& error);
 

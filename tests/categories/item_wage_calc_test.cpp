@@ -186,12 +186,13 @@ TEST_F(WageCalcTest, EmployerBorneIncomeBelowTheDeductions) {
   }
 }
 
-// A month without a wage table: the bracket methods cannot find a rate and
-// fail; the progressive computation falls back to the flat rate (none here).
+// A month without a wage table: every method fails with the same message,
+// the progressive ones too (a tax of 0 at no rate would pass as computed).
 TEST_F(WageCalcTest, MonthWithoutWageTable) {
-  const std::vector<std::pair<int32_t, const char*>> failing = {
-      {2, "CalcTax_BHS"}, {3, "CalcTax_SFSR"}, {4, "CalcTax_YNSE"}, {6, "CalcTax_BLFD"}};
-  for (const auto& [skfdfs, name] : failing) {
+  const std::vector<std::pair<int32_t, const char*>> methods = {
+      {1, "CalcTax_HS"},   {2, "CalcTax_BHS"},  {3, "CalcTax_SFSR"},
+      {4, "CalcTax_YNSE"}, {5, "CalcTax_DEFD"}, {6, "CalcTax_BLFD"}};
+  for (const auto& [skfdfs, name] : methods) {
     IPtr<ITaxItemZCGZXJ> item = NewZCGZXJ("199001");
     item->SetSKFDFS(skfdfs);
     item->SetSRE_CJ(M("5000"));
@@ -201,17 +202,6 @@ TEST_F(WageCalcTest, MonthWithoutWageTable) {
     EXPECT_EQ(ErrorText(item.Get()),
               std::string("[TTaxItemZCGZXJ.") + name +
                   "]所得月份[199001]没有适用的工资薪金税率表，不能计算税款！");
-  }
-  for (int32_t skfdfs : {1, 5}) {
-    IPtr<ITaxItemZCGZXJ> item = NewZCGZXJ("199001");
-    item->SetSKFDFS(skfdfs);
-    item->SetSRE_CJ(M("5000"));
-    item->SetYJSE(M("10"));
-    EXPECT_EQ(item->CalcTax(""), 0) << skfdfs;
-    EXPECT_EQ(item->GetSL(), M("0"));
-    EXPECT_EQ(item->GetSSKCS(), M("0"));
-    EXPECT_EQ(item->GetYNSE(), M("0"));
-    EXPECT_EQ(item->GetSJYNSE(), M("-10"));
   }
 }
 

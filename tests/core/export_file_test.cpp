@@ -87,6 +87,13 @@ class ExportFileTest : public IOTest {
     workbook->GetSheet(sheet);
     return sheet;
   }
+  // The <col> entry of sheet column n (from 1); empty when there is none.
+  static std::string ColumnEntry(const std::string& xml, int n) {
+    const std::string head =
+        "<col min=\"" + std::to_string(n) + "\" max=\"" + std::to_string(n) + "\"";
+    const size_t at = xml.find(head);
+    return at == std::string::npos ? std::string() : xml.substr(at, xml.find("/>", at) - at);
+  }
   std::string SheetXml(const std::string& file) {
     zip_t* za = zip_open(file.c_str(), ZIP_RDONLY, nullptr);
     if (!za) return "<no zip>";
@@ -127,8 +134,10 @@ TEST_F(ExportFileTest, VisibleColumnsWithMoneyAsNumbers) {
 
   // Only the column marked for the sheet format (证照号码, sheet column 6) is formatted.
   const std::string xml = SheetXml(Path("month.xlsx"));
-  EXPECT_NE(xml.find("<col min=\"6\" max=\"6\""), std::string::npos) << xml.substr(0, 600);
-  EXPECT_EQ(xml.find("<col min=\"1\" max=\"1\""), std::string::npos) << xml.substr(0, 600);
+  EXPECT_NE(ColumnEntry(xml, 6).find("style="), std::string::npos) << xml.substr(0, 600);
+  EXPECT_EQ(ColumnEntry(xml, 1).find("style="), std::string::npos) << xml.substr(0, 600);
+  // Written as a list: the header row frozen.
+  EXPECT_NE(xml.find("ySplit=\"1\""), std::string::npos) << xml.substr(0, 600);
 }
 
 TEST_F(ExportFileTest, TextFileHasTheSameRows) {
@@ -160,7 +169,7 @@ TEST_F(ExportFileTest, SecondExportWritesStoredValues) {
   EXPECT_EQ(sheet->GetText(4, 1), "201");
   // Every visible column is formatted.
   const std::string xml = SheetXml(Path("stored.xlsx"));
-  EXPECT_NE(xml.find("<col min=\"1\" max=\"1\""), std::string::npos) << xml.substr(0, 600);
+  EXPECT_NE(ColumnEntry(xml, 1).find("style="), std::string::npos) << xml.substr(0, 600);
 
   // The taxpayer columns and the defaults of the stored texts.
   IPtr<ITaxItem> zhang;

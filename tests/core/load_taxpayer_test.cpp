@@ -37,6 +37,14 @@ TEST_F(TaxpayerTest, SearchKeepsOnlyTheUsableTaxpayers) {
       {"QUERYMATCH=PRECISE;XM=张伟;", "1001"},
       {"ZZLX=227;", "1006,1007"},
       {"GJ=392;GH=007;", "1007"},
+      // The attribute keys count while advanced search is on (the host's
+      // default, kept by an empty ADVANCE); only "TRUE" keeps it on.
+      {"SFWJR=1;", "1006,1007"},
+      {"ADVANCE=;SFWJR=1;", "1006,1007"},
+      {"ADVANCE=TRUE;SFCJLSGL=1;", "1003"},
+      {"ADVANCE=FALSE;SFWJR=1;", "1001,1002,1003,1006,1007"},
+      {"ADVANCE=true;SFWJR=1;", "1001,1002,1003,1006,1007"},
+      {"ADVANCE=FALSE;ZZLX=227;", "1006,1007"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params);

@@ -168,8 +168,8 @@ TEST_F(TextFileTest, EncodingOfTheSetting) {
 
 TEST_F(TextFileTest, FailedSaveLeavesTheOldFile) {
   Write("keep.csv", "old\r\n");
-  cells->SetText(0, 0, "😀");  // no character of code page 936
-  service->SetEncoding("CP936");
+  cells->SetText(0, 0, "new");
+  service->SetEncoding("latin1");
   EXPECT_FALSE(service->SaveToFile(Path("keep.csv")));
   EXPECT_FALSE(service->GetLastError().empty());
   EXPECT_EQ(Read("keep.csv"), "old\r\n");
