@@ -277,8 +277,9 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
           note(rtl::Format("不支持的所得项目[%s]！", {sdxmText}));
           continue;
         }
-        // A fixed item's class serves any code, so the code is checked here.
-        if (!fixedSDXM.empty() && !HasSDXM(code)) {
+        // A fixed item's class serves any code, and a manager that accepts
+        // any code would make one it never loads: the code is checked here.
+        if (!HasSDXM(code)) {
           note(rtl::Format("不支持的所得项目类型[%s]！", {sdxmText}));
           continue;
         }

@@ -677,6 +677,11 @@ int32_t TTaxItemManager::DoGenerateZeroSRObjects(INsrItems* nsrItems, ITaxItems*
       IPtr<IBaseFuncs> funcs;
       GetBaseFuncs(funcs);
       funcs->GetParamValue(params, "SDXM", sdxm);
+      // Records of a code the manager does not hold would never load again.
+      if (!sdxm.empty() && !HasSDXM(sdxm)) {
+        FErrorInfo->SetErrorFmt(kErrUnsupportedSDXM, "不支持的所得项目类型[%s]！", {sdxm});
+        return -1;
+      }
     }
     IPtr<ITaxItems> list;
     NewTaxItems(list);

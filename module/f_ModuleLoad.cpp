@@ -3,6 +3,7 @@
 #include "frame/f_BusinessImpl.h"
 #include "frame/f_ListImpl.h"
 #include "frame/f_ServiceImpl.h"
+#include "categories/f_FGZXJMgrImpl.h"
 #include "categories/f_GZXJMgrImpl.h"
 #include "categories/f_TDHYMgrImpl.h"
 #include "categories/f_XSGMgrImpl.h"
@@ -23,6 +24,7 @@ void ModuleLoad() {
   TDHYMgrImplUnitLoad();
   XSGMgrImplUnitLoad();
   // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
+  FGZXJMgrImplUnitLoad();
   TaxImplUnitLoad();
   KJSBMgrImplUnitLoad();
   // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
