@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/f_TaxPublic.h"
+#include "frame/f_CodeDictIntf.h"
 #include "frame/f_ColumnIntf.h"
 #include "frame/f_ProgressImpl.h"
 #include "tests/report/report_fixture.h"
@@ -177,6 +179,18 @@ TEST_F(ReportHalvesTest, TheNationalityRuleOfEachHalf) {
   EXPECT_EQ(foreign->UpdateNsrInfo("1001", item.Get(), true, 0), -1);
   EXPECT_EQ(Code(foreign.Get()), kErrMustBeNonChinese);
   EXPECT_EQ(china->UpdateNsrInfo("1001", item.Get(), true, 0), 0) << Error(china.Get());
+
+  // The special taxpayer of the non-wage rows stands for no person of
+  // either group: both halves keep the row.
+  IPtr<IZZLXCodeDict> zzlx;
+  GetZZLXCodeDict(zzlx);
+  IPtr<ITaxItem> incidental;
+  ASSERT_EQ(china->NewTaxItem(incidental, "1001"), 0) << Error(china.Get());
+  EXPECT_EQ(china->UpdateNsrInfo(zzlx->GetSpecialNSRID2(), incidental.Get(), true, 0), 0)
+      << Error(china.Get());
+  EXPECT_EQ(foreign->UpdateNsrInfo(zzlx->GetSpecialNSRID2(), incidental.Get(), true, 0), 0)
+      << Error(foreign.Get());
+  EXPECT_EQ(incidental->GetXM(), zzlx->GetSpecialXM2());
 
   // No taxpayer at all is refused with a reason, not by a caught exception.
   auto* half = dynamic_cast<TTaxKJSBHalfManager*>(TBusinessObject::FromInterface(china.Get()));
