@@ -70,6 +70,8 @@ CommandRun SetupGenerateZero(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupCarryOver(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupSetColumn(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupPrint(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupReductions(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupInsurance(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupCalc(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupImport(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupExport(CLI::App& sub, GlobalOptions& options);

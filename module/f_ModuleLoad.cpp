@@ -9,7 +9,9 @@
 #include "categories/f_XSGMgrImpl.h"
 #include "core/f_TaxImpl.h"
 #include "core/f_TaxPublic.h"
+#include "report/f_JMXXMgrImpl.h"
 #include "report/f_KJSBMgrImpl.h"
+#include "report/f_SYJKBXMgrImpl.h"
 
 namespace tax {
 
@@ -27,7 +29,9 @@ void ModuleLoad() {
   FGZXJMgrImplUnitLoad();
   TaxImplUnitLoad();
   KJSBMgrImplUnitLoad();
+  JMXXMgrImplUnitLoad();
   // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
+  SYJKBXMgrImplUnitLoad();
 }
 
 void ModuleUnload() {
