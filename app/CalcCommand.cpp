@@ -82,7 +82,8 @@ std::string AssignedSDXM(const std::vector<std::string>& assignments) {
 // for a named taxpayer the category's fill from the stored records, then
 // its tax and its check. Prints every published property and the
 // check's result, field and message.
-CommandRun SetupCalc(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupCalc(CLI::App& sub, GlobalOptions& options) {
+  MarkReadOnly(sub, options);
   auto args = std::make_shared<CalcArgs>();
   AddCategoryArg(sub, args->category);
   sub.add_option("assignments", args->assignments, "property texts, NAME=VALUE");

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/CategoryArg.h"
+#include "core/f_TaxItemIntf.h"
 #include "frame/f_ColumnIntf.h"
 #include "host/dict/DictJson.h"
 #include "host/report/ReportService.h"
@@ -40,6 +41,24 @@ std::string ManagerMessage(tax::ITaxItemManager* manager, int32_t* code,
 std::string FailureText(tax::ITaxItemManager* manager, const char* noErrorObject) {
   const std::string text = ManagerMessage(manager, nullptr, noErrorObject);
   return text.empty() ? "the operation failed without a reason" : text;
+}
+
+int32_t CountSaved(tax::ITaxItems* items) {
+  int32_t saved = 0;
+  const int32_t n = items ? items->GetCount() : 0;
+  for (int32_t i = 0; i < n; ++i) {
+    tax::IPtr<tax::ITaxItem> item;
+    items->GetTaxItem(i, item);
+    std::string result;
+    if (item) item->GetTagValue("SAVERESULT", result);
+    if (result == "1") ++saved;
+  }
+  return saved;
+}
+
+int StoredStatus(int32_t stored, int32_t total) {
+  if (stored <= 0) return kExitFailed;
+  return stored < total ? kExitPartial : kExitOK;
 }
 
 tax::IPtr<tax::ITaxQueryCondition> MonthCondition(tax::ITaxItemManager* manager,

@@ -35,6 +35,13 @@ std::string ManagerMessage(tax::ITaxItemManager* manager, int32_t* code = nullpt
 std::string FailureText(tax::ITaxItemManager* manager,
                         const char* noErrorObject = "the manager has no error object");
 
+// How many items of the list the last save stored (their Tag SAVERESULT=1).
+int32_t CountSaved(tax::ITaxItems* items);
+
+// The exit status of a command that was to store total records and stored
+// stored of them: kExitOK for all, kExitPartial for some, kExitFailed for none.
+int StoredStatus(int32_t stored, int32_t total);
+
 // A new query condition of the manager, limited to month when one is given.
 tax::IPtr<tax::ITaxQueryCondition> MonthCondition(tax::ITaxItemManager* manager,
                                                   const std::string& month);

@@ -35,7 +35,8 @@ void AddMonthArgs(CLI::App& sub, MonthArgs& args) {
 // Lists the records of one month: a line of the shown columns' captions,
 // one line per record with the texts of those columns (tab-separated), then
 // the totals.
-CommandRun SetupList(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupList(CLI::App& sub, GlobalOptions& options) {
+  MarkReadOnly(sub, options);
   auto args = std::make_shared<MonthArgs>();
   AddMonthArgs(sub, *args);
   return [args](Session& s) {

@@ -55,7 +55,8 @@ int32_t ColumnNamed(tax::IColumnInfos* columns, const std::string& name) {
 
 // The four figures of a month: distinct taxpayers, income, tax payable and
 // tax actually payable.
-CommandRun SetupTotals(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupTotals(CLI::App& sub, GlobalOptions& options) {
+  MarkReadOnly(sub, options);
   struct Args {
     std::string category, month;
   };
@@ -199,7 +200,13 @@ CommandRun SetupSetColumn(CLI::App& sub, GlobalOptions&) {
     }
     const int32_t result =
         manager->ModifyEntireColumn(chosen.Get(), op, args->column, value, nullptr);
-    return Finish(s, manager.Get(), result);
+    const int rc = Finish(s, manager.Get(), result);
+    if (rc != 0 || result != 0) return rc;
+    const int32_t total = chosen->GetCount();
+    const int32_t stored = CountSaved(chosen.Get());
+    s.out << "records changed: " << stored << " of " << total << ", refused: " << total - stored
+          << "\n";
+    return StoredStatus(stored, total);
   };
 }
 

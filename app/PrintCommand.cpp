@@ -26,7 +26,8 @@ struct PrintArgs {
 // Prints one category's records of a month to a PDF: the manager loads the
 // month and prints it through the host's report engine with the category's
 // layout. A progress bar runs on standard error when that is a terminal.
-CommandRun SetupPrint(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupPrint(CLI::App& sub, GlobalOptions& options) {
+  MarkReadOnly(sub, options);
   auto args = std::make_shared<PrintArgs>();
   AddCategoryArg(sub, args->category);
   sub.add_option("--out", args->out, "the PDF file to write")->required();

@@ -48,8 +48,9 @@ const TItemCase kItems[] = {
 
 TEST_F(NonWageE2ETest, TheGeneralManagerImportsItsItemsAndRefusesTheOthers) {
   std::string out;
-  ASSERT_EQ(Run("import FGZXJB '" + Sample() + "'", out), 0) << out;
-  EXPECT_TRUE(Has(out, "records stored: 12")) << out;
+  // Done in part (exit status 2): the rows of other items are refused.
+  ASSERT_EQ(Run("import FGZXJB '" + Sample() + "'", out), 2) << out;
+  EXPECT_TRUE(Has(out, "records stored: 12 of 18 rows read, refused: 6")) << out;
   EXPECT_TRUE(Has(out, "不支持的所得项目类型[个人房屋出租所得]！")) << out;
   ASSERT_EQ(Run("list FGZXJB", out), 0) << out;
   EXPECT_TRUE(Has(out, "Patrick O'Brien")) << out;
@@ -71,8 +72,9 @@ TEST_F(NonWageE2ETest, EveryPerItemManagerRunsEveryCommand) {
   for (const TItemCase& c : kItems) {
     SCOPED_TRACE(c.name);
     const std::string rows = std::to_string(c.rows);
-    ASSERT_EQ(Run(std::string("import ") + c.name + " '" + Sample() + "'", out), 0) << out;
-    EXPECT_TRUE(Has(out, "records stored: " + rows)) << out;
+    // Done in part (exit status 2): the rows of the other items are refused.
+    ASSERT_EQ(Run(std::string("import ") + c.name + " '" + Sample() + "'", out), 2) << out;
+    EXPECT_TRUE(Has(out, "records stored: " + rows + " of 18 rows read")) << out;
     ASSERT_EQ(Run(std::string("list ") + c.name, out), 0) << out;
     EXPECT_TRUE(Has(out, "records: " + rows + " ")) << out;
     ASSERT_EQ(Run(std::string("totals ") + c.name, out), 0) << out;
