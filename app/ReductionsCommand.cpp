@@ -10,7 +10,6 @@
 #include "app/CommandUtil.h"
 #include "app/Commands.h"
 #include "frame/f_CodeDictIntf.h"
-#include "frame/f_DBIntf.h"
 #include "frame/f_ServiceIntf.h"
 #include "host/global/GlobalAccess.h"
 #include "report/f_JMXXMgrIntf.h"
@@ -47,7 +46,7 @@ std::string ManagerError(IJMXXManager* manager) {
 
 int Fail(Session& s, IJMXXManager* manager) {
   s.err << "taxhost: " << ManagerError(manager) << "\n";
-  return 1;
+  return kExitFailed;
 }
 
 // The manager, made by the host's factory from the module's registry.
@@ -126,7 +125,7 @@ int List(Session& s, IJMXXManager* manager, const Args& a, const std::string& mo
         << "  shown: " << a.show << "\n";
   PrintReductions(s, "reductions", reductions.Get());
   PrintTreaties(s, "treaties", treaties.Get());
-  return 0;
+  return kExitOK;
 }
 
 // The values of --set: NSRID SDXM JMSX [JMXZ]. Without a nature, the
@@ -162,8 +161,7 @@ bool ReductionCodes(Session& s, const Args& a, std::string& jmsx, std::string& j
   return true;
 }
 
-// Sets the codes of every row of the taxpayer and income item in one
-// transaction: all of them are stored, or none.
+// Sets the codes of every row of the taxpayer and income item.
 template <class IList, class IRow, class Fill, class Save>
 int SetRows(Session& s, IJMXXManager* manager, IList* rows, const std::string& nsrid,
             const std::string& sdxm, Fill fill, Save save) {
@@ -178,34 +176,21 @@ int SetRows(Session& s, IJMXXManager* manager, IList* rows, const std::string& n
   if (chosen.empty()) {
     s.err << "taxhost: the month has no such row of taxpayer " << nsrid << " and income item "
           << sdxm << "\n";
-    return 1;
+    return kExitFailed;
   }
-  IPtr<tax::IDBMechanism> db = s.host.Database();
-  const bool own = !db->InTransaction();
-  if (own && !db->StartTransaction()) {
-    s.err << "taxhost: " << db->GetErrorText() << "\n";
-    return 1;
-  }
+  // The command's write transaction (RunCommand) keeps all of them or none.
   for (const IPtr<IRow>& r : chosen) {
     fill(r.Get());
-    if ((manager->*save)(r.Get()) != 0) {
-      if (own) db->Rollback();
-      return Fail(s, manager);
-    }
-  }
-  if (own && !db->Commit()) {
-    s.err << "taxhost: " << db->GetErrorText() << "\n";
-    db->Rollback();
-    return 1;
+    if ((manager->*save)(r.Get()) != 0) return Fail(s, manager);
   }
   s.out << "set: " << chosen.size() << " rows of taxpayer " << nsrid << " and income item " << sdxm
         << "\n";
-  return 0;
+  return kExitOK;
 }
 
 int SetReduction(Session& s, IJMXXManager* manager, const Args& a, const std::string& month) {
   std::string jmsx, jmxz;
-  if (!ReductionCodes(s, a, jmsx, jmxz)) return 1;
+  if (!ReductionCodes(s, a, jmsx, jmxz)) return kExitFailed;
   IPtr<IJMSXItems> rows;
   if (manager->LoadAllJMSX(month, rows, "", nullptr) != 0) return Fail(s, manager);
   return SetRows<IJMSXItems, IJMSXItem>(
@@ -224,11 +209,11 @@ int SetTreaty(Session& s, IJMXXManager* manager, const Args& a, const std::strin
   const std::vector<std::string>& t = a.treaty;
   if (dict->GetXDNRName(t[2]).empty()) {
     s.err << "taxhost: \"" << t[2] << "\" is no treaty content\n";
-    return 1;
+    return kExitFailed;
   }
   if (dict->GetSSXDName(t[3]).empty()) {
     s.err << "taxhost: \"" << t[3] << "\" is no treaty\n";
-    return 1;
+    return kExitFailed;
   }
   IPtr<ISSXDItems> rows;
   if (manager->LoadAllSSXD(month, rows, "", nullptr) != 0) return Fail(s, manager);
@@ -247,7 +232,7 @@ int SetTreaty(Session& s, IJMXXManager* manager, const Args& a, const std::strin
 int Check(Session& s, IJMXXManager* manager, const Args& a, const std::string& month) {
   if (!manager->CheckFilled(month, a.report)) return Fail(s, manager);
   s.out << "complete: every reduction and treaty row of " << month << " is filled in\n";
-  return 0;
+  return kExitOK;
 }
 
 int Export(Session& s, IJMXXManager* manager, const Args& a, const std::string& month) {
@@ -259,7 +244,7 @@ int Export(Session& s, IJMXXManager* manager, const Args& a, const std::string& 
     return Fail(s, manager);
   s.out << "exported: " << reductions->GetCount() << " reduction rows and " << treaties->GetCount()
         << " treaty rows of " << month << " to " << a.exportFile << "\n";
-  return 0;
+  return kExitOK;
 }
 
 }  // namespace
@@ -289,17 +274,17 @@ CommandRun SetupReductions(CLI::App& sub, GlobalOptions&) {
   treaty->excludes(check)->excludes(exp);
   check->excludes(exp);
   return [args](Session& s) {
-    if (!CheckMonthOption(s, args->month)) return 1;
+    if (!CheckMonthOption(s, args->month)) return kExitFailed;
     const std::string month =
         args->month.empty() ? s.host.Session().Declaration().GetSDYF() : args->month;
     if (month.empty()) {
       s.err << "taxhost: no month is open; give one with --month\n";
-      return 1;
+      return kExitFailed;
     }
     IPtr<IJMXXManager> manager = MakeManager(s);
     if (!manager) {
       s.err << "taxhost: the module provides no reduction-matters manager\n";
-      return 1;
+      return kExitFailed;
     }
     if (manager->Init(month) != 0) return Fail(s, manager.Get());
     if (!args->set.empty()) return SetReduction(s, manager.Get(), *args, month);

@@ -85,6 +85,9 @@ TEST_F(ReductionsE2ETest, ListsFillsInChecksAndExportsTheMonth) {
   EXPECT_EQ(sheet->GetText(9, 10), "162.50");
 
   EXPECT_EQ(Run("reductions --month 2024x", out), 1) << out;
+  // A folder without a database is refused, and none is made there.
+  EXPECT_EQ(TaxHost("--dir '" + dir_ + "/none' reductions", out), 1) << out;
+  EXPECT_FALSE(fs::exists(dir_ + "/none/taxhost.db"));
   EXPECT_EQ(Run("reductions --export '" + dir_ + "/no/such/folder.xlsx'", out), 1) << out;
   EXPECT_NE(out.find("写文件失败"), std::string::npos) << out;
 }
