@@ -5,6 +5,7 @@
 // afterwards saves the recomputed rows through the report, prints the
 // report to a PDF and exports it. Every step runs through the report's
 // manager, so what several categories say comes out as one log.
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/Commands.h"
 #include "core/f_TaxItemIntf.h"
 #include "core/f_TaxMgrIntf.h"
+#include "frame/f_ColumnIntf.h"
 #include "host/core/ProgressView.h"
 #include "host/files/FileServices.h"
 #include "host/global/GlobalAccess.h"
@@ -56,20 +58,61 @@ bool StepDone(Session& s, ITaxItemManager* report, int32_t result, const char* s
 
 std::string Money(rtl::Currency value) { return rtl::FormatFloat("#0.00", value); }
 
+// The report's member categories, in its order.
+std::vector<IPtr<ITaxItemManager>> Members(ITaxItemManager* report) {
+  std::vector<IPtr<ITaxItemManager>> members;
+  IPtr<tax::ITaxAggregatedManager> aggregated =
+      tax::Supports<tax::ITaxAggregatedManager>(IPtr<ITaxItemManager>(report));
+  IPtr<tax::ITaxItemManagers> list;
+  if (aggregated) aggregated->GetManagers(list);
+  for (int32_t m = 0; list && m < list->GetCount(); ++m) {
+    IPtr<ITaxItemManager> member;
+    list->Get(m, member);
+    if (member) members.push_back(member);
+  }
+  return members;
+}
+
+// The records a whole-column edit of the report's column caption is to
+// change: those whose category shows that column.
+int32_t EditableRecords(ITaxItemManager* report, tax::ITaxItems* items,
+                        const std::string& caption) {
+  IPtr<tax::IColumnInfos> columns;
+  report->GetColumnInfos(columns);
+  const std::string field = columns ? columns->GetFieldNameByCaption(caption) : "";
+  if (field.empty()) return 0;
+  const std::vector<IPtr<ITaxItemManager>> members = Members(report);
+  int32_t count = 0;
+  for (int32_t r = 0; r < items->GetCount(); ++r) {
+    IPtr<tax::ITaxItem> item;
+    items->GetTaxItem(r, item);
+    if (!item || item->IndexOfProp(field) == -1) continue;
+    for (const IPtr<ITaxItemManager>& member : members) {
+      if (!member->HasSDXM(item->GetSDXM())) continue;
+      IPtr<tax::IColumnInfos> own;
+      member->GetColumnInfos(own);
+      if (own && !own->GetCaptionByFieldName(field).empty()) ++count;
+      break;
+    }
+  }
+  return count;
+}
+
+// What a step stored of the records it was to store, on standard output;
+// its exit status.
+int StoredStep(Session& s, const char* what, tax::ITaxItems* items, int32_t total) {
+  const int32_t stored = CountSaved(items);
+  s.out << what << ": " << stored << " of " << total << ", refused: " << total - stored << "\n";
+  return StoredStatus(stored, total);
+}
+
 // The rows of each category of the report under the category's caption,
 // then the report's totals of the month.
 bool ListReport(Session& s, ITaxItemManager* report, tax::ITaxItems* items,
                 const std::string& month) {
   std::string header;
   const std::vector<int32_t> shown = ShownColumns(report, header);
-  IPtr<tax::ITaxAggregatedManager> aggregated = tax::Supports<tax::ITaxAggregatedManager>(
-      IPtr<ITaxItemManager>(report));
-  IPtr<tax::ITaxItemManagers> members;
-  if (aggregated) aggregated->GetManagers(members);
-  for (int32_t m = 0; members && m < members->GetCount(); ++m) {
-    IPtr<ITaxItemManager> member;
-    members->Get(m, member);
-    if (!member) continue;
+  for (const IPtr<ITaxItemManager>& member : Members(report)) {
     std::vector<IPtr<tax::ITaxItem>> rows;
     for (int32_t r = 0; r < items->GetCount(); ++r) {
       IPtr<tax::ITaxItem> item;
@@ -98,8 +141,12 @@ bool ListReport(Session& s, ITaxItemManager* report, tax::ITaxItems* items,
 
 }  // namespace
 
-CommandRun SetupReport(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupReport(CLI::App& sub, GlobalOptions& options) {
   auto args = std::make_shared<ReportArgs>();
+  // Only listing, printing and exporting write nothing.
+  sub.final_callback([args, &options] {
+    if (!args->save && args->carryFrom.empty() && args->setColumn.empty()) options.readOnly = true;
+  });
   sub.add_option("half", args->half, "china (domestic personnel) or foreign (foreign personnel)")
       ->required()
       ->check(CLI::IsMember({"china", "foreign"}));
@@ -117,16 +164,19 @@ CommandRun SetupReport(CLI::App& sub, GlobalOptions&) {
                  "export the report to this file (.xlsx, or .csv/.txt for a text file)");
   return [args](Session& s) {
     if (!CheckMonthOption(s, args->month) || !CheckMonthOption(s, args->carryFrom, "--carry-over"))
-      return 1;
+      return kExitFailed;
     std::string op, value;
     if (!args->setColumn.empty() && !SplitOperation(args->setColumn[1], op, value)) {
       s.err << "taxhost: --set-column: \"" << args->setColumn[1]
             << "\" starts with none of the operators = + - * /\n";
-      return 1;
+      return kExitFailed;
     }
     IPtr<ITaxItemManager> report =
         ManagerOrReport(s, args->half == "china" ? "KJSB_China" : "KJSB_Foreign");
-    if (!report) return 1;
+    if (!report) return kExitFailed;
+    // Every step runs in the command's one write transaction: a failed step
+    // leaves nothing stored; a step that stored part makes the exit status 2.
+    int status = kExitOK;
     IPtr<tax::IProgressView> view(tax::TInterfacedObject::Construct<host::THostProgressView>());
     const std::string month =
         args->month.empty() ? s.host.Session().Declaration().GetSDYF() : args->month;
@@ -135,7 +185,7 @@ CommandRun SetupReport(CLI::App& sub, GlobalOptions&) {
       IPtr<tax::ITaxItems> carried;
       report->NewTaxItems(carried);
       const int32_t r = report->ImportFromPreMonth(args->carryFrom, 0, carried.Get(), view.Get());
-      if (!StepDone(s, report.Get(), r, "carry-over")) return 1;
+      if (!StepDone(s, report.Get(), r, "carry-over")) return kExitFailed;
       s.out << "carried: " << carried->GetCount() << " records from " << args->carryFrom << "\n";
     }
 
@@ -152,12 +202,15 @@ CommandRun SetupReport(CLI::App& sub, GlobalOptions&) {
       s.err << "taxhost: " << FailureText(report.Get()) << "\n";
       return false;
     };
-    if (!load()) return 1;
+    if (!load()) return kExitFailed;
 
     if (!args->setColumn.empty()) {
+      const int32_t total = EditableRecords(report.Get(), items.Get(), args->setColumn[0]);
       const int32_t r =
           report->ModifyEntireColumn(items.Get(), op, args->setColumn[0], value, view.Get());
-      if (!StepDone(s, report.Get(), r, "set-column") || !load()) return 1;
+      if (!StepDone(s, report.Get(), r, "set-column")) return kExitFailed;
+      status = std::max(status, StoredStep(s, "records changed", items.Get(), total));
+      if (status == kExitFailed || !load()) return kExitFailed;
     }
     if (args->save) {
       for (int32_t i = 0; i < items->GetCount(); ++i) {
@@ -168,17 +221,19 @@ CommandRun SetupReport(CLI::App& sub, GlobalOptions&) {
           item->GetErrorInfo(why);
           s.err << "taxhost: save: " << item->GetXM() << " (" << item->GetSDXM()
                 << "): " << (why ? why->GetErrorMsg() : std::string()) << "\n";
-          return 1;
+          return kExitFailed;
         }
       }
       const int32_t r = report->SaveObjects(items.Get(), "SAVETYPE=UPDATE;", view.Get());
-      if (!StepDone(s, report.Get(), r, "save")) return 1;
+      if (!StepDone(s, report.Get(), r, "save")) return kExitFailed;
+      status = std::max(status, StoredStep(s, "records saved", items.Get(), items->GetCount()));
+      if (status == kExitFailed) return kExitFailed;
     }
 
-    if (!ListReport(s, report.Get(), items.Get(), month)) return 1;
+    if (!ListReport(s, report.Get(), items.Get(), month)) return kExitFailed;
 
     if (!args->print.empty() && !PrintItems(s, report.Get(), items.Get(), args->print, view.Get()))
-      return 1;
+      return kExitFailed;
     if (!args->exportFile.empty()) {
       IPtr<host::files::THostImportExportInfo> info(
           tax::TInterfacedObject::Construct<host::files::THostImportExportInfo>());
@@ -187,11 +242,11 @@ CommandRun SetupReport(CLI::App& sub, GlobalOptions&) {
       info->SetItems(items.Get());
       if (report->ExprotObjects(info.Get(), view.Get()) != 0) {
         s.err << "taxhost: export: " << FailureText(report.Get()) << "\n";
-        return 1;
+        return kExitFailed;
       }
       s.out << FailureText(report.Get()) << "\n";
     }
-    return 0;
+    return status;
   };
 }
 

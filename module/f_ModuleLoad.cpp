@@ -28,13 +28,11 @@ void ModuleLoad() {
   GZXJMgrImplUnitLoad();
   TDHYMgrImplUnitLoad();
   XSGMgrImplUnitLoad();
-  // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
   FGZXJMgrImplUnitLoad();
   TaxImplUnitLoad();
   KJSBMgrImplUnitLoad();
   CZTFMgrImplUnitLoad();
   JMXXMgrImplUnitLoad();
-  // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
   VKGXHLCompImplUnitLoad();
   VKGXHLTaxImplUnitLoad();
   SYJKBXMgrImplUnitLoad();

@@ -1,8 +1,6 @@
 // `taxhost report` run as a program on a database made by `taxhost init`:
 // the month's report of each half, its totals, a save through it, its print
-// and its export. The halves need every category of their member lists; a
-// build that does not provide them all yet refuses the report, and the test
-// is then skipped with that reason.
+// and its export.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,22 +26,14 @@ class ReportE2ETest : public ::testing::Test {
   int Run(const std::string& args, std::string& out) {
     return TaxHost("--dir '" + dir_ + "' " + args, out);
   }
-  // Runs a report command; skips the test when the build lacks categories.
-  int Report(const std::string& args, std::string& out) {
-    const int rc = Run("report " + args, out);
-    if (rc != 0 && out.find("管理器尚未提供") != std::string::npos)
-      skipped_ = "the report's member categories are not all provided yet: " + out;
-    return rc;
-  }
+  int Report(const std::string& args, std::string& out) { return Run("report " + args, out); }
 
   std::string dir_;
-  std::string skipped_;
 };
 
 TEST_F(ReportE2ETest, EachHalfListsItsCategoriesAndTotals) {
   std::string out;
   int rc = Report("china", out);
-  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_EQ(rc, 0) << out;
   // The sample's regular wages of 202402; no foreign national.
   EXPECT_NE(out.find("== 正常工资薪金 (4)"), std::string::npos) << out;
@@ -65,7 +55,6 @@ TEST_F(ReportE2ETest, EachHalfListsItsCategoriesAndTotals) {
 TEST_F(ReportE2ETest, AColumnEditAndASaveGoThroughTheReport) {
   std::string out;
   int rc = Report("china --set-column 录入金额 +1000 --save", out);
-  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_EQ(rc, 0) << out;
   // 张伟's wage of 12000.00 entered is 13000.00 now, recomputed and saved.
   EXPECT_NE(out.find("\t13000.00\t13000.00\t"), std::string::npos) << out;

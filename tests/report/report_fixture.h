@@ -2,69 +2,18 @@
 // on a temporary folder with a fresh SQLite file, the sample agent and its
 // taxpayers, month 202403 open, the module loaded and started) plus the two
 // halves of the report from the shared tax service.
-//
-// The halves' member lists are made only once every member can be made. A
-// member category that this build does not provide yet is stood in for by
-// a manager of its own income item over the wage table (whose rows never
-// carry that item), so the lists can be made; a category the build provides
-// keeps its own manager.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "categories/f_FGZXJMgrIntf.h"
 #include "report/f_KJSBMgrImpl.h"
 #include "tests/categories/mgr_wage_fixture.h"
 
 namespace tax::testing {
 
-// A stand-in for category I: income item Code over the regular-wage table.
-template <class I, const char* Code>
-class TStandInManager : public TTaxItemManager, public virtual I {
- public:
-  static inline const TClassInfo ClassInfo =
-      MakeClassInfo<TStandInManager, TTaxItemManager, I>("TStandInManager");
-  const TClassInfo* ClassType() const override { return &ClassInfo; }
-  void Create() override {
-    TTaxItemManager::Create();
-    FSDXMList.Add(Code);
-  }
-  void GetTableName(std::string& name) override { name = "ZCGZXJMXB"; }
-  void GetCaption(std::string& caption) override { caption = std::string("代用类别") + Code; }
-};
-
-inline constexpr char k0104[] = "0104", k0108[] = "0108", k0109[] = "0109", k0111[] = "0111",
-                      k0112[] = "0112", k0401[] = "0401", k0501[] = "0501", k0601[] = "0601",
-                      k0701[] = "0701", k0801[] = "0801", k0901[] = "0901", k0905[] = "0905",
-                      k1001[] = "1001", k9901[] = "9901";
-
-template <class I, const char* Code>
-void StandInUnlessProvided() {
-  if (!FindManagerClass(I::IID))
-    RegisterManagerClass(I::IID, &TStandInManager<I, Code>::ClassInfo);
-}
-
 class ReportTest : public WageManagerTest {
  protected:
-  void SetUp() override {
-    WageManagerTest::SetUp();
-    StandInUnlessProvided<ITaxWJRYSYJJManager, k0104>();
-    StandInUnlessProvided<ITaxJCLDHTYCXBCManager, k0108>();
-    StandInUnlessProvided<ITaxGPQQXQSRManager, k0109>();
-    StandInUnlessProvided<ITaxTQTXYCXBTManager, k0111>();
-    StandInUnlessProvided<ITaxNJLQManager, k0112>();
-    StandInUnlessProvided<ITaxLWBCSDManager, k0401>();
-    StandInUnlessProvided<ITaxGCSDManager, k0501>();
-    StandInUnlessProvided<ITaxTXQSYFSDManager, k0601>();
-    StandInUnlessProvided<ITaxLXGXHLSDManager, k0701>();
-    StandInUnlessProvided<ITaxCCZLSDManager, k0801>();
-    StandInUnlessProvided<ITaxCCZRSDManager, k0901>();
-    StandInUnlessProvided<ITaxCCPMSDHLWWPMSDManager, k0905>();
-    StandInUnlessProvided<ITaxORSDManager, k1001>();
-    StandInUnlessProvided<ITaxQTSDManager, k9901>();
-  }
-
   static IPtr<ITaxItemManager> China() {
     IPtr<ITaxService> service;
     GetTaxService(service);

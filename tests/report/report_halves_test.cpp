@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/f_TaxPublic.h"
+#include "frame/f_CodeDictIntf.h"
 #include "frame/f_ColumnIntf.h"
 #include "frame/f_ProgressImpl.h"
 #include "tests/report/report_fixture.h"
@@ -114,6 +116,11 @@ TEST_F(ReportHalvesTest, TotalsSumTheCategoriesOfEachGroup) {
   // register does not hold.
   WageRow("1004", "5000", {{"CBBZ", "1"}});
   WageRow("9999", "7000");
+  // The one non-wage table: each category counts the rows of its own item.
+  Insert("FGZXJB", {{"WYID", "W1"}, {"NSRID", "1001"}, {"SDXM", "0401"}, {"SRE_CJ", "3000"},
+                    {"SRE", "3000"}});
+  Insert("FGZXJB", {{"WYID", "W2"}, {"NSRID", "1006"}, {"SDXM", "1001"}, {"SRE_CJ", "800"},
+                    {"SRE", "800"}});
   IPtr<ITaxItemManager> china = China();
   int32_t rs = 0;
   rtl::Currency sre, ynse, sjynse;
@@ -121,16 +128,17 @@ TEST_F(ReportHalvesTest, TotalsSumTheCategoriesOfEachGroup) {
   ASSERT_EQ(china->GetTotalSRE("202403", sre, ""), 0);
   ASSERT_EQ(china->GetTotalYNSE("202403", ynse, ""), 0);
   ASSERT_EQ(china->GetTotalSJYNSE("202403", sjynse, ""), 0);
-  // 1001 has a wage and a bonus row: counted once per category.
-  EXPECT_EQ(rs, 4);
-  EXPECT_EQ(sre, rtl::Currency::FromInt(12000 + 9000 + 24000 + 60000));
+  // 1001 has a wage, a bonus and a labour remuneration row: counted once
+  // per category.
+  EXPECT_EQ(rs, 5);
+  EXPECT_EQ(sre, rtl::Currency::FromInt(12000 + 9000 + 24000 + 60000 + 3000));
   EXPECT_EQ(ynse, rtl::Currency::FromInt(720));
 
   IPtr<ITaxItemManager> foreign = Foreign();
   ASSERT_EQ(foreign->GetTotalRS("202403", rs, ""), 0) << Error(foreign.Get());
   ASSERT_EQ(foreign->GetTotalSRE("202403", sre, ""), 0);
-  EXPECT_EQ(rs, 3);
-  EXPECT_EQ(sre, rtl::Currency::FromInt(30000 + 20000 + 36000));
+  EXPECT_EQ(rs, 4);
+  EXPECT_EQ(sre, rtl::Currency::FromInt(30000 + 20000 + 36000 + 800));
   EXPECT_EQ(foreign->GetCachedSJYNSE(), rtl::Currency::FromInt(1080));
 
   // A month without rows: nothing to sum.
@@ -177,6 +185,18 @@ TEST_F(ReportHalvesTest, TheNationalityRuleOfEachHalf) {
   EXPECT_EQ(foreign->UpdateNsrInfo("1001", item.Get(), true, 0), -1);
   EXPECT_EQ(Code(foreign.Get()), kErrMustBeNonChinese);
   EXPECT_EQ(china->UpdateNsrInfo("1001", item.Get(), true, 0), 0) << Error(china.Get());
+
+  // The special taxpayer of the non-wage rows stands for no person of
+  // either group: both halves keep the row.
+  IPtr<IZZLXCodeDict> zzlx;
+  GetZZLXCodeDict(zzlx);
+  IPtr<ITaxItem> incidental;
+  ASSERT_EQ(china->NewTaxItem(incidental, "1001"), 0) << Error(china.Get());
+  EXPECT_EQ(china->UpdateNsrInfo(zzlx->GetSpecialNSRID2(), incidental.Get(), true, 0), 0)
+      << Error(china.Get());
+  EXPECT_EQ(foreign->UpdateNsrInfo(zzlx->GetSpecialNSRID2(), incidental.Get(), true, 0), 0)
+      << Error(foreign.Get());
+  EXPECT_EQ(incidental->GetXM(), zzlx->GetSpecialXM2());
 
   // No taxpayer at all is refused with a reason, not by a caught exception.
   auto* half = dynamic_cast<TTaxKJSBHalfManager*>(TBusinessObject::FromInterface(china.Get()));

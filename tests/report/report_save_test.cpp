@@ -132,6 +132,10 @@ TEST_F(ReportSaveTest, ARowOfAnItemTheHalfDoesNotHoldIsRefused) {
 }
 
 TEST_F(ReportSaveTest, AMonthDeleteThroughOneHalfKeepsTheOtherHalfsRows) {
+  // Incidental income of both groups in the one non-wage table.
+  for (const char* nsrid : {"1002", "1007"})
+    Insert("FGZXJB", {{"WYID", std::string("W") + nsrid}, {"NSRID", nsrid}, {"SDXM", "1001"},
+                      {"SRE_CJ", "500"}, {"SRE", "500"}});
   IPtr<ITaxItemManager> china = China();
   IPtr<ITaxItems> none;
   china->NewTaxItems(none);
@@ -142,12 +146,14 @@ TEST_F(ReportSaveTest, AMonthDeleteThroughOneHalfKeepsTheOtherHalfsRows) {
   // The shared bonus table keeps the foreign national's row.
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(NSRID) FROM QNYCXSR WHERE SDYF='202403'"), "1006");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM WJRYXJMXB WHERE SDYF='202403'"), "2");
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(NSRID) FROM FGZXJB WHERE SDYF='202403'"), "1007");
 
   IPtr<ITaxItemManager> foreign = Foreign();
   ASSERT_EQ(foreign->SaveObjects(none.Get(), "SAVETYPE=DELFFYF;", nullptr), 0)
       << Error(foreign.Get());
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QNYCXSR WHERE SDYF='202403'"), "0");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM WJRYXJMXB WHERE SDYF='202403'"), "0");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM FGZXJB WHERE SDYF='202403'"), "0");
 }
 
 TEST_F(ReportSaveTest, NothingToSaveInAnyCategoryIsNoFailure) {
