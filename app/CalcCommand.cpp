@@ -10,6 +10,7 @@
 #include "app/Commands.h"
 #include "core/f_TaxItemIntf.h"
 #include "core/f_TaxMgrIntf.h"
+#include "rtl/Text.h"
 
 namespace app {
 
@@ -64,6 +65,16 @@ bool SetProperties(tax::ITaxItem* item, const std::vector<std::string>& assignme
   return true;
 }
 
+// The value of the last SDXM=... assignment (name in any letter case); empty when none.
+std::string AssignedSDXM(const std::vector<std::string>& assignments) {
+  std::string code;
+  for (const std::string& a : assignments) {
+    const size_t eq = a.find('=');
+    if (eq != std::string::npos && rtl::SameText(a.substr(0, eq), "SDXM")) code = a.substr(eq + 1);
+  }
+  return code;
+}
+
 }  // namespace
 
 // Computes one record of a category from the command line: a new record of
@@ -71,7 +82,8 @@ bool SetProperties(tax::ITaxItem* item, const std::vector<std::string>& assignme
 // for a named taxpayer the category's fill from the stored records, then
 // its tax and its check. Prints every published property and the
 // check's result, field and message.
-CommandRun SetupCalc(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupCalc(CLI::App& sub, GlobalOptions& options) {
+  MarkReadOnly(sub, options);
   auto args = std::make_shared<CalcArgs>();
   AddCategoryArg(sub, args->category);
   sub.add_option("assignments", args->assignments, "property texts, NAME=VALUE");
@@ -82,6 +94,15 @@ CommandRun SetupCalc(CLI::App& sub, GlobalOptions&) {
     std::string sdxm;
     manager->GetSDXMText(sdxm);
     sdxm = sdxm.substr(0, sdxm.find(','));  // a manager of several items: its first
+    // SDXM=code names the income item of the record; only a code the
+    // manager holds, since a record of another item would not load again.
+    if (const std::string given = AssignedSDXM(args->assignments); !given.empty()) {
+      if (!manager->HasSDXM(given)) {
+        s.err << "taxhost: 不支持的所得项目类型[" << given << "]！\n";
+        return 1;
+      }
+      sdxm = given;
+    }
     IPtr<tax::ITaxItem> item;
     if (manager->NewTaxItem(item, sdxm) != 0 || !item) {
       s.err << "taxhost: " << ErrorOf(manager.Get()) << "\n";

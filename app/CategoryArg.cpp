@@ -57,6 +57,9 @@ const std::vector<TCategoryEntry>& Categories() {
       Entry("QYNJ", &ITaxService::GetQYNJManager),
       Entry("TQTXYCXBT", &ITaxService::GetTQTXYCXBTManager),
       Entry("NJLQ", &ITaxService::GetNJLQManager),
+      // Before the per-item managers of its table: the table name FGZXJB
+      // names the general manager.
+      Entry("FGZXJ", &ITaxService::GetFGZXJManager, false),
       Entry("LWBCSD", &ITaxService::GetLWBCSDManager),
       Entry("GCSD", &ITaxService::GetGCSDManager),
       Entry("TXQSYFSD", &ITaxService::GetTXQSYFSDManager),
@@ -72,7 +75,6 @@ const std::vector<TCategoryEntry>& Categories() {
       Entry("QTCCZRSD", &ITaxService::GetQTCCZRSDManager),
       Entry("ORSD", &ITaxService::GetORSDManager),
       Entry("QTSD", &ITaxService::GetQTSDManager),
-      Entry("FGZXJ", &ITaxService::GetFGZXJManager, false),
       Entry("KJSB", &ITaxService::GetKJSBManager, false),
       Entry("KJSB_China", &ITaxService::GetKJSBManager_China, false),
       Entry("KJSB_Foreign", &ITaxService::GetKJSBManager_Foreign, false),
@@ -171,6 +173,11 @@ IPtr<ITaxItemManager> FindManager(Session& s, const std::string& category, std::
     }
   }
   return found;
+}
+
+IPtr<ITaxService> FindTaxService(Session& s, std::string& error) {
+  error.clear();
+  return TaxService(s, error);
 }
 
 }  // namespace app

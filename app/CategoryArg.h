@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "core/f_TaxIntf.h"
 #include "core/f_TaxMgrIntf.h"
 
 namespace app {
@@ -14,5 +15,8 @@ namespace app {
 // from the module's tax service and initialised. Null and the reason in error.
 tax::IPtr<tax::ITaxItemManager> FindManager(Session& s, const std::string& category,
                                             std::string& error);
+
+// The module's tax service, shared by the host; null and the reason in error.
+tax::IPtr<tax::ITaxService> FindTaxService(Session& s, std::string& error);
 
 }  // namespace app

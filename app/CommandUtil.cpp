@@ -1,9 +1,15 @@
 #include "app/CommandUtil.h"
 
+#include <filesystem>
+#include <exception>
 #include <ostream>
+#include <string>
 
 #include "app/CategoryArg.h"
+#include "core/f_TaxItemIntf.h"
+#include "frame/f_ColumnIntf.h"
 #include "host/dict/DictJson.h"
+#include "host/report/ReportService.h"
 
 namespace app {
 
@@ -39,6 +45,37 @@ std::string FailureText(tax::ITaxItemManager* manager, const char* noErrorObject
   return text.empty() ? "the operation failed without a reason" : text;
 }
 
+int32_t RowsRead(const std::string& log, int32_t fallback) {
+  static const std::string head = "共读取[";
+  const size_t at = log.rfind(head);
+  if (at == std::string::npos) return fallback;
+  const size_t from = at + head.size();
+  const size_t to = log.find(']', from);
+  try {
+    return to == std::string::npos ? fallback : std::stoi(log.substr(from, to - from));
+  } catch (const std::exception&) {
+    return fallback;
+  }
+}
+
+int32_t CountSaved(tax::ITaxItems* items) {
+  int32_t saved = 0;
+  const int32_t n = items ? items->GetCount() : 0;
+  for (int32_t i = 0; i < n; ++i) {
+    tax::IPtr<tax::ITaxItem> item;
+    items->GetTaxItem(i, item);
+    std::string result;
+    if (item) item->GetTagValue("SAVERESULT", result);
+    if (result == "1") ++saved;
+  }
+  return saved;
+}
+
+int StoredStatus(int32_t stored, int32_t total) {
+  if (stored <= 0) return kExitFailed;
+  return stored < total ? kExitPartial : kExitOK;
+}
+
 tax::IPtr<tax::ITaxQueryCondition> MonthCondition(tax::ITaxItemManager* manager,
                                                   const std::string& month) {
   tax::IPtr<tax::ITaxQueryCondition> condition;
@@ -48,6 +85,69 @@ tax::IPtr<tax::ITaxQueryCondition> MonthCondition(tax::ITaxItemManager* manager,
     condition->SetSDYF_Z(month);
   }
   return condition;
+}
+
+std::vector<int32_t> ShownColumns(tax::ITaxItemManager* manager, std::string& header) {
+  tax::IPtr<tax::IColumnInfos> columns;
+  manager->GetColumnInfos(columns);
+  std::vector<int32_t> shown;
+  header.clear();
+  for (int32_t i = 0; columns && i < columns->GetCount(); ++i) {
+    tax::IPtr<tax::IColumnInfo> column;
+    if (!columns->GetColumn(i, column) || !column || !column->GetVisible()) continue;
+    header += (shown.empty() ? "" : "\t") + column->GetCaption();
+    shown.push_back(i);
+  }
+  return shown;
+}
+
+std::string RowText(tax::ITaxItemManager* manager, tax::ITaxItem* item,
+                    const std::vector<int32_t>& shown) {
+  std::string line;
+  for (size_t c = 0; c < shown.size(); ++c) {
+    std::string text;
+    manager->GetColumnText(item, shown[c], text);
+    line += (c ? "\t" : "") + text;
+  }
+  return line;
+}
+
+bool PrintItems(Session& s, tax::ITaxItemManager* manager, tax::ITaxItems* items,
+                const std::string& out, tax::IProgressView* view) {
+  tax::IPtr<tax::IPrintInfo> info;
+  manager->NewPrintInfoWithItems(info);
+  if (!info) {
+    s.err << "taxhost: " << FailureText(manager, "") << "\n";
+    return false;
+  }
+  info->SetItems(items);
+  host::RegisterReportServices(s.host.FactoryImpl());
+  const std::string file = std::filesystem::absolute(out).lexically_normal().string();
+  host::TPrintOutputScope target(file);
+  if (manager->PrintObjects(info.Get(), 0, view) != 0) {
+    s.err << "taxhost: " << FailureText(manager, "") << "\n";
+    return false;
+  }
+  const host::TPrintRecord& printed = host::LastPrint();
+  s.out << "printed: " << printed.file << " (" << printed.records << " records, "
+        << printed.pages << (printed.pages == 1 ? " page" : " pages") << ")\n";
+  return true;
+}
+
+bool SplitOperation(const std::string& arg, std::string& op, std::string& value) {
+  static const struct {
+    const char* given;
+    const char* op;
+  } kOps[] = {{"=", "="},   {"+", "＋"},  {"-", "－"}, {"*", "×"}, {"/", "÷"},
+              {"＋", "＋"}, {"－", "－"}, {"×", "×"},  {"÷", "÷"}};
+  for (const auto& o : kOps) {
+    const std::string given = o.given;
+    if (arg.compare(0, given.size(), given) != 0) continue;
+    op = o.op;
+    value = arg.substr(given.size());
+    return true;
+  }
+  return false;
 }
 
 }  // namespace app

@@ -16,10 +16,27 @@ const std::vector<Command>& Commands() {
        &SetupCarryOver},
       {"set-column", "set or change one column of the open month's records", &SetupSetColumn},
       {"print", "print one category's records of a month to a PDF file", &SetupPrint},
+      {"reductions",
+       "the reduction and treaty matters of a month: list, fill in, check and export them",
+       &SetupReductions},
+      {"insurance",
+       "a month's commercial health insurance rows: list, import, export, print and check them",
+       &SetupInsurance},
       {"calc", "compute one record of a category from property texts and check it", &SetupCalc},
       {"import", "import one category's records from a text file or spreadsheet", &SetupImport},
       {"export", "export one category's records of a month to a spreadsheet or text file",
        &SetupExport},
+      {"report", "the month's withholding report of domestic or foreign personnel",
+       &SetupReport},
+      {"report-table", "the withholding report table's rows of a month, beside the earlier "
+                       "declaration's for a corrected month",
+       &SetupReportTable},
+      {"unified-pay", "the fiscal unified-pay amount declared for a month: show or set it",
+       &SetupUnifiedPay},
+      {"companies", "the register of listed companies whose dividends the agent declares",
+       &SetupCompanies},
+      {"dividends", "the month's dividend rows of listed companies (report SB0639)",
+       &SetupDividends},
   };
   return commands;
 }

@@ -22,7 +22,25 @@ struct GlobalOptions {
   // Set by a command that works on the host alone: the module is not loaded
   // and the command opens the host's session itself.
   bool hostOnly = false;
+  // Set by a command that writes nothing (MarkReadOnly): its session opens
+  // the database for reading only and takes no write lock, so it runs while
+  // another process writes. Every other command holds the database's write
+  // transaction from its first read to its last write (RunCommand).
+  bool readOnly = false;
+  // Set by the commands that make a new database (init, demo); every other
+  // command refuses a database that does not exist.
+  bool createsDatabase = false;
+  // How long a command waits for another process's write lock before it
+  // fails (milliseconds).
+  int lockWaitMs = 5000;
 };
+
+// Exit statuses of the commands.
+inline constexpr int kExitOK = 0;
+// Failed: nothing was stored (the command's writes are rolled back).
+inline constexpr int kExitFailed = 1;
+// Done in part: what was stored stays, and what was refused is reported.
+inline constexpr int kExitPartial = 2;
 
 // What a command works with while it runs.
 struct Session {
@@ -33,8 +51,9 @@ struct Session {
   std::ostream& err;
 };
 
-// The body of a command: its exit code. An exception it raises becomes its
-// message on standard error and exit code 1.
+// The body of a command: its exit code (kExitOK, kExitFailed, kExitPartial).
+// An exception it raises becomes its message on standard error and exit
+// code 1.
 using CommandRun = std::function<int(Session&)>;
 
 struct Command {
@@ -59,6 +78,15 @@ std::string DefaultModulePath();
 // failure.
 int RunWithModule(const GlobalOptions& options, const CommandRun& fn);
 
+// Runs one command's body on a started session: a command that writes holds
+// the write transaction around fn (committed for kExitOK and kExitPartial,
+// rolled back otherwise), and the temporary logs shown while it ran are
+// removed when it ends (they hold names and id numbers).
+int RunCommand(Session& s, const GlobalOptions& options, const CommandRun& fn);
+
+// Marks the command of sub as one that writes nothing (GlobalOptions.readOnly).
+void MarkReadOnly(CLI::App& sub, GlobalOptions& options);
+
 // The commands.
 CommandRun SetupDemo(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupServices(CLI::App& sub, GlobalOptions& options);
@@ -70,8 +98,15 @@ CommandRun SetupGenerateZero(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupCarryOver(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupSetColumn(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupPrint(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupReductions(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupInsurance(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupCalc(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupImport(CLI::App& sub, GlobalOptions& options);
 CommandRun SetupExport(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupReport(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupReportTable(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupUnifiedPay(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupCompanies(CLI::App& sub, GlobalOptions& options);
+CommandRun SetupDividends(CLI::App& sub, GlobalOptions& options);
 
 }  // namespace app

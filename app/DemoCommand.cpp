@@ -32,7 +32,10 @@ int RunStep(Session& s, const std::string& title, const std::string& name,
     CommandRun run = command.setup(sub, options);
     std::vector<std::string> args(words.rbegin(), words.rend());  // CLI11 takes them last-first
     sub.parse(args);
-    const int rc = run(s);
+    // The sample file holds a row that the import refuses on purpose: a step
+    // done in part is shown and the demo goes on.
+    const int rc = RunCommand(s, options, run);
+    if (rc == kExitPartial) return kExitOK;
     if (rc != 0) s.err << "taxhost: demo: step \"" << title << "\" failed\n";
     return rc;
   }
@@ -74,6 +77,7 @@ bool PrepareSampleDatabase(Session& s, std::string& month) {
 
 CommandRun SetupDemo(CLI::App& sub, GlobalOptions& options) {
   sub.add_option("--dir", options.workDir, "working folder (an empty one)");
+  sub.final_callback([&options] { options.createsDatabase = true; });
   return [](Session& s) {
     std::string month = "202603";
     if (!PrepareSampleDatabase(s, month)) return 1;

@@ -1,6 +1,8 @@
 // taxhost import and taxhost export: one category's records read from, or
 // written to, a text file (.csv, .txt) or a spreadsheet (.xlsx, .xls read;
 // .xlsx written). The file kind follows the file name's extension.
+#include <algorithm>
+#include <exception>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -85,23 +87,32 @@ CommandRun SetupImport(CLI::App& sub, GlobalOptions&) {
         ManagerMessage(manager.Get(), nullptr, "the manager has no error object");
     s.out << log;
     const int32_t count = items ? items->GetCount() : 0;
+    const int32_t rows = std::max(RowsRead(log, count), count);
     if (args->dryRun || count == 0) {
-      s.out << "records accepted: " << count << " (nothing stored)\n";
-      return 0;
+      s.out << "records accepted: " << count << " of " << rows << " rows read, refused: "
+            << rows - count << " (nothing stored)\n";
+      // Nothing to store is a failure of the import, not of a dry run that
+      // accepted every row.
+      return args->dryRun ? StoredStatus(count, rows) : kExitFailed;
     }
+    // A failed save is rolled back with the command's transaction.
     if (manager->SaveObjects(items.Get(), "SAVETYPE=INSERT;", nullptr) != 0) {
       s.err << "taxhost: " << FailureText(manager.Get()) << "\n";
-      return 1;
+      s.out << "records stored: 0 of " << rows << " rows read\n";
+      return kExitFailed;
     }
+    const int32_t stored = CountSaved(items.Get());
     s.out << FailureText(manager.Get());
-    s.out << "records stored: " << count << "\n";
-    return 0;
+    s.out << "records stored: " << stored << " of " << rows << " rows read, refused: "
+          << rows - stored << "\n";
+    return StoredStatus(stored, rows);
   };
 }
 
 // Writes one month's records: the visible columns with their display texts,
 // or with --stored the stored values (codes, months as yyyymm).
-CommandRun SetupExport(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupExport(CLI::App& sub, GlobalOptions& options) {
+  MarkReadOnly(sub, options);
   auto args = std::make_shared<ExportArgs>();
   AddCategoryArg(sub, args->category);
   sub.add_option("file", args->file, "the file: .xlsx, or .csv/.txt for a text file")->required();

@@ -31,7 +31,10 @@ CommandRun SetupInit(CLI::App& sub, GlobalOptions& options) {
   auto month = std::make_shared<std::string>();
   sub.add_option("--db", options.dbPath, "the database to create (default: <dir>/taxhost.db)");
   sub.add_option("--month", *month, "the declaration month to open, yyyymm (default: this month)");
-  sub.final_callback([&options] { options.hostOnly = true; });
+  sub.final_callback([&options] {
+    options.hostOnly = true;
+    options.createsDatabase = true;
+  });
   return [month](Session& s) {
     namespace fs = std::filesystem;
     const std::string& db = s.host.DbPath();

@@ -35,7 +35,8 @@ void AddMonthArgs(CLI::App& sub, MonthArgs& args) {
 // Lists the records of one month: a line of the shown columns' captions,
 // one line per record with the texts of those columns (tab-separated), then
 // the totals.
-CommandRun SetupList(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupList(CLI::App& sub, GlobalOptions& options) {
+  MarkReadOnly(sub, options);
   auto args = std::make_shared<MonthArgs>();
   AddMonthArgs(sub, *args);
   return [args](Session& s) {
@@ -50,16 +51,8 @@ CommandRun SetupList(CLI::App& sub, GlobalOptions&) {
       return 1;
     }
 
-    IPtr<tax::IColumnInfos> columns;
-    manager->GetColumnInfos(columns);
-    std::vector<int32_t> shown;
     std::string header;
-    for (int32_t i = 0; columns && i < columns->GetCount(); ++i) {
-      IPtr<tax::IColumnInfo> column;
-      if (!columns->GetColumn(i, column) || !column || !column->GetVisible()) continue;
-      header += (shown.empty() ? "" : "\t") + column->GetCaption();
-      shown.push_back(i);
-    }
+    const std::vector<int32_t> shown = ShownColumns(manager.Get(), header);
     s.out << header << "\n";
 
     std::set<std::string> taxpayers;
@@ -69,12 +62,7 @@ CommandRun SetupList(CLI::App& sub, GlobalOptions&) {
       items->GetTaxItem(r, item);
       if (!item) continue;
       taxpayers.insert(item->GetNSRID());
-      std::string line;
-      for (size_t c = 0; c < shown.size(); ++c) {
-        std::string text;
-        manager->GetColumnText(item.Get(), shown[c], text);
-        line += (c ? "\t" : "") + text;
-      }
+      const std::string line = RowText(manager.Get(), item.Get(), shown);
       s.out << line << "\n";
     }
     s.out << "records: " << count << "  taxpayers: " << taxpayers.size()

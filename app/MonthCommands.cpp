@@ -42,24 +42,6 @@ std::string Money(rtl::Currency value) {
   return rtl::FormatFloat("#0.00", value);
 }
 
-// The operator of a set-column argument and the value after it: "=", "+",
-// "-", "*", "/" or the signs the module itself takes ("＋", "－", "×", "÷").
-bool SplitOperation(const std::string& arg, std::string& op, std::string& value) {
-  static const struct {
-    const char* given;
-    const char* op;
-  } kOps[] = {{"=", "="},   {"+", "＋"},  {"-", "－"}, {"*", "×"}, {"/", "÷"},
-              {"＋", "＋"}, {"－", "－"}, {"×", "×"},  {"÷", "÷"}};
-  for (const auto& o : kOps) {
-    const std::string given = o.given;
-    if (arg.compare(0, given.size(), given) != 0) continue;
-    op = o.op;
-    value = arg.substr(given.size());
-    return true;
-  }
-  return false;
-}
-
 // The column a --where NAME names: by caption, property or table column.
 int32_t ColumnNamed(tax::IColumnInfos* columns, const std::string& name) {
   if (!columns) return -1;
@@ -73,7 +55,8 @@ int32_t ColumnNamed(tax::IColumnInfos* columns, const std::string& name) {
 
 // The four figures of a month: distinct taxpayers, income, tax payable and
 // tax actually payable.
-CommandRun SetupTotals(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupTotals(CLI::App& sub, GlobalOptions& options) {
+  MarkReadOnly(sub, options);
   struct Args {
     std::string category, month;
   };
@@ -217,7 +200,13 @@ CommandRun SetupSetColumn(CLI::App& sub, GlobalOptions&) {
     }
     const int32_t result =
         manager->ModifyEntireColumn(chosen.Get(), op, args->column, value, nullptr);
-    return Finish(s, manager.Get(), result);
+    const int rc = Finish(s, manager.Get(), result);
+    if (rc != 0 || result != 0) return rc;
+    const int32_t total = chosen->GetCount();
+    const int32_t stored = CountSaved(chosen.Get());
+    s.out << "records changed: " << stored << " of " << total << ", refused: " << total - stored
+          << "\n";
+    return StoredStatus(stored, total);
   };
 }
 

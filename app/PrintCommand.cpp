@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -9,7 +8,6 @@
 #include "core/f_TaxItemIntf.h"
 #include "core/f_TaxMgrIntf.h"
 #include "host/core/ProgressView.h"
-#include "host/report/ReportService.h"
 
 namespace app {
 
@@ -28,7 +26,8 @@ struct PrintArgs {
 // Prints one category's records of a month to a PDF: the manager loads the
 // month and prints it through the host's report engine with the category's
 // layout. A progress bar runs on standard error when that is a terminal.
-CommandRun SetupPrint(CLI::App& sub, GlobalOptions&) {
+CommandRun SetupPrint(CLI::App& sub, GlobalOptions& options) {
+  MarkReadOnly(sub, options);
   auto args = std::make_shared<PrintArgs>();
   AddCategoryArg(sub, args->category);
   sub.add_option("--out", args->out, "the PDF file to write")->required();
@@ -48,25 +47,7 @@ CommandRun SetupPrint(CLI::App& sub, GlobalOptions&) {
       return 1;
     }
 
-    IPtr<tax::IPrintInfo> info;
-    manager->NewPrintInfoWithItems(info);
-    if (!info) {
-      s.err << "taxhost: " << FailureText(manager.Get(), "") << "\n";
-      return 1;
-    }
-    info->SetItems(items.Get());
-
-    host::RegisterReportServices(s.host.FactoryImpl());
-    const std::string out = std::filesystem::absolute(args->out).lexically_normal().string();
-    host::TPrintOutputScope target(out);
-    if (manager->PrintObjects(info.Get(), 0, view.Get()) != 0) {
-      s.err << "taxhost: " << FailureText(manager.Get(), "") << "\n";
-      return 1;
-    }
-    const host::TPrintRecord& printed = host::LastPrint();
-    s.out << "printed: " << printed.file << " (" << printed.records << " records, "
-          << printed.pages << (printed.pages == 1 ? " page" : " pages") << ")\n";
-    return 0;
+    return PrintItems(s, manager.Get(), items.Get(), args->out, view.Get()) ? 0 : 1;
   };
 }
 

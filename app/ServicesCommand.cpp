@@ -8,7 +8,8 @@ namespace app {
 
 // One line per registry key: the key, the interface, and the class the module
 // registered under it or the module's reason why there is none.
-CommandRun SetupServices(CLI::App&, GlobalOptions&) {
+CommandRun SetupServices(CLI::App& sub, GlobalOptions& options) {
+  MarkReadOnly(sub, options);
   return [](Session& s) {
     for (const host::TModuleService& service : host::kModuleServices) {
       std::string error;

@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
   cli.add_option("--db", options.dbPath, "the database (default: <dir>/taxhost.db)");
   cli.add_option("--dir", options.workDir, "working folder (database, logs, temporary files)")
       ->capture_default_str();
+  cli.add_option("--wait", options.lockWaitMs,
+                 "how long to wait for another process that writes, in milliseconds")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
   cli.add_flag("--trace", options.trace, "write method traces and debug messages to the log");
   cli.require_subcommand(1);
   // Global options may also follow the command's name.

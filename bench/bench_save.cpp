@@ -242,6 +242,38 @@ void RawInsert(sqlite3* db, int64_t first, int64_t n) {
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
+// The pragmas of the save's bulk mode (more than 500 items, or a month
+// delete) on the raw side too, so that both sides of a ratio write alike:
+// synchronous=normal in WAL mode and the large page cache while a loop runs,
+// full synchronous writes and the cache size before afterwards.
+class RawBulkMode {
+ public:
+  RawBulkMode(sqlite3* db, bool on) : db_(db), on_(on) {
+    if (!on_) return;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_, "pragma cache_size", -1, &st, nullptr);
+    if (st && sqlite3_step(st) == SQLITE_ROW) cacheSize_ = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_exec(db_, "pragma synchronous=normal; pragma cache_size=10240000", nullptr, nullptr,
+                 nullptr);
+  }
+  ~RawBulkMode() {
+    if (!on_) return;
+    const std::string restore =
+        "pragma synchronous=full; pragma cache_size=" + std::to_string(cacheSize_);
+    sqlite3_exec(db_, restore.c_str(), nullptr, nullptr, nullptr);
+  }
+  RawBulkMode(const RawBulkMode&) = delete;
+  RawBulkMode& operator=(const RawBulkMode&) = delete;
+
+ private:
+  sqlite3* db_;
+  bool on_;
+  int64_t cacheSize_ = 0;
+};
+
+constexpr int64_t kBulkThreshold = 500;
+
 // ---------------------------------------------------------------- benchmarks
 
 void ClearTable() { Host().Exec("DELETE FROM BENCHGZMXB"); }
@@ -266,6 +298,7 @@ void BM_RawInsert(benchmark::State& state) {
     state.PauseTiming();
     ClearTable();
     state.ResumeTiming();
+    RawBulkMode bulk(h.db, n > kBulkThreshold);
     RawInsert(h.db, 0, n);
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -308,6 +341,7 @@ void BM_RawUpdate(benchmark::State& state) {
   Stmt s(h.db, kRawUpdate);
   int64_t round = 0;
   for (auto _ : state) {
+    RawBulkMode bulk(h.db, n / 2 > kBulkThreshold);
     sqlite3_exec(h.db, "BEGIN", nullptr, nullptr, nullptr);
     for (int64_t i = 0; i < n; i += 2) {
       BindRow(s, i, 6000.0 + static_cast<double>(round));
@@ -340,6 +374,7 @@ void BM_RawDelete(benchmark::State& state) {
     ClearTable();
     RawInsert(h.db, 0, n);
     state.ResumeTiming();
+    RawBulkMode bulk(h.db, true);
     h.Exec("BEGIN; DELETE FROM BENCHGZMXB WHERE KJYWRID=1 AND SDYF='202403' AND CBBZ=0 AND "
            "SDXM='0101'; COMMIT;");
   }

@@ -1,6 +1,8 @@
 // The service interfaces of the non-wage income managers: the general one,
 // which serves every non-wage code, and the fifteen per-item managers, each
-// serving a single code. None adds operations to ITaxItemManager.
+// serving a single code. None adds operations to ITaxItemManager. The
+// interfaces of house rental and other leases extend the lease manager's,
+// those of the other transfers and auctions the property-transfer manager's.
 #pragma once
 
 #include "core/f_TaxMgrIntf.h"
@@ -34,11 +36,11 @@ struct ITaxCCZLSDManager : virtual ITaxFGZXJManager {
   static constexpr TGUID IID = MakeGUID("BFF9ABE0-A07E-4BFA-A4B2-4291BA2E1A2F");
 };
 // House rental, 0802.
-struct ITaxGRFWCZSDManager : virtual ITaxFGZXJManager {
+struct ITaxGRFWCZSDManager : virtual ITaxCCZLSDManager {
   static constexpr TGUID IID = MakeGUID("42C2E69A-FF88-454C-9C7D-82ACE1D6F611");
 };
 // Other leases, 0803.
-struct ITaxQTCCZLSDManager : virtual ITaxFGZXJManager {
+struct ITaxQTCCZLSDManager : virtual ITaxCCZLSDManager {
   static constexpr TGUID IID = MakeGUID("BC6AB78B-032B-4460-A3B3-D0BAE914A5D3");
 };
 // Property transfer, 0901.
@@ -46,23 +48,23 @@ struct ITaxCCZRSDManager : virtual ITaxFGZXJManager {
   static constexpr TGUID IID = MakeGUID("8E8442C3-F5EB-4320-B002-55DDE8CCB7B4");
 };
 // House transfer, 0902.
-struct ITaxGRFWZRSDManager : virtual ITaxFGZXJManager {
+struct ITaxGRFWZRSDManager : virtual ITaxCCZRSDManager {
   static constexpr TGUID IID = MakeGUID("997B9D65-E221-4A6B-9BE9-6798BD268A96");
 };
 // Auctions, 0905.
-struct ITaxCCPMSDHLWWPMSDManager : virtual ITaxFGZXJManager {
+struct ITaxCCPMSDHLWWPMSDManager : virtual ITaxCCZRSDManager {
   static constexpr TGUID IID = MakeGUID("801AD83A-4567-4C9F-9847-0C3E61A6BD03");
 };
 // Equity transfer, 0906.
-struct ITaxGQZRSDManager : virtual ITaxFGZXJManager {
+struct ITaxGQZRSDManager : virtual ITaxCCZRSDManager {
   static constexpr TGUID IID = MakeGUID("07D22B8E-409D-4AB8-9781-9343F5CED778");
 };
 // Share transfer, 0907.
-struct ITaxGPZRSDManager : virtual ITaxFGZXJManager {
+struct ITaxGPZRSDManager : virtual ITaxCCZRSDManager {
   static constexpr TGUID IID = MakeGUID("23359745-77E0-41BC-8949-D5F4F46AD36F");
 };
 // Other property transfer, 0999.
-struct ITaxQTCCZRSDManager : virtual ITaxFGZXJManager {
+struct ITaxQTCCZRSDManager : virtual ITaxCCZRSDManager {
   static constexpr TGUID IID = MakeGUID("EC63FBC2-CDA9-4AFD-B9B1-E55F30B97702");
 };
 // Incidental income, 1001.

@@ -97,6 +97,114 @@ bool FileExists(const std::string& name) {
 
 bool Named(const std::string& name, const char* a) { return rtl::SameText(name, a); }
 
+// A caption as a rule item or a header cell gives it: stars removed, trimmed.
+std::string CleanCaption(const std::string& text) {
+  return rtl::Trim(rtl::ReplaceAll(text, "*", ""));
+}
+
+// The column of the category that a caption, property or table column
+// names, or -1.
+int32_t ColumnNamed(IColumnInfos* columns, const std::string& name) {
+  int32_t index = columns->IndexOfCaption(name);
+  if (index < 0) index = columns->IndexOfName(name);
+  if (index < 0) index = columns->IndexOfFieldName(name);
+  return index;
+}
+
+// The rule item whose caption is text, or -1.
+int32_t RuleItemOf(const std::vector<std::string>& rule, const std::string& text) {
+  for (size_t k = 0; k < rule.size(); ++k)
+    if (rule[k] != kSkipColumn && rule[k] == text) return static_cast<int32_t>(k);
+  return -1;
+}
+
+// The file column of each rule item, taken from the captions of the file's
+// header row: a header cell names a rule item by the item's caption, or a
+// column of the category by its caption, property or table column (a
+// column the rule does not import is skipped). So a file whose columns are
+// in another order than the rule's, or an export of the module, is read
+// right. An unknown caption is refused, unless the rule item at its
+// position would fill nothing from it anyway ("不导入", or a caption of no
+// column); so is a header without the taxpayer's document columns, and a
+// rule item named twice. files[k] is -1 for a rule item the file has no
+// column of; missing lists those of them that name a column of the category
+// (they are left at their defaults, and the log says so).
+bool MapColumnsByHeader(IFileCells* cells, IColumnInfos* columns,
+                        const std::vector<std::string>& rule, std::vector<int32_t>& files,
+                        std::vector<std::string>& missing, std::string& why) {
+  files.assign(rule.size(), -1);
+  const int32_t colCount = cells->GetColCount();
+  for (int32_t c = 0; c < colCount; ++c) {
+    const std::string caption = CleanCaption(cells->GetText(c, 0));
+    if (caption.empty()) continue;
+    int32_t k = RuleItemOf(rule, caption);
+    if (k < 0) {
+      const int32_t index = ColumnNamed(columns, caption);
+      IPtr<IColumnInfo> column;
+      if (index >= 0 && columns->GetColumn(index, column) && column) {
+        k = RuleItemOf(rule, column->GetCaption());
+        if (k < 0) continue;  // a column of the category that the rule does not import
+      }
+    }
+    if (k < 0) {
+      const size_t at = static_cast<size_t>(c);
+      const bool fillsNothing = at < rule.size() && (rule[at] == kSkipColumn ||
+                                                     columns->IndexOfCaption(rule[at]) < 0);
+      if (fillsNothing) continue;
+      why = rtl::Format("导入文件第%d列的列名[%s]不是本类数据的列，请检查导入文件。",
+                        {c + 1, caption});
+      return false;
+    }
+    if (files[static_cast<size_t>(k)] >= 0) {
+      why = rtl::Format("导入文件中有多个列都是[%s]列，请检查导入文件。", {rule[static_cast<size_t>(k)]});
+      return false;
+    }
+    files[static_cast<size_t>(k)] = c;
+  }
+  for (size_t k = 0; k < rule.size(); ++k) {
+    if (files[k] >= 0 || rule[k] == kSkipColumn) continue;
+    if (rule[k] == "证照类型" || rule[k] == "证照号码") {
+      why = rtl::Format("导入文件缺少导入规则中的[%s]列，请检查导入文件。", {rule[k]});
+      return false;
+    }
+    if (columns->IndexOfCaption(rule[k]) >= 0) missing.push_back(rule[k]);
+  }
+  return true;
+}
+
+// The refusal of a cell whose text names no code of the column's dictionary
+// (empty when it names one, or the column has no dictionary): the column
+// conversion would store a default code in its place.
+std::string UnknownCodeOf(IColumnInfo* column, const std::string& text) {
+  const std::string name = column->GetPropName();
+  if (Named(name, "SKFDFS")) {
+    IPtr<IFDFSCodeDict> dict;
+    GetSKFDFSCodeDict(dict);
+    if (dict && dict->GetCodeByText(text).empty())
+      return rtl::Format("不支持的税款负担方式[%s]！", {text});
+  } else if (Named(name, "SYGS")) {
+    IPtr<IBaseCodeDict> dict;
+    GetSYGSCodeDict(dict);
+    if (dict && dict->GetCode(text).empty())
+      return rtl::Format("[%s]为不支持的%s。", {text, column->GetCaption()});
+  }
+  return {};
+}
+
+// A warning when the file names a taxpayer otherwise than the register does
+// for the id number the row is filed under: the row is kept under the
+// register's person, and the clerk should see which row said whom.
+std::string RegisterMismatch(const std::string& fileName, const std::string& registerName,
+                             const std::string& fileGH, const std::string& registerGH) {
+  std::string warning;
+  if (!fileName.empty() && fileName != registerName)
+    warning += rtl::Format("文件中的姓名[%s]与纳税人登记的姓名[%s]不一致；", {fileName, registerName});
+  if (!fileGH.empty() && fileGH != registerGH)
+    warning += rtl::Format("文件中的工号[%s]与纳税人登记的工号[%s]不一致；", {fileGH, registerGH});
+  if (!warning.empty()) warning += "按纳税人登记信息导入。";
+  return warning;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- import rule
@@ -206,17 +314,17 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
       if (excel) excel->Clear();
     });
 
-    // The rule's columns.
+    // The rule's columns: rule item k fills from file column files[k].
     const bool header = rule[0] == "1";
     rule.erase(rule.begin());
-    int32_t zzlxCol = -1, zzhmCol = -1, sdxmCol = -1;
+    int32_t zzlxItem = -1, zzhmItem = -1, sdxmItem = -1;
     std::string changed = "|";
     for (size_t k = 0; k < rule.size(); ++k) {
-      rule[k] = rtl::Trim(rtl::ReplaceAll(rule[k], "*", ""));
+      rule[k] = CleanCaption(rule[k]);
       const std::string& caption = rule[k];
-      if (caption == "证照类型") zzlxCol = static_cast<int32_t>(k);
-      if (caption == "证照号码") zzhmCol = static_cast<int32_t>(k);
-      if (caption == "所得项目" || caption == "年金类型") sdxmCol = static_cast<int32_t>(k);
+      if (caption == "证照类型") zzlxItem = static_cast<int32_t>(k);
+      if (caption == "证照号码") zzhmItem = static_cast<int32_t>(k);
+      if (caption == "所得项目" || caption == "年金类型") sdxmItem = static_cast<int32_t>(k);
       const int32_t index = FColumnInfos->IndexOfCaption(caption);
       IPtr<IColumnInfo> column;
       if (index != -1 && FColumnInfos->GetColumn(index, column) && column)
@@ -225,11 +333,27 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
     IPtr<IBaseFuncs> funcs;
     GetBaseFuncs(funcs);
     std::string params = funcs->SetParamValue("", "COL_USERCHANGE", changed);
-    if (zzlxCol < 0 || zzhmCol < 0) {
+    if (zzlxItem < 0 || zzhmItem < 0) {
       FErrorInfo->SetErrorFmt(kErrRequiredImportColumn, "[%s]为必导入列，请重新选择。",
-                              {zzlxCol < 0 ? "证照类型" : "证照号码"});
+                              {zzlxItem < 0 ? "证照类型" : "证照号码"});
       return -1;
     }
+    // Without a header row the file's columns are the rule's, in order.
+    std::vector<int32_t> files(rule.size());
+    for (size_t k = 0; k < rule.size(); ++k) files[k] = static_cast<int32_t>(k);
+    std::vector<std::string> missing;
+    if (header && cells->GetRowCount() > 0) {
+      std::string why;
+      if (!MapColumnsByHeader(cells.Get(), FColumnInfos.Get(), rule, files, missing, why)) {
+        FErrorInfo->SetError(kErrRequiredImportColumn, why);
+        return -1;
+      }
+    }
+    auto fileColumn = [&](int32_t item) {
+      return item < 0 ? -1 : files[static_cast<size_t>(item)];
+    };
+    const int32_t zzlxCol = fileColumn(zzlxItem), zzhmCol = fileColumn(zzhmItem),
+                  sdxmCol = fileColumn(sdxmItem);
     std::string fixedSDXM;
     if (!IsMultiSDXM()) GetSDXMText(fixedSDXM);
 
@@ -251,10 +375,14 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
     for (size_t k = 0; k < rule.size(); ++k) {
       const std::string& caption = rule[k];
       const int32_t col = static_cast<int32_t>(k);
-      if (caption == kSkipColumn || col == zzlxCol || col == zzhmCol || col == sdxmCol) continue;
+      if (caption == kSkipColumn || col == zzlxItem || col == zzhmItem || col == sdxmItem) continue;
       if (FColumnInfos->IndexOfCaption(caption) != -1) continue;
       prefix = rtl::Format("列:%d 列名:[%s]", {col + 1, caption});
       note(rtl::Format("没有名为[%s]的列，该列不导入。", {caption}));
+    }
+    for (const std::string& caption : missing) {
+      prefix = rtl::Format("列名:[%s]", {caption});
+      note(rtl::Format("导入文件没有[%s]列，该列不导入。", {caption}));
     }
     auto cell = [&](int32_t col, int32_t row) {
       return col < 0 ? std::string() : rtl::Trim(cells->GetText(col, row));
@@ -277,8 +405,9 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
           note(rtl::Format("不支持的所得项目[%s]！", {sdxmText}));
           continue;
         }
-        // A fixed item's class serves any code, so the code is checked here.
-        if (!fixedSDXM.empty() && !HasSDXM(code)) {
+        // A fixed item's class serves any code, and a manager that accepts
+        // any code would make one it never loads: the code is checked here.
+        if (!HasSDXM(code)) {
           note(rtl::Format("不支持的所得项目类型[%s]！", {sdxmText}));
           continue;
         }
@@ -310,24 +439,29 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
       DoSetItemDefaults(item.Get());
 
       bool refused = false;
+      std::string fileXM, fileGH;  // the taxpayer as the file names it
       try {
         for (size_t k = 0; k < rule.size(); ++k) {
           const std::string& caption = rule[k];
-          const int32_t col = static_cast<int32_t>(k);
-          if (caption == kSkipColumn) continue;
+          const int32_t ruleItem = static_cast<int32_t>(k);
+          const int32_t col = files[k];
+          if (caption == kSkipColumn || col < 0) continue;
           prefix = rtl::Format("行:%d 列:%d 列名:[%s]", {r + 1, col + 1, caption});
           const int32_t index = FColumnInfos->IndexOfCaption(caption);
           // The taxpayer's and the income item's columns were read above.
-          if (index == -1 || col == zzlxCol || col == zzhmCol || col == sdxmCol) continue;
+          if (index == -1 || ruleItem == zzlxItem || ruleItem == zzhmItem || ruleItem == sdxmItem) continue;
           const std::string value = cell(col, r);
           if (value.empty()) continue;
-          SetColumnTextByName(item.Get(), caption, value);
           IPtr<IColumnInfo> column;
-          if (FColumnInfos->GetColumn(index, column) && column) {
-            const std::string name = column->GetPropName();
-            if (Named(name, "ZYKCJZE") || Named(name, "JMSE"))
-              item->SetTagValue("COL_USERCHANGE", name);
-          }
+          if (!FColumnInfos->GetColumn(index, column) || !column) continue;
+          const std::string name = column->GetPropName();
+          if (Named(name, "XM")) fileXM = value;
+          if (Named(name, "GH")) fileGH = value;
+          const std::string unknown = UnknownCodeOf(column.Get(), value);
+          if (!unknown.empty()) throw rtl::Exception(unknown);
+          SetColumnTextByName(item.Get(), caption, value);
+          if (Named(name, "ZYKCJZE") || Named(name, "JMSE"))
+            item->SetTagValue("COL_USERCHANGE", name);
         }
       } catch (...) {
         note(ExceptionText(std::current_exception()));
@@ -338,6 +472,12 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
       prefix = rtl::Format("行:%d ", {r + 1}) +
                rtl::Format("姓名：%s  证照类型：%s  证照号码：%s",
                            {item->GetXM(), zzlxDict->GetName(item->GetZZLX()), item->GetZZHM()});
+      const std::string mismatch =
+          RegisterMismatch(fileXM, item->GetXM(), fileGH, item->GetGH());
+      if (!mismatch.empty()) {
+        note(mismatch);
+        WriteLog(prefix + mismatch);
+      }
       std::string key;
       item->GetItemKey(key);
       if (items->GetIsUnique() && items->IndexOfKey(key) >= 0) {
@@ -351,9 +491,7 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
         continue;
       }
       if (item->CalcTax(params) != 0) {
-        IPtr<IErrorInfo> itemError;
-        item->GetErrorInfo(itemError);
-        const std::string reason = itemError ? itemError->GetMessage() : std::string();
+        const std::string reason = CalcFailureText(item.Get());
         note(reason.empty() ? std::string("计算税款出错！") : reason);
         FErrorInfo->Clear();
         continue;

@@ -357,6 +357,10 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
   std::string KeyClause(bool toChangeTable);
   // The type letter of a column's stored type.
   std::string ColumnLetter(IColumnInfo* column);
+  // The clauses of the load condition on the record's own columns, after
+  // the taxpayer clauses: income items (several-item managers), nationality
+  // (joins the taxpayer table), NSRID, month range, income dates and state.
+  void AppendRecordConditionSQL(std::string& cond, ITaxQueryCondition* condition, bool& needJoin);
   // Whether a statement for the current table leaves the column out.
   static bool SkipColumn(IColumnInfo* column, bool toChangeTable);
 

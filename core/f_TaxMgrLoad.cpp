@@ -244,7 +244,8 @@ int32_t TTaxItemManager::FindItemClassFor(const std::string& sdxm, bool multi,
       reason = "所得项目不能为空！";
       return kErrMessage;
     }
-    if (!HasSDXM(sdxm)) return unsupported();
+    // A manager that accepts any code makes every registered one.
+    if (!AcceptAnySDXM() && !HasSDXM(sdxm)) return unsupported();
   }
   const TClassInfo* found = nullptr;
   const TClassInfo* owner = nullptr;

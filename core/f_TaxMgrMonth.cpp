@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "core/f_ErrorCode.h"
@@ -112,6 +113,92 @@ int64_t IntOperand(const std::string& text, int64_t fallback) {
 rtl::Currency MoneyOperand(const std::string& text, rtl::Currency fallback) {
   rtl::Currency v;
   return rtl::Currency::TryParse(rtl::Trim(text), v) ? v : fallback;
+}
+
+// A plain decimal number: an optional sign, ASCII digits and at most one
+// decimal point with a digit on one side of it (no exponent, no separators,
+// no full-width digits, nothing after it). integerOnly: no decimal point.
+bool IsPlainNumber(const std::string& text, bool integerOnly) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool digits = false, point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point && !integerOnly) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+// The operand of a numeric whole-column edit, read once before any record is
+// touched. An operand that is no plain number, that leaves the column type's
+// range, or that rounds to zero as a factor or divisor would change every
+// record into something the user did not ask for (or nothing at all while
+// reporting success), so it is refused with the operand named.
+struct TColumnOperand {
+  int64_t asInt = 0;
+  rtl::Currency asMoney;
+};
+
+bool ReadColumnOperand(const std::string& value, bool integer, TColumnOp kind,
+                       TColumnOperand& operand, std::string& why) {
+  const std::string text = rtl::Trim(value);
+  const bool factor = kind == TColumnOp::Multiply || kind == TColumnOp::Divide;
+  if (!IsPlainNumber(text, integer)) {
+    why = rtl::Format(integer ? "操作数[%s]不是整数，没有修改任何数据。"
+                              : "操作数[%s]不是数字，没有修改任何数据。",
+                      {value});
+    return false;
+  }
+  if (integer) {
+    int32_t v = 0;
+    if (!rtl::TryStrToInt(text, v)) {
+      why = rtl::Format("操作数[%s]超出整数的取值范围，没有修改任何数据。", {value});
+      return false;
+    }
+    operand.asInt = v;
+    return true;
+  }
+  if (!rtl::Currency::TryParse(text, operand.asMoney)) {
+    why = rtl::Format("操作数[%s]超出金额的取值范围，没有修改任何数据。", {value});
+    return false;
+  }
+  // "*0" is a deliberate zero; "*0.00001" is not, but stores as one.
+  const bool literalZero = text.find_first_of("123456789") == std::string::npos;
+  if (factor && operand.asMoney == rtl::Currency() && !literalZero) {
+    why = rtl::Format("操作数[%s]保留四位小数后为零，没有修改任何数据。", {value});
+    return false;
+  }
+  return true;
+}
+
+// The properties a record takes from its taxpayer while it holds one: a
+// whole-column edit would set the record's own copy, which nothing shows or
+// stores, and report the records as changed.
+bool IsTaxpayerProperty(const std::string& name) {
+  static const char* const kNames[] = {"NSRID", "GH", "XM", "ZZLX", "ZZHM", "GJ", "GZDW"};
+  for (const char* n : kNames)
+    if (rtl::SameText(name, n)) return true;
+  return false;
+}
+
+// Whether setting the column changes what the records show and store: its
+// property is the record's own, not the taxpayer's, and can be written.
+bool ColumnEditable(ITaxItems* items, IColumnInfo* column) {
+  const std::string name = column->GetPropName();
+  if (name.empty() || IsTaxpayerProperty(name)) return false;
+  IPtr<ITaxItem> sample;
+  for (int32_t i = 0; i < items->GetCount() && !sample; ++i) items->GetTaxItem(i, sample);
+  if (!sample) return true;
+  if (!sample->HasProp(name)) return false;
+  TBusinessObject* object = TBusinessObject::FromInterface(sample.Get());
+  const TPropInfo* prop = object ? object->FindProp(name) : nullptr;
+  return !prop || prop->Set != nullptr;
 }
 
 // A stored property value read as the operand of an integer column.
@@ -677,9 +764,16 @@ int32_t TTaxItemManager::DoGenerateZeroSRObjects(INsrItems* nsrItems, ITaxItems*
       IPtr<IBaseFuncs> funcs;
       GetBaseFuncs(funcs);
       funcs->GetParamValue(params, "SDXM", sdxm);
+      // Records of a code the manager does not hold would never load again.
+      if (!sdxm.empty() && !HasSDXM(sdxm)) {
+        FErrorInfo->SetErrorFmt(kErrUnsupportedSDXM, "不支持的所得项目类型[%s]！", {sdxm});
+        return -1;
+      }
     }
     IPtr<ITaxItems> list;
     NewTaxItems(list);
+    IPtr<IFDFSCodeDict> methods;
+    GetSKFDFSCodeDict(methods);
     const int32_t count = nsrItems ? nsrItems->GetCount() : 0;
     {
       TProgressRun run(view.Get(), rtl::Format("正在准备生成数据[%d/%d]，请稍等", {0, count}),
@@ -696,6 +790,13 @@ int32_t TTaxItemManager::DoGenerateZeroSRObjects(INsrItems* nsrItems, ITaxItems*
         if (!item) throw rtl::Exception("未成功创建数据对象！");
         item->SetNsrItem(nsr.Get());
         item->SetTagValue("SAVETYPE", "INSERT");
+        // A record made without a bearing method has no computation; the
+        // new record has no income, so the default method (tax-inclusive)
+        // is the one that fits, as an import row without one gets it.
+        if (methods->GetName(rtl::IntToStr(item->GetSKFDFS())).empty()) {
+          int32_t code = 0;
+          if (rtl::TryStrToInt(methods->GetDefaultCodeText(), code)) item->SetSKFDFS(code);
+        }
         if (DoUpdateTaxItemBasicData(item, nullptr, false) != 0) return -1;
         std::string field, extra;
         if (DoVerifyObject(item.Get(), field, extra) == 0) list->AddTaxItem(item.Get());
@@ -907,12 +1008,28 @@ int32_t TTaxItemManager::DoModifyEntireColumn(ITaxItems* items, const std::strin
     const TColumnOp kind = ColumnOpOf(op, NumericColumn(dataType));
     const std::string propName = column->GetPropName();
 
-    // The operand is the same for every record; a zero divisor is refused
-    // before any record is touched.
+    // A column the edit cannot change is refused before any record is (an
+    // operator the column does not take is refused record by record).
+    if (kind != TColumnOp::Refused && !ColumnEditable(items, column.Get())) {
+      FErrorInfo->SetErrorFmt(kErrMessage,
+                              "列[%s]的数据取自纳税人信息或不能编辑，不能整列修改。",
+                              {columnCaption});
+      return -1;
+    }
+
+    // The operand is the same for every record; one that cannot be read, and
+    // a zero divisor, are refused before any record is touched.
     const bool divide = kind == TColumnOp::Divide;
-    const int64_t intOperand = IntOperand(value, divide ? 1 : 0);
-    const rtl::Currency moneyOperand =
-        MoneyOperand(value, divide ? rtl::Currency::FromInt(1) : rtl::Currency());
+    TColumnOperand operand;
+    if (kind != TColumnOp::Assign && kind != TColumnOp::Refused) {
+      std::string why;
+      if (!ReadColumnOperand(value, integer, kind, operand, why)) {
+        FErrorInfo->SetError(kErrMessage, why);
+        return -1;
+      }
+    }
+    const int64_t intOperand = operand.asInt;
+    const rtl::Currency moneyOperand = operand.asMoney;
     if (divide && (integer ? intOperand == 0 : moneyOperand == rtl::Currency()))
       throw rtl::EZeroDivide(rtl::Format("列[%s]不能除以零，没有修改任何数据。", {columnCaption}));
 
@@ -1029,7 +1146,7 @@ int32_t TTaxItemManager::DoModifyEntireColumn(ITaxItems* items, const std::strin
         item->GetErrorInfo(itemError);
         auto itemMessage = [&] { return itemError ? itemError->GetMessage() : std::string(); };
         if (item->CalcTax("") != 0) {
-          line += itemMessage();
+          line += CalcFailureText(item.Get());
           restore();
           item->CalcTax("");
           item->DeleteTagName("COL_USERCHANGE");
@@ -1070,6 +1187,10 @@ int32_t TTaxItemManager::DoModifyEntireColumn(ITaxItems* items, const std::strin
     if (FErrorInfo->GetCode() == kErrLogFile) {
       std::string content;
       LoadTextFromFile(saveText, content);
+      // Its text goes into the edit's own log; the copy (names and id
+      // numbers) is not left behind.
+      std::error_code ec;
+      std::filesystem::remove(saveText, ec);
       saveText = content;
     }
     IPtr<IBaseFuncs> funcs;

@@ -130,12 +130,20 @@ int32_t TTaxItemManager::DoGetConditionSQL(std::string& cond, const std::string&
     cond += FormatQuoted(" AND n.ZZLX in (%s) ", {list});
     needJoin = true;
   }
+  AppendRecordConditionSQL(cond, condition, needJoin);
+  return 0;
+}
 
+void TTaxItemManager::AppendRecordConditionSQL(std::string& cond, ITaxQueryCondition* condition,
+                                               bool& needJoin) {
   const std::string sdxm = condition->GetSDXM();
   if (IsMultiSDXM() && !sdxm.empty())
     cond += FormatQuoted(" AND t.SDXM IN (%s)", {CodeLiterals(sdxm)});
 
-  taxpayerText("GJ", condition->GetGJ(), false);
+  if (!condition->GetGJ().empty()) {
+    cond += FormatQuoted(" AND n.GJ=%q", {condition->GetGJ()});
+    needJoin = true;
+  }
   if (!condition->GetNSRID().empty())
     cond += FormatQuoted(" AND t.NSRID=%q", {condition->GetNSRID()});
   if (!condition->GetSDYF_Q().empty())
@@ -149,7 +157,6 @@ int32_t TTaxItemManager::DoGetConditionSQL(std::string& cond, const std::string&
     cond += FormatQuoted(" AND t.ZZRQ<='%s' ",
                          {rtl::FormatDateTime("yyyy-mm-dd", condition->GetZZRQ())});
   if (condition->GetCBBZ() >= 0) cond += FormatQuoted(" AND t.CBBZ=%d ", {condition->GetCBBZ()});
-  return 0;
 }
 
 int32_t TTaxItemManager::DoGetLoadSQL(std::string& sql, const std::string& params,

@@ -68,9 +68,12 @@ class TFinishProgress {
   IProgressView* view_;
 };
 
-// The database speed of a large save: synchronous writes off and a large page
-// cache while it runs; afterwards full synchronous writes and the cache size
-// the connection had before, also when the save failed or raised.
+// The database speed of a large save: fewer synchronous writes and a large
+// page cache while it runs; afterwards full synchronous writes and the cache
+// size the connection had before, also when the save failed or raised. In
+// WAL mode "normal" is as fast as "off" and a power loss cannot corrupt the
+// database (it may lose the last commits only), so "off" is kept for the
+// other journal modes.
 class TFastSaveMode {
  public:
   explicit TFastSaveMode(IDBMechanism* db) : db_(db) {}
@@ -98,10 +101,11 @@ class TFastSaveMode {
     }
     cacheSize_ = field->AsInt64();
     query->Close();
+    const std::string level = IsWAL(query.Get()) ? "normal" : "off";
 
     if (db_->NewCommand(false, command_) != 0 || !command_ ||
-        !command_->ExecSQL("pragma synchronous=off")) {
-      message = "执行设置数据库性能参数失败：pragma synchronous=off";
+        !command_->ExecSQL("pragma synchronous=" + level)) {
+      message = "执行设置数据库性能参数失败：pragma synchronous=" + level;
       WriteLog(message);
       return false;
     }
@@ -111,7 +115,7 @@ class TFastSaveMode {
       WriteLog(message);
       return false;
     }
-    WriteLog("执行设置数据库性能参数成功：pragma synchronous = off");
+    WriteLog("执行设置数据库性能参数成功：pragma synchronous = " + level);
     active_ = true;
     return true;
   }
@@ -128,6 +132,16 @@ class TFastSaveMode {
   }
 
  private:
+  static bool IsWAL(IDBQuery* query) {
+    IPtr<IDBFields> fields;
+    IPtr<IDBField> field;
+    const bool wal = query->OpenSQL("SELECT journal_mode FROM pragma_journal_mode") && query->GetFields(fields) == 0 &&
+                     fields && fields->GetField(0, field) && field &&
+                     rtl::SameText(field->AsString(), "wal");
+    query->Close();
+    return wal;
+  }
+
   IDBMechanism* db_;
   IPtr<IDBCommand> command_;
   int64_t cacheSize_ = 0;
@@ -579,6 +593,10 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
             line += FErrorInfo->GetMessage();
           else if (!current->Execute())
             line += operation + "出错:" + current->GetErrorText();
+          else if (current.Get() != insertCommand && current->RowsAffected() == 0)
+            // The stored record is gone (another process deleted it since it
+            // was loaded): nothing was changed, so the item is not saved.
+            line += operation + "出错:数据库中已没有这条记录，可能已被删除。";
           else
             written = true;
         } catch (...) {

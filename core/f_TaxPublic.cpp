@@ -1,5 +1,6 @@
 #include "core/f_TaxPublic.h"
 
+#include "core/f_TaxItemIntf.h"
 #include "frame/f_BaseFuncIntf.h"
 #include "frame/f_BaseVarIntf.h"
 #include "frame/f_BusinFuncsIntf.h"
@@ -231,6 +232,18 @@ void GetJMXXCodeDict(IPtr<IJMXXCodeDict>& d) {
 }
 void GetJSBLCodeDict(IPtr<IJSBLCodeDict>& d) {
   Forward(BorrowCodeDictAccess, &ICodeDictAccess::GetJSBLCodeDict, d, "IJSBLCodeDict");
+}
+
+std::string CalcFailureText(ITaxItem* item) {
+  if (!item) return {};
+  IPtr<IErrorInfo> error;
+  item->GetErrorInfo(error);
+  const std::string text = error ? error->GetMessage() : std::string();
+  if (!text.empty()) return text;
+  const int32_t method = item->GetSKFDFS();
+  if (Acquire(GetSKFDFSCodeDict)->GetName(std::to_string(method)).empty())
+    return "没有有效的税款负担方式[" + std::to_string(method) + "]，无法计算税款。";
+  return {};
 }
 
 }  // namespace tax

@@ -15,6 +15,7 @@
 namespace tax {
 
 struct INsrItem;
+struct ITaxItem;
 
 // ---------------------------------------------------------------- class registry
 // Two host named lists kept in step: the entry at one position of the
@@ -75,6 +76,11 @@ void GetSKFDFSCodeDict(IPtr<IFDFSCodeDict>& dict);
 void GetResidenceYearsDict(IPtr<IBaseCodeDict>& dict);
 void GetJMXXCodeDict(IPtr<IJMXXCodeDict>& dict);
 void GetJSBLCodeDict(IPtr<IJSBLCodeDict>& dict);
+
+// Why the record's CalcTax failed: its error text; for a record without a
+// bearing method (its SKFDFS no code of the dictionary), which computes
+// nothing and says nothing, a text that says so; otherwise empty.
+std::string CalcFailureText(ITaxItem* item);
 
 // The result of an accessor as a value, for one-line use:
 //   Acquire(GetSDXMCodeDict)->GetXSGCode()

@@ -33,6 +33,12 @@ struct IExcelCells : virtual IInterface {
   virtual void DeleteRows(int32_t first, int32_t last) = 0;
   // 6: the rectangle is written as one merged cell.
   virtual void MergeCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2) = 0;
+  // 7: the merged ranges: those of the file read (an .xlsx), moved with its
+  // rows, and those merged since.
+  virtual int32_t GetMergeCount() = 0;
+  // 8: false outside 0 .. GetMergeCount() - 1.
+  virtual bool GetMerge(int32_t index, int32_t& col1, int32_t& row1, int32_t& col2,
+                        int32_t& row2) = 0;
 };
 
 struct IExcelService : virtual IInterface {
@@ -41,8 +47,10 @@ struct IExcelService : virtual IInterface {
   // 2: replaces the workbook with the file's first sheet. False, the
   // workbook empty and the reason in GetLastError when it is refused.
   virtual bool LoadFromFile(const std::string& fileName) = 0;
-  // 3: writes the workbook as .xlsx, whatever the name's extension. False
-  // and the reason in GetLastError; the old file is then unchanged.
+  // 3: writes the workbook as .xlsx, whatever the name's extension; a
+  // workbook read from an .xlsx file is written as that file edited, so it
+  // keeps the file's formatting. False and the reason in GetLastError; the
+  // old file is then unchanged.
   virtual bool SaveToFile(const std::string& fileName) = 0;
   virtual std::string GetLastError() = 0;                        // 4: empty after a success
   virtual void GetWorkbook(IPtr<IExcelCells>& workbook) = 0;     // 5

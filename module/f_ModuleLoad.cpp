@@ -3,11 +3,18 @@
 #include "frame/f_BusinessImpl.h"
 #include "frame/f_ListImpl.h"
 #include "frame/f_ServiceImpl.h"
+#include "categories/f_FGZXJMgrImpl.h"
 #include "categories/f_GZXJMgrImpl.h"
 #include "categories/f_TDHYMgrImpl.h"
 #include "categories/f_XSGMgrImpl.h"
 #include "core/f_TaxImpl.h"
 #include "core/f_TaxPublic.h"
+#include "report/f_CZTFMgrImpl.h"
+#include "report/f_KJSBMgrImpl.h"
+#include "report/f_JMXXMgrImpl.h"
+#include "report/f_SYJKBXMgrImpl.h"
+#include "report/f_VKGXHLCompImpl.h"
+#include "report/f_VKGXHLTaxImpl.h"
 
 namespace tax {
 
@@ -21,9 +28,14 @@ void ModuleLoad() {
   GZXJMgrImplUnitLoad();
   TDHYMgrImplUnitLoad();
   XSGMgrImplUnitLoad();
-  // f_TDHYMgrImpl, f_XSGMgrImpl, f_FGZXJMgrImpl go here.
+  FGZXJMgrImplUnitLoad();
   TaxImplUnitLoad();
-  // f_JMXXMgrImpl, f_VKGXHLCompImpl, f_VKGXHLTaxImpl, f_SYJKBXMgrImpl go here.
+  KJSBMgrImplUnitLoad();
+  CZTFMgrImplUnitLoad();
+  JMXXMgrImplUnitLoad();
+  VKGXHLCompImplUnitLoad();
+  VKGXHLTaxImplUnitLoad();
+  SYJKBXMgrImplUnitLoad();
 }
 
 void ModuleUnload() {

@@ -8,10 +8,22 @@
 
 namespace tax {
 
-// The withholding-report rows (table KJSDSBGB). Its own operations follow
-// those of ITaxItemManager, appended by the unit that builds it.
+// The withholding-report rows (table KJSDSBGB and its change table, one set
+// of rows per revision XZCS). The manager operations of ITaxItemManager,
+// then the report's own load.
 struct ITaxKJSBManager : virtual ITaxItemManager {
   static constexpr TGUID IID = MakeGUID("282A4366-077C-4D1B-A293-05E6367069DB");
+  // The report's load of the condition's months (the open month without a
+  // condition): the current rows, and for a month whose declaration was
+  // corrected, beside each current row the tax declared for it before (its
+  // YSBSE) and every row of the earlier declaration that has no current
+  // counterpart (its declared tax in YSBSE, nothing payable). Rows whose
+  // taxpayer cannot be refreshed (updateNsrInfo) go to errorItems. The
+  // generic LoadObjects reads the current table only. 0, or -1 with the
+  // reason in the error object.
+  virtual int32_t LoadReportObjects(IPtr<ITaxItems>& items, bool clearFirst, bool updateNsrInfo,
+                                    ITaxQueryCondition* condition, IProgressView* progress,
+                                    ITaxItems* errorItems) = 0;  // 81
 };
 
 // The report of domestic personnel; the tax service fills its member list.

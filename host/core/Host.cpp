@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/files/FileIO.h"
 #include "host/global/GlobalAccess.h"
 #include "host/nsr/TaxNsrManager.h"
 #include "host/report/ReportService.h"
@@ -44,10 +45,10 @@ Host::Host(HostOptions options) : options_(std::move(options)) {
   std::error_code ec;
   fs::path dir = options_.workDir.empty() ? fs::current_path(ec) : fs::path(options_.workDir);
   if (!ec) dir = fs::absolute(dir, ec);
-  if (!ec) fs::create_directories(dir, ec);
-  if (ec || !fs::is_directory(dir))
+  std::string why;
+  if (ec || !files::MakePrivateDirectories(dir.string(), why))
     throw rtl::EFileError("cannot make the working folder \"" + options_.workDir +
-                          "\": " + (ec ? ec.message() : "not a folder"));
+                          "\": " + (ec ? ec.message() : why));
   dir = dir.lexically_normal();
   if (!dir.has_filename() && dir != dir.root_path()) dir = dir.parent_path();  // "a/b/" -> "a/b"
   options_.workDir = dir.string();
@@ -98,9 +99,9 @@ const std::string& Host::WorkDir() const {
 
 std::string Host::TempDir() {
   std::string dir = (std::filesystem::path(options_.workDir) / "tmp").string();
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-    throw rtl::EFileError("cannot make the temporary folder \"" + dir +
-                          "\": " + std::strerror(errno));
+  std::string why;
+  if (!files::MakePrivateDirectories(dir, why))
+    throw rtl::EFileError("cannot make the temporary folder \"" + dir + "\": " + why);
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     throw rtl::EFileError("the temporary folder \"" + dir + "\" is not a folder");
@@ -109,7 +110,8 @@ std::string Host::TempDir() {
 
 void Host::StartSession() {
   if (session_) return;
-  TSessionOptions options{options_.dbPath, options_.dataDir, TempDir()};
+  TSessionOptions options{options_.dbPath, options_.dataDir, TempDir(), options_.readOnly,
+                         options_.mustExist, options_.lockWaitMs};
   std::string error;
   session_ = THostGlobalAccess::Open(options, error);
   if (!session_) throw rtl::Exception("cannot open the session on " + options_.dbPath + ": " + error);

@@ -18,6 +18,12 @@ struct HostOptions {
   bool trace = false;   // the log service's trace switch
   std::string dbPath = {};   // the database; empty means <workDir>/taxhost.db
   std::string dataDir = {};  // the data folder; empty means the one built in (TAX_DATA_DIR)
+  // The session's database: opened for reading only, or refused when it
+  // does not exist (instead of being created empty).
+  bool readOnly = false;
+  bool mustExist = false;
+  // How long a statement waits for another process's lock.
+  int lockWaitMs = 5000;
 };
 
 // One host per process at a time. The constructor makes the working folder

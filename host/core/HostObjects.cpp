@@ -1,11 +1,49 @@
 #include "host/core/HostObjects.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 
 #include "rtl/Text.h"
 
 namespace host {
+
+namespace {
+
+std::mutex gShownMutex;
+std::set<std::string>& ShownLogs() {
+  static std::set<std::string> logs;
+  return logs;
+}
+
+bool IsTempLogName(const std::string& path) {
+  static const std::string suffix = ".~tmp";
+  return path.size() > suffix.size() &&
+         path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void NoteShownLog(const std::string& path) {
+  if (!IsTempLogName(path)) return;
+  std::lock_guard<std::mutex> lock(gShownMutex);
+  ShownLogs().insert(path);
+}
+
+}  // namespace
+
+int RemoveShownLogs() {
+  std::set<std::string> logs;
+  {
+    std::lock_guard<std::mutex> lock(gShownMutex);
+    logs.swap(ShownLogs());
+  }
+  int removed = 0;
+  for (const std::string& path : logs)
+    if (::unlink(path.c_str()) == 0) ++removed;
+  return removed;
+}
 
 // ---------------------------------------------------------------- error object
 
@@ -51,6 +89,7 @@ std::string THostErrorInfo::GetErrorMsg() {
     if (!in) return message_;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return message_;
+    NoteShownLog(message_);
     return rtl::DecodeExternalText(bytes);
   } catch (...) {
     return message_;

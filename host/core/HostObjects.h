@@ -11,8 +11,13 @@
 
 namespace host {
 
+// Removes the temporary logs (".~tmp" files) whose content an error object
+// has shown since the last call: they hold names and id numbers, and the
+// host has shown what they say. Answers how many it removed.
+int RemoveShownLogs();
+
 // One code and one text. Code 2 means the text is the path of a log file, and
-// GetErrorMsg then answers the file's content.
+// GetErrorMsg then answers the file's content (the file is noted as shown).
 class THostErrorInfo : public tax::TInterfacedObject, public virtual tax::IErrorInfo {
  public:
   static const tax::TClassInfo ClassInfo;

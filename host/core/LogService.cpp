@@ -1,5 +1,7 @@
 #include "host/core/LogService.h"
 
+#include "host/files/FileIO.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,11 +85,19 @@ void THostLogService::Destroy() {
 bool THostLogService::Open() {
   if (fd_ >= 0) return true;
   if (openFailed_ || logFile_.empty()) return false;
-  std::error_code ec;
   std::filesystem::path dir = std::filesystem::path(logFile_).parent_path();
-  if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+  std::string why;
+  if (!dir.empty()) files::MakePrivateDirectories(dir.string(), why);
   // Owner-only: the log holds SQL texts with taxpayers' names and id numbers.
-  fd_ = ::open(logFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  // A link in its place is not followed, and a log that another user owns
+  // (or that is no regular file) is not written to: what it holds could be
+  // read by that user.
+  fd_ = ::open(logFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+  struct stat st {};
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
+    ::close(fd_);
+    fd_ = -1;
+  }
   if (fd_ < 0) openFailed_ = true;
   return fd_ >= 0;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/files/FileIO.h"
 #include "host/db/Values.h"
 
 namespace host {
@@ -476,14 +477,8 @@ std::string TBaseFuncs::GetTempFileName(const std::string& ext) {
     namespace fs = std::filesystem;
     fs::path dir = tempDir_.empty() ? fs::temp_directory_path() : fs::path(tempDir_);
     std::error_code ec;
-    if (!fs::exists(dir, ec)) {
-      fs::create_directories(dir, ec);
-      if (ec) {
-        error_ = "cannot make the folder " + dir.string() + ": " + ec.message();
-        return {};
-      }
-      fs::permissions(dir, fs::perms::owner_all, ec);  // the logs hold names and id numbers
-    }
+    // The logs hold names and id numbers: a folder made here is owner-only.
+    if (!fs::exists(dir, ec) && !files::MakePrivateDirectories(dir.string(), error_)) return {};
     for (int attempt = 0; attempt < 100; ++attempt) {
       const fs::path path = dir / ("tax" + Random128Hex().substr(0, 16) + suffix);
       int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -1169,7 +1169,11 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
         Done();
         return false;
       }
-      rowsAffected_ = sqlite3_total_changes64(db) - before;
+      // The rows the statement itself changed, as sqlite3_changes64 counts
+      // them (not those of triggers and cascades); a statement that changed
+      // nothing (a SELECT, or an UPDATE or DELETE that matched no row)
+      // leaves the count of an earlier statement there, hence the test.
+      rowsAffected_ = sqlite3_total_changes64(db) == before ? 0 : sqlite3_changes64(db);
       Done();
       return true;
     });
@@ -1256,7 +1260,7 @@ bool TSQLiteDatabase::OpenFile(const std::string& path, const TSQLiteOptions& op
       error_ = "a database is open already: " + path_;
       return false;
     }
-    if (options.Create && IsPlainFilePath(path)) {
+    if (options.Create && !options.ReadOnly && IsPlainFilePath(path)) {
       // Made here so that it is owner-only from the start; SQLite gives its
       // journal files the mode of the database file.
       int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -1266,8 +1270,9 @@ bool TSQLiteDatabase::OpenFile(const std::string& path, const TSQLiteOptions& op
     // One connection serves one thread: the host drives a session's database
     // from the thread that opened it, so the connection's own mutex, which
     // every column read would take and leave, is not wanted.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
-                (options.Create ? SQLITE_OPEN_CREATE : 0);
+    int flags = SQLITE_OPEN_NOMUTEX |
+                (options.ReadOnly ? SQLITE_OPEN_READONLY
+                                  : SQLITE_OPEN_READWRITE | (options.Create ? SQLITE_OPEN_CREATE : 0));
     if (sqlite3_open_v2(path.c_str(), &conn->db, flags, nullptr) != SQLITE_OK) {
       error_ = "cannot open the database " + path + ": " +
                (conn->db ? sqlite3_errmsg(conn->db) : "out of memory");
@@ -1277,7 +1282,8 @@ bool TSQLiteDatabase::OpenFile(const std::string& path, const TSQLiteOptions& op
     sqlite3_busy_timeout(conn->db, options.BusyTimeoutMs);
     std::string setup =
         options.ForeignKeys ? "PRAGMA foreign_keys=ON;" : "PRAGMA foreign_keys=OFF;";
-    if (options.WAL) setup += "PRAGMA journal_mode=WAL;";
+    // A reader takes the journal mode the file has (it cannot change it).
+    if (options.WAL && !options.ReadOnly) setup += "PRAGMA journal_mode=WAL;";
     int64_t changes;
     if (!RunScript(conn->db, setup, changes, error_)) {
       error_ = "cannot set up the database " + path + ": " + error_;
@@ -1285,6 +1291,7 @@ bool TSQLiteDatabase::OpenFile(const std::string& path, const TSQLiteOptions& op
     }
     conn_ = std::move(conn);
     path_ = path;
+    readOnly_ = options.ReadOnly;
     return true;
   });
 }
@@ -1418,8 +1425,9 @@ bool TSQLiteDatabase::StartTransaction() {
       return false;
     }
     // IMMEDIATE takes the write lock now, so a save cannot fail half-way for
-    // a lock another process took after it began.
-    return Run("BEGIN IMMEDIATE");
+    // a lock another process took after it began; a reader's transaction
+    // only holds its snapshot.
+    return Run(readOnly_ ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
   });
 }
 

@@ -29,6 +29,10 @@ struct TSQLiteOptions {
   int BusyTimeoutMs = 5000;
   // Enforce the foreign keys the schema declares.
   bool ForeignKeys = true;
+  // Open for reading only: nothing can be written through the connection,
+  // and a transaction is a deferred one that takes no write lock, so a
+  // reader runs while another process writes (WAL).
+  bool ReadOnly = false;
 };
 
 namespace detail {
@@ -84,6 +88,7 @@ class TSQLiteDatabase : public tax::TInterfacedObject, public virtual tax::IDBMe
 
   std::shared_ptr<detail::TConnection> conn_;
   std::string path_;
+  bool readOnly_ = false;
   std::string error_;
 };
 

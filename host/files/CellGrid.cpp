@@ -110,7 +110,7 @@ const TCell* TCellGrid::Find(int32_t col, int32_t row) const {
 
 std::string TCellGrid::Text(int32_t col, int32_t row) const {
   const TCell* cell = Find(col, row);
-  return cell ? cell->text : std::string();
+  return cell ? cell->text.str() : std::string();
 }
 
 double TCellGrid::Float(int32_t col, int32_t row) const {
@@ -123,7 +123,7 @@ double TCellGrid::Float(int32_t col, int32_t row) const {
 
 bool TCellGrid::IsEmptyRow(int32_t row) const {
   for (const auto& [col, cell] : Row(row))
-    if (!rtl::Trim(cell.text).empty()) return false;
+    if (!rtl::Trim(cell.text.str()).empty()) return false;
   return true;
 }
 

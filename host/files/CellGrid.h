@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,10 +22,40 @@ inline constexpr int32_t kMaxCols = 16384;
 // Cells with content a file may bring; beyond it a file is refused.
 inline constexpr int64_t kMaxCells = 10000000;
 
+// The text of a cell, immutable and shared: the cells that name one shared
+// string of a workbook hold one copy of it, so a sheet takes the memory of
+// its distinct texts, not of every cell's.
+class TCellText {
+ public:
+  TCellText() = default;
+  TCellText(std::string text)  // NOLINT: a text is a cell text
+      : text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
+  TCellText(const char* text) : TCellText(std::string(text)) {}  // NOLINT
+
+  operator const std::string&() const { return str(); }  // NOLINT
+  const std::string& str() const { return text_ ? *text_ : Empty(); }
+  const char* c_str() const { return str().c_str(); }
+  size_t size() const { return str().size(); }
+  bool empty() const { return str().empty(); }
+  bool operator==(std::string_view other) const { return str() == other; }
+  bool operator==(const TCellText& other) const { return str() == other.str(); }
+  bool operator==(const std::string& other) const { return str() == other; }
+  bool operator==(const char* other) const { return str() == other; }
+  // Whether both hold the very same copy (a shared string of a workbook).
+  bool SharesWith(const TCellText& other) const { return text_ && text_ == other.text_; }
+
+ private:
+  static const std::string& Empty() {
+    static const std::string empty;
+    return empty;
+  }
+  std::shared_ptr<const std::string> text_;
+};
+
 struct TCell {
   tax::TFileCellKind kind = tax::fckEmpty;
   double number = 0;  // numbers, booleans, dates
-  std::string text;   // the cell's text for every kind
+  TCellText text;     // the cell's text for every kind
 };
 
 // Plain decimal text of a number: at most 15 significant digits, trailing

@@ -17,6 +17,10 @@ namespace host::files {
 // The largest workbook file read, and the largest part of an .xlsx unpacked.
 inline constexpr uint64_t kMaxWorkbookBytes = 256ull << 20;
 inline constexpr uint64_t kMaxXlsxPartBytes = 512ull << 20;
+// The most text the cells of a sheet may hold together, each cell counted
+// with its own text (a shared string once per cell that names it): what a
+// sheet read into memory takes is bounded by it.
+inline constexpr uint64_t kMaxSheetTextBytes = 256ull << 20;
 
 // What a file's first bytes say it is.
 enum class TWorkbookFormat { Unknown, Xlsx, Xls };
@@ -29,6 +33,9 @@ bool ReadXlsx(const void* data, size_t size, TCellGrid& grid, std::string& error
 // only; a child that fails, stops or takes longer than two minutes is a
 // refusal.
 bool ReadXls(const std::string& path, TCellGrid& grid, std::string& error);
+// The same in the calling process, for the fuzz target: a file that makes
+// the library fail ends the caller, so that the fuzzer sees it.
+bool ReadXlsInProcess(const std::string& path, TCellGrid& grid, std::string& error);
 
 // Excel's text of a date serial number (1900 system): "yyyy-mm-dd", "hh:nn:ss"
 // for a time of day alone, else "yyyy-mm-dd hh:nn:ss". False outside

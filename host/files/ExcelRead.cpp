@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -60,6 +61,12 @@ bool DateTextOfSerial(double serial, std::string& text) {
 // ---------------------------------------------------------------- .xlsx
 
 namespace {
+
+// The refusal of a sheet whose cells hold more text than kMaxSheetTextBytes.
+std::string SheetTextTooLarge() {
+  return "the sheet's cells hold more than " + std::to_string(kMaxSheetTextBytes >> 20) +
+         " MiB of text (a string repeated in many cells counts each time); the sheet is refused";
+}
 
 // Names in the XML parts may carry any namespace prefix ("x:row").
 const char* LocalName(const char* name) {
@@ -510,9 +517,11 @@ class TXlsxReader {
       cell.text = cell.number ? "1" : "0";
     } else if (type == "d") {
       double serial = 0;
-      if (IsoDateSerial(v.child_value(), serial) && DateTextOfSerial(serial, cell.text)) {
+      std::string date;
+      if (IsoDateSerial(v.child_value(), serial) && DateTextOfSerial(serial, date)) {
         cell.kind = tax::fckDate;
         cell.number = serial;
+        cell.text = std::move(date);
       } else {
         cell.kind = tax::fckText;
         cell.text = v.child_value();
@@ -530,9 +539,11 @@ class TXlsxReader {
                           static_cast<size_t>(style) < dateStyles_.size() &&
                           dateStyles_[static_cast<size_t>(style)];
       const double serial = date1904_ ? cell.number + 1462 : cell.number;
-      if (isDate && DateTextOfSerial(serial, cell.text)) {
+      std::string date;
+      if (isDate && DateTextOfSerial(serial, date)) {
         cell.kind = tax::fckDate;
         cell.number = serial;
+        cell.text = std::move(date);
       } else {
         cell.kind = tax::fckNumber;
         cell.text = NumberTextOf(source, cell.number);
@@ -542,6 +553,14 @@ class TXlsxReader {
       error_ = "the sheet holds more than " + std::to_string(kMaxCells) + " cells";
       return false;
     }
+    // The cells that name a shared string share its one copy; the text they
+    // stand for together is still bounded, since every reader of the grid
+    // (an import reads each cell's text) handles it once per cell.
+    textBytes_ += cell.text.size();
+    if (textBytes_ > kMaxSheetTextBytes) {
+      error_ = SheetTextTooLarge();
+      return false;
+    }
     grid_.Set(col, row, std::move(cell));
     return true;
   }
@@ -549,7 +568,8 @@ class TXlsxReader {
   TCellGrid& grid_;
   std::string& error_;
   TZip zip_;
-  std::vector<std::string> strings_;
+  std::vector<TCellText> strings_;  // each cell that names one shares its copy
+  uint64_t textBytes_ = 0;
   std::vector<bool> dateStyles_;
   bool date1904_ = false;
 };
@@ -623,21 +643,11 @@ constexpr char kFailure = 'F';
 
 void Put(std::string& out, const void* p, size_t n) { out.append(static_cast<const char*>(p), n); }
 
-// Reads the workbook with libfreexl and writes the records to fd.
-int ReadXlsToPipe(const std::string& path, int fd) {
-  std::string out;
-  auto flush = [&](bool all) {
-    if (!all && out.size() < (1 << 16)) return true;
-    size_t done = 0;
-    while (done < out.size()) {
-      const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<size_t>(n);
-    }
-    out.clear();
-    return true;
-  };
+// Reads the workbook with libfreexl into records, handing what gathered in
+// out to flush (with all set at the end): the child writes them to the
+// pipe, the in-process reader keeps them. 0, or 1 when flush failed.
+int ReadXlsRecords(const std::string& path, std::string& out,
+                   const std::function<bool(bool all)>& flush) {
   auto fail = [&](const std::string& reason) {
     out += kFailure;
     const uint32_t len = static_cast<uint32_t>(reason.size());
@@ -664,6 +674,7 @@ int ReadXlsToPipe(const std::string& path, int fd) {
   if (rows > static_cast<unsigned>(kMaxRows) || cols > kMaxCols)
     return fail("the sheet is larger than a sheet may be");
   int64_t cells = 0;
+  uint64_t textBytes = 0;
   for (unsigned int r = 0; r < rows; ++r) {
     for (unsigned short c = 0; c < cols; ++c) {
       FreeXL_CellValue value;
@@ -704,6 +715,8 @@ int ReadXlsToPipe(const std::string& path, int fd) {
       if (text.empty()) continue;
       if (++cells > kMaxCells)
         return fail("the sheet holds more than " + std::to_string(kMaxCells) + " cells");
+      textBytes += text.size();
+      if (textBytes > kMaxSheetTextBytes) return fail(SheetTextTooLarge());
       out += kCellRecord;
       const uint32_t row = r, col = c, len = static_cast<uint32_t>(text.size());
       Put(out, &row, sizeof row);
@@ -717,6 +730,23 @@ int ReadXlsToPipe(const std::string& path, int fd) {
   }
   out += kEndOfCells;
   return flush(true) ? 0 : 1;
+}
+
+// The child's side: the records written to fd.
+int ReadXlsToPipe(const std::string& path, int fd) {
+  std::string out;
+  return ReadXlsRecords(path, out, [&](bool all) {
+    if (!all && out.size() < (1 << 16)) return true;
+    size_t done = 0;
+    while (done < out.size()) {
+      const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    out.clear();
+    return true;
+  });
 }
 
 // The records read back; false and the reason for a child that said why,
@@ -753,9 +783,10 @@ bool ParseXlsRecords(const std::string& in, TCellGrid& grid, std::string& error)
     TCell cell;
     cell.kind = static_cast<tax::TFileCellKind>(kind);
     cell.number = number;
-    cell.text = in.substr(p, len);
+    std::string text = in.substr(p, len);
     p += len;
-    if (!rtl::IsValidUtf8(cell.text)) cell.text = rtl::DecodeExternalText(cell.text);
+    if (!rtl::IsValidUtf8(text)) text = rtl::DecodeExternalText(text);
+    cell.text = std::move(text);
     grid.Set(static_cast<int32_t>(col), static_cast<int32_t>(row), std::move(cell));
   }
   error = "the workbook is damaged: its reader stopped";
@@ -763,6 +794,18 @@ bool ParseXlsRecords(const std::string& in, TCellGrid& grid, std::string& error)
 }
 
 }  // namespace
+
+bool ReadXlsInProcess(const std::string& path, TCellGrid& grid, std::string& error) {
+  grid.Clear();
+  std::string records;
+  ReadXlsRecords(path, records, [](bool) { return true; });
+  if (!ParseXlsRecords(records, grid, error)) {
+    grid.Clear();
+    return false;
+  }
+  error.clear();
+  return true;
+}
 
 bool ReadXls(const std::string& path, TCellGrid& grid, std::string& error) {
   grid.Clear();

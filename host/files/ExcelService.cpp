@@ -31,7 +31,11 @@ void THostWorkbook::AdjustColumn(int32_t col) { AddOnce(layout_.fittedColumns, c
 void THostWorkbook::InsertRows(int32_t row, int32_t count) {
   const int32_t before = Grid().RowCount();
   Grid().InsertRows(row, count);
-  if (Grid().RowCount() == before) return;
+  // A kept file's formatted rows may lie beyond the grid's content.
+  if (template_ && row >= 0 && count > 0)
+    template_->InsertRows(row, count);
+  else if (Grid().RowCount() == before)
+    return;
   for (TMergedRange& m : layout_.merges) {
     if (m.row1 >= row) m.row1 += count;
     if (m.row2 >= row) m.row2 += count;
@@ -40,7 +44,10 @@ void THostWorkbook::InsertRows(int32_t row, int32_t count) {
 
 void THostWorkbook::DeleteRows(int32_t first, int32_t last) {
   first = std::max(first, 0);
-  last = std::min(last, Grid().RowCount() - 1);
+  if (template_)
+    template_->DeleteRows(first, last);
+  else
+    last = std::min(last, Grid().RowCount() - 1);
   if (first > last) return;
   Grid().DeleteRows(first, last);
   const int32_t n = last - first + 1;
@@ -62,9 +69,32 @@ void THostWorkbook::MergeCells(int32_t col1, int32_t row1, int32_t col2, int32_t
   layout_.merges.push_back({col1, row1, col2, row2});
 }
 
+bool THostWorkbook::GetMerge(int32_t index, int32_t& col1, int32_t& row1, int32_t& col2,
+                             int32_t& row2) {
+  if (index < 0 || index >= GetMergeCount()) return false;
+  const TMergedRange& m = layout_.merges[static_cast<size_t>(index)];
+  col1 = m.col1, row1 = m.row1, col2 = m.col2, row2 = m.row2;
+  return true;
+}
+
 void THostWorkbook::Clear() {
   Grid().Clear();
   layout_ = TSheetLayout{};
+  template_.reset();
+}
+
+void THostWorkbook::KeepTemplate(std::string bytes) {
+  template_ = std::make_unique<TXlsxTemplate>();
+  std::string ignored;
+  if (!template_->Load(std::move(bytes), layout_.merges, ignored)) {
+    template_.reset();
+    layout_.merges.clear();
+  }
+}
+
+bool THostWorkbook::Save(const std::string& fileName, std::string& error) {
+  return template_ ? template_->Save(Grid(), layout_.merges, fileName, error)
+                   : WriteXlsx(Grid(), layout_, fileName, error);
 }
 
 // ---------------------------------------------------------------- THostExcelService
@@ -114,6 +144,7 @@ bool THostExcelService::LoadFromFile(const std::string& fileName) {
     error_ = fileName + ": " + error_;
     return false;
   }
+  if (expected == TWorkbookFormat::Xlsx) workbook_->KeepTemplate(std::move(bytes));
   workbook_->Grid().Swap(grid);
   workbook_->MarkLoaded();
   error_.clear();
@@ -122,7 +153,7 @@ bool THostExcelService::LoadFromFile(const std::string& fileName) {
 
 bool THostExcelService::SaveToFile(const std::string& fileName) {
   error_.clear();
-  return WriteXlsx(workbook_->Grid(), workbook_->Layout(), fileName, error_);
+  return workbook_->Save(fileName, error_);
 }
 
 }  // namespace host::files

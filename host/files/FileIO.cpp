@@ -19,10 +19,40 @@ std::string Reason(const std::string& what, const std::string& path) {
 
 }  // namespace
 
+bool MakePrivateDirectories(const std::string& dir, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path target = fs::absolute(dir, ec).lexically_normal();
+  if (ec) {
+    error = "cannot make the folder " + dir + ": " + ec.message();
+    return false;
+  }
+  fs::path path;
+  for (const fs::path& part : target) {
+    path /= part;
+    if (part.empty() || path == path.root_path()) continue;
+    if (::mkdir(path.c_str(), 0700) == 0) {
+      ::chmod(path.c_str(), 0700);  // the umask may have taken the owner's bits
+      continue;
+    }
+    if (errno != EEXIST) {
+      error = Reason("cannot make the folder", path.string());
+      return false;
+    }
+  }
+  if (!fs::is_directory(target, ec)) {
+    error = "not a folder: " + target.string();
+    return false;
+  }
+  return true;
+}
+
 bool ReadFileBounded(const std::string& path, uint64_t maxBytes, std::string& bytes,
                      std::string& error) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO is refused at once instead of waiting for
+  // a writer; a regular file reads as ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = Reason("cannot open", path);
     return false;

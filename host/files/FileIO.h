@@ -13,6 +13,12 @@ namespace host::files {
 bool ReadFileBounded(const std::string& path, uint64_t maxBytes, std::string& bytes,
                      std::string& error);
 
+// Makes dir and each missing folder above it with mode 0700 whatever the
+// umask (the folders hold the database, logs and temporary files with names
+// and id numbers); folders that exist are left as they are. False and the
+// reason in error.
+bool MakePrivateDirectories(const std::string& dir, std::string& error);
+
 // A new empty file (mode 0600) beside target, for a writer that opens files by
 // name. False and the reason in error.
 bool MakeSiblingTemp(const std::string& target, std::string& tempPath, std::string& error);

@@ -10,7 +10,7 @@
 
 namespace host {
 
-// <dataDir>/config/, <dataDir>/report/ and <dataDir>/template/.
+// <dataDir>/config/, <dataDir>/report/ and <dataDir>/templates/.
 class THostAppPaths : public tax::TInterfacedObject, public virtual tax::IAppPaths {
  public:
   static const tax::TClassInfo ClassInfo;
@@ -21,7 +21,7 @@ class THostAppPaths : public tax::TInterfacedObject, public virtual tax::IAppPat
   std::string GetConfigDir() override { return Dir("config"); }
   std::string GetConfigPath() override { return Dir("config"); }
   std::string GetReportDir() override { return Dir("report"); }
-  std::string GetExportTemplatePath() override { return Dir("template"); }
+  std::string GetExportTemplatePath() override { return Dir("templates"); }
 
  private:
   std::string Dir(const char* name) const;

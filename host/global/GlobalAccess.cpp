@@ -38,9 +38,21 @@ tax::IPtr<THostGlobalAccess> THostGlobalAccess::Open(const TSessionOptions& opti
 bool THostGlobalAccess::Start(const TSessionOptions& options, std::string& error) {
   namespace fs = std::filesystem;
   options_ = options;
-  db_ = TSQLiteDatabase::Open(options.dbPath, error);
+  const std::string schemaDir = (fs::path(options.dataDir) / "schema").string();
+  TSQLiteOptions dbOptions;
+  dbOptions.Create = !options.mustExist && !options.readOnly;
+  dbOptions.BusyTimeoutMs = options.lockWaitMs;
+  if (options.readOnly) {
+    // A reader of a database whose schema is older than the host's brings
+    // the schema up to date first (nothing is written when it is current).
+    dbOptions.Create = false;
+    tax::IPtr<TSQLiteDatabase> writer = TSQLiteDatabase::Open(options.dbPath, error, dbOptions);
+    if (!writer || !ApplySchema(*writer, schemaDir, error)) return false;
+    dbOptions.ReadOnly = true;
+  }
+  db_ = TSQLiteDatabase::Open(options.dbPath, error, dbOptions);
   if (!db_) return false;
-  if (!ApplySchema(*db_, (fs::path(options.dataDir) / "schema").string(), error)) return false;
+  if (!ApplySchema(*db_, schemaDir, error)) return false;
 
   baseFuncs_ = TBaseFuncs::Make(options.tempDir);
   dict_ = TCodeDictAccess::Load(options.dataDir, error);
@@ -57,6 +69,7 @@ bool THostGlobalAccess::Start(const TSessionOptions& options, std::string& error
   agent_ = Make<THostKjywrInfo>();
   sbInfo_ = Make<THostSBInfo>();
   sbInfo_->Bind(db_.Get(), params_.Get());
+  sbInfo_->SetReadOnly(options.readOnly);
   declareInfo_ = Make<THostDeclareInfo>();
   declareInfo_->Bind(db_.Get());
   messages_ = Make<THostMessageService>();

@@ -25,6 +25,11 @@ struct TSessionOptions {
   std::string dbPath;   // made with the schema when missing
   std::string dataDir;  // schema/, dict/, config/, report/, template/
   std::string tempDir;  // the base functions' temporary files
+  // Open an existing database for reading only (nothing is written, no
+  // write lock is taken); otherwise create a missing one unless mustExist.
+  bool readOnly = false;
+  bool mustExist = false;
+  int lockWaitMs = 5000;  // how long a statement waits for another process's lock
 };
 
 class THostGlobalAccess : public tax::TInterfacedObject, public virtual tax::IGlobalAccess {

@@ -442,6 +442,10 @@ int32_t THostSBInfo::SaveChecked(TSBRecord* record, bool withTables) {
     return Fail("the declaration record does not belong to the open withholding agent");
   if (!IsMonthText(f.SDYF) || f.BBLB.empty())
     return Fail("a declaration record needs an income month and a report code");
+  if (readOnly_ && f.SBID == 0) {
+    list_->Put(tax::IPtr<TSBRecord>(record));
+    return 0;
+  }
   std::string error;
   int64_t sbid = 0;
   sql::TSavepoint sp(*db_, "host_save_record");

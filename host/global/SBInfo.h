@@ -160,6 +160,10 @@ class THostSBInfo : public tax::TInterfacedObject, public virtual tax::ISBInfo {
   // Host side.
   // The database and the tax-parameter dictionary that learns the open month.
   void Bind(tax::IDBMechanism* db, tax::ITaxParamDict* params);
+  // A session that writes nothing: a report record the module asks to save
+  // is kept in the list for this session only (the first session that
+  // writes stores it).
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
   // Opens the declaration of agent kjywrid for month sdyf as stored (empty:
   // no month is open) and reads the agent's records. kjywrid 0: no agent.
   bool Open(int32_t kjywrid, const std::string& sdyf, std::string& error);
@@ -216,6 +220,7 @@ class THostSBInfo : public tax::TInterfacedObject, public virtual tax::ISBInfo {
   int32_t Guarded(F fn);
 
   tax::IPtr<tax::IDBMechanism> db_;
+  bool readOnly_ = false;
   tax::IPtr<tax::ITaxParamDict> params_;
   tax::IPtr<tax::IErrorInfo> error_;
   tax::IPtr<TSBRecords> list_;

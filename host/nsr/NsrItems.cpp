@@ -164,7 +164,8 @@ void TNsrChangeList::Destroy() {
 // ---------------------------------------------------------------- taxpayer
 
 const tax::TClassInfo TNsrItem::ClassInfo =
-    tax::MakeClassInfo<TNsrItem, tax::TInterfacedObject, tax::INsrItem>("TNsrItem");
+    tax::MakeClassInfo<TNsrItem, tax::TInterfacedObject, tax::INsrItem, tax::IBusinessObject>(
+        "TNsrItem");
 
 void TNsrItem::Create() {
   tax::TInterfacedObject::Create();
@@ -183,6 +184,65 @@ void TNsrItem::GetChangeList(tax::IPtr<tax::INsrChangeList>& list) {
 
 void TNsrItem::GetBDItems(tax::IPtr<tax::INsrChangeList>& list) {
   list = changes_;
+}
+
+namespace {
+// The published properties of a taxpayer, in order; all texts.
+const char* const kNsrProps[] = {"NSRID", "GH", "XM", "ZZLX", "ZZHM", "GJ"};
+constexpr int32_t kNsrPropCount = static_cast<int32_t>(std::size(kNsrProps));
+constexpr int32_t kTextKind = 1;
+}  // namespace
+
+std::string* TNsrItem::PropField(int32_t index) {
+  std::string* const fields[] = {&nsrid_, &gh_, &xm_, &zzlx_, &zzhm_, &gj_};
+  return index >= 0 && index < kNsrPropCount ? fields[index] : nullptr;
+}
+
+int32_t TNsrItem::IndexOfProp(const std::string& name) {
+  for (int32_t i = 0; i < kNsrPropCount; ++i)
+    if (rtl::SameText(name, kNsrProps[i])) return i;
+  return -1;
+}
+
+int32_t TNsrItem::GetPropCount() { return kNsrPropCount; }
+
+int32_t TNsrItem::GetPropType(int32_t index) { return PropField(index) ? kTextKind : -1; }
+
+int32_t TNsrItem::GetPropTypeByName(const std::string& name) {
+  return GetPropType(IndexOfProp(name));
+}
+
+void TNsrItem::GetPropName(int32_t index, std::string& name) {
+  name = PropField(index) ? kNsrProps[index] : "";
+}
+
+void TNsrItem::GetPropText(int32_t index, std::string& text) {
+  const std::string* field = PropField(index);
+  text = field ? *field : std::string();
+}
+
+void TNsrItem::GetPropTextByName(const std::string& name, std::string& text) {
+  GetPropText(IndexOfProp(name), text);
+}
+
+void TNsrItem::SetPropText(int32_t index, const std::string& text) {
+  if (std::string* field = PropField(index)) *field = text;
+}
+
+void TNsrItem::SetPropTextByName(const std::string& name, const std::string& text) {
+  SetPropText(IndexOfProp(name), text);
+}
+
+void TNsrItem::AssignFrom(tax::IBusinessObject* source) {
+  if (!source) return;
+  for (int32_t i = 0; i < kNsrPropCount; ++i) {
+    if (!source->HasProp(kNsrProps[i])) continue;
+    source->GetPropTextByName(kNsrProps[i], *PropField(i));
+  }
+}
+
+void TNsrItem::ClearProps() {
+  for (int32_t i = 0; i < kNsrPropCount; ++i) PropField(i)->clear();
 }
 
 // ---------------------------------------------------------------- taxpayer list

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frame/f_BusinessIntf.h"
 #include "frame/f_DBIntf.h"
 #include "frame/f_Interfaced.h"
 #include "frame/f_TaxNsrIntf.h"
@@ -84,8 +85,14 @@ class TNsrChangeList : public tax::TInterfacedObject, public virtual tax::INsrCh
   bool complete_ = false;  // every month of the taxpayer is in records_
 };
 
-// One taxpayer: a row of NSRJCXXZB, or a new one made by NewNsrItem.
-class TNsrItem : public tax::TInterfacedObject, public virtual tax::INsrItem {
+// One taxpayer: a row of NSRJCXXZB, or a new one made by NewNsrItem. As a
+// business object it publishes its identifying texts NSRID, GH, XM, ZZLX,
+// ZZHM and GJ, so that code driven by property names reads a taxpayer as it
+// reads a row (the reduction and treaty totals group by GJ); GetObject
+// answers null, since it is no business object of the module.
+class TNsrItem : public tax::TInterfacedObject,
+                 public virtual tax::INsrItem,
+                 public virtual tax::IBusinessObject {
  public:
   static const tax::TClassInfo ClassInfo;
   const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
@@ -141,7 +148,28 @@ class TNsrItem : public tax::TInterfacedObject, public virtual tax::INsrItem {
   void SetNonChinese(bool value) override { nonChinese_ = value; }
   void SetSpecialIndustry(bool value) override { specialIndustry_ = value; }
 
+  // IBusinessObject
+  void GetName(std::string& name) override { name = "TNsrItem"; }
+  int32_t GetRefCount() override { return RefCount(); }
+  int32_t GetPropType(int32_t index) override;
+  int32_t GetPropTypeByName(const std::string& name) override;
+  int32_t GetPropCount() override;
+  void GetPropName(int32_t index, std::string& name) override;
+  void GetPropText(int32_t index, std::string& text) override;
+  void GetPropTextByName(const std::string& name, std::string& text) override;
+  void SetName(const std::string&) override {}
+  void SetPropText(int32_t index, const std::string& text) override;
+  void SetPropTextByName(const std::string& name, const std::string& text) override;
+  void* GetObject() override { return nullptr; }
+  void AssignFrom(tax::IBusinessObject* source) override;
+  void ClearProps() override;
+  bool HasProp(const std::string& name) override { return IndexOfProp(name) >= 0; }
+  int32_t IndexOfProp(const std::string& name) override;
+
  private:
+  // The field of published property index; null outside the list.
+  std::string* PropField(int32_t index);
+
   int32_t kjywrId_ = 0;
   std::string nsrid_, gh_, xm_, zzlx_, zzhm_, gj_, gzdw_, bmid_, yhzh_;
   int32_t xb_ = 0;

@@ -347,11 +347,12 @@ bool ParseReportTemplate(const TXmlFile& file, TReportTemplate& t, std::string& 
 bool ParseReportLayout(const TXmlFile& file, TReportLayout& l, std::string& error) {
   if (!CheckRoot(file, "reportLayout", error)) return false;
   pugi::xml_node root = file.doc.document_element();
-  if (!CheckAttributes(file, root, {"title", "orientation", "fontSize"}, error) ||
+  if (!CheckAttributes(file, root, {"title", "orientation", "fontSize", "section"}, error) ||
       !CheckNoText(file, root, error))
     return false;
   TReportLayout r;
   r.title = root.attribute("title").value();
+  r.section = root.attribute("section").value();
   if (!ReadChoice(file, root, "orientation", {"portrait", "landscape"}, r.orientation, error) ||
       !ReadNumber(file, root, "fontSize", 4, 72, r.fontSizePt, error))
     return false;

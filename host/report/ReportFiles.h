@@ -66,6 +66,10 @@ struct TReportLayout {
   std::string title;
   int orientation = -1;  // -1 the printer settings', 0 portrait, 1 landscape
   double fontSizePt = 0;  // 0: the template's
+  // A dataset field, or empty: each run of records with the same text in it
+  // is a section under a heading row of that text, closed by a row of the
+  // section's sums when the layout has sums.
+  std::string section;
   std::vector<TLayoutColumn> columns;
   bool HasTotals() const {
     for (const TLayoutColumn& c : columns)

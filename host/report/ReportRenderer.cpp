@@ -46,10 +46,10 @@ std::string NumberText(const TBoundColumn& c, double value) {
   return rtl::FloatToStr(value);
 }
 
-std::string SumText(const TBoundColumn& c) {
-  if (!c.column->format.empty()) return rtl::FormatFloat(c.column->format, c.sum);
-  if (c.precision > 0) return rtl::FormatFloat("0." + std::string(c.precision, '0'), c.sum);
-  return rtl::FloatToStr(c.sum.ToLD());
+std::string SumText(const TBoundColumn& c, rtl::Currency sum) {
+  if (!c.column->format.empty()) return rtl::FormatFloat(c.column->format, sum);
+  if (c.precision > 0) return rtl::FormatFloat("0." + std::string(c.precision, '0'), sum);
+  return rtl::FloatToStr(sum.ToLD());
 }
 
 // No date (0, the dataset's empty value, and anything from the earliest
@@ -113,6 +113,70 @@ bool BindColumns(const TReportFiles& files, tax::IMemDataSet& ds,
     if (b.field < 0 && column.align == TColumnAlign::Auto) b.align = TColumnAlign::Center;
     bound.push_back(b);
   }
+  return true;
+}
+
+// ---------------------------------------------------------------- table lines
+
+// What one line of the table shows: a record, the heading of a section, the
+// sums of a section, or the sums of the whole print.
+enum class TLineKind { Record, Heading, Subtotal, Totals };
+
+struct TTableLine {
+  TLineKind kind = TLineKind::Record;
+  int record = 0;      // Record
+  size_t section = 0;  // Heading, Subtotal
+};
+
+constexpr const char* kSubtotalsCaption = "小计";
+
+// The lines of the table in print order. With a section field each run of
+// records of the same text in it opens with a heading and, when the layout
+// has sums, closes with the section's sums; the print's sums come last.
+struct TTableLines {
+  std::vector<TTableLine> lines;
+  std::vector<std::string> headings;
+  std::vector<std::vector<rtl::Currency>> sums;  // per section, per column
+};
+
+bool BuildLines(const TReportFiles& files, tax::IMemDataSet& ds,
+                std::vector<TBoundColumn>& columns, TTableLines& table, std::string& error) {
+  const bool totals = files.layout.HasTotals();
+  const int records = ds.GetRecordCount();
+  TLayoutColumn sectionColumn;
+  TBoundColumn section;
+  section.column = &sectionColumn;
+  const bool sections = !files.layout.section.empty();
+  if (sections) {
+    section.field = ds.IndexOfField(files.layout.section);
+    if (section.field < 0) {
+      error = files.layoutPath + ": the print has no section field \"" + files.layout.section + "\"";
+      return false;
+    }
+    section.kind = ds.GetFieldKind(section.field);
+    section.precision = ds.GetFieldPrecision(section.field);
+  }
+  for (int r = 0; r < records; ++r) {
+    if (sections) {
+      const std::string heading = CellText(ds, section, r);
+      if (r == 0 || heading != table.headings.back()) {
+        table.headings.push_back(heading);
+        table.sums.emplace_back(columns.size());
+        table.lines.push_back({TLineKind::Heading, 0, table.headings.size() - 1});
+      }
+    }
+    table.lines.push_back({TLineKind::Record, r, 0});
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (!columns[i].column->sum) continue;
+      const rtl::Currency value = rtl::Currency::FromDouble(ds.GetFloat(r, columns[i].field));
+      columns[i].sum += value;
+      if (sections) table.sums.back()[i] += value;
+    }
+    if (sections && totals &&
+        (r + 1 == records || CellText(ds, section, r + 1) != table.headings.back()))
+      table.lines.push_back({TLineKind::Subtotal, 0, table.headings.size() - 1});
+  }
+  if (totals) table.lines.push_back({TLineKind::Totals, 0, 0});
   return true;
 }
 
@@ -289,12 +353,9 @@ bool RenderReport(const TReportFiles& files, tax::IMemDataSet& ds, const TReport
     return false;
   }
 
-  const int records = ds.GetRecordCount();
-  for (TBoundColumn& c : columns)
-    if (c.column->sum)
-      for (int r = 0; r < records; ++r) c.sum += rtl::Currency::FromDouble(ds.GetFloat(r, c.field));
-  const bool totals = files.layout.HasTotals();
-  const int rows = records + (totals ? 1 : 0);
+  TTableLines table;
+  if (!BuildLines(files, ds, columns, table, error)) return false;
+  const int rows = static_cast<int>(table.lines.size());
   const int pages = std::max(1, (rows + rowsPerPage - 1) / rowsPerPage);
 
   // ---- the file: written aside, renamed when complete
@@ -336,17 +397,25 @@ bool RenderReport(const TReportFiles& files, tax::IMemDataSet& ds, const TReport
       const int first = page * rowsPerPage;
       const int last = std::min(rows, first + rowsPerPage);
       for (int row = first; row < last; ++row) {
+        const TTableLine& line = table.lines[static_cast<size_t>(row)];
+        if (line.kind == TLineKind::Heading) {
+          painter.Box(tableX, y, tableW, rowH);
+          painter.Text(table.headings[line.section], tableX + kCellPadPt, y,
+                       tableW - 2 * kCellPadPt, rowH, fontPt, true, TColumnAlign::Left);
+          y += rowH;
+          continue;
+        }
         x = tableX;
-        const bool totalsRow = row == records;
+        const bool totalsRow = line.kind != TLineKind::Record;
         for (size_t i = 0; i < columns.size(); ++i) {
           const TBoundColumn& c = columns[i];
           std::string text;
           if (!totalsRow)
-            text = CellText(ds, c, row);
+            text = CellText(ds, c, line.record);
           else if (c.column->sum)
-            text = SumText(c);
+            text = SumText(c, line.kind == TLineKind::Totals ? c.sum : table.sums[line.section][i]);
           else if (i == 0)
-            text = files.report.totalsCaption;
+            text = line.kind == TLineKind::Totals ? files.report.totalsCaption : kSubtotalsCaption;
           painter.Box(x, y, c.widthPt, rowH);
           painter.Text(text, x + kCellPadPt, y, c.widthPt - 2 * kCellPadPt, rowH, fontPt,
                        totalsRow, totalsRow && !c.column->sum ? TColumnAlign::Center : c.align);

@@ -294,7 +294,9 @@ TEST_F(EagerLoadTest, RefusedCodesOfAManagerOfSeveralItems) {
       {"", false, -1, kErrMessage},
       {"0102", false, -1, kErrUnsupportedSDXM},  // another manager's code
       {"0102", true, 0, 0},
-      {"0103", true, -1, kErrUnsupportedSDXM},  // registered, but not in the code list
+      {"0103", false, -1, kErrUnsupportedSDXM},  // registered, but not in the code list
+      {"0103", true, 0, 0},                      // a manager that accepts any registered code
+      {"8888", true, -1, kErrUnsupportedSDXM},   // not registered at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sdxm) + (c.acceptAny ? " any" : ""));

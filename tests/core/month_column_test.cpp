@@ -95,16 +95,13 @@ TEST_F(MonthColumnTest, OperatorsOnMoneyNumberAndIntegerColumns) {
       {"收入额", "SRE", "×", "0.5", "0.0001", "0"},     // the half goes to the even neighbour
       {"收入额", "SRE", "×", "3", "0.0001", "0.0003"},  // shown as 0.00, held exactly
       {"收入额", "SRE", "÷", "3", "10", "3.3333"},
-      {"收入额", "SRE", "÷", "", "10", "10"},  // no divisor divides by one
-      {"收入额", "SRE", "÷", "abc", "10", "10"},
-      {"收入额", "SRE", "＋", "abc", "100", "100"},
+      {"收入额", "SRE", "×", " 2 ", "10", "20"},  // blanks around the number
+      {"收入额", "SRE", "×", "0", "10", "0"},     // a zero given as such
       {"收入额", "SRE", "=", "123.45", "100", "123.45"},
       {"雇主负担比例", "GZFDBL", "＋", "0.25", "0.5", "0.75"},
       {"出国月份数", "CGYFS", "＋", "2", "5", "7"},  // shown as 5个月
       {"出国月份数", "CGYFS", "－", "1", "5", "4"},
-      {"出国月份数", "CGYFS", "＋", "10.5", "7", "7"},  // no integer reads as 0
       {"出国月份数", "CGYFS", "÷", "3", "10", "3"},
-      {"出国月份数", "CGYFS", "÷", "0.5", "10", "10"},
       {"出国月份数", "CGYFS", "=", "3个月", "5", "3"},  // through the column's own conversion
   };
   for (const Case& c : cases) {
@@ -152,7 +149,6 @@ TEST_F(MonthColumnTest, AZeroDivisorIsRefusedBeforeAnyRecord) {
     const char* zero;
   } cases[] = {
       {"收入额", "0"},
-      {"收入额", "0.00001"},  // reads as 0.0000
       {"出国月份数", "0"},
       {"出国月份数", "-0"},
   };
@@ -176,6 +172,59 @@ TEST_F(MonthColumnTest, AZeroDivisorIsRefusedBeforeAnyRecord) {
     }
   }
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TESTMXB WHERE SRE = 100 AND CGYFS = 6"), "2");
+}
+
+// An operand that is no plain number, leaves the column's range or rounds to
+// zero as a factor or divisor would set every record to 0 (or change none)
+// while the edit reports success: it is refused, named, before any record.
+TEST_F(MonthColumnTest, AnOperandThatCannotBeReadIsRefusedBeforeAnyRecord) {
+  struct Case {
+    const char* caption;
+    const char* op;
+    const char* value;
+  } cases[] = {
+      {"收入额", "×", "abc"},     {"收入额", "×", "1,5"},     {"收入额", "×", "1.5x"},
+      {"收入额", "×", "１２"},    {"收入额", "×", "1e400"},   {"收入额", "×", "0.00001"},
+      {"收入额", "×", "1e2"},     {"收入额", "×", "99999999999999999999"},
+      {"收入额", "＋", "abc"},    {"收入额", "＋", ""},       {"收入额", "－", "."},
+      {"收入额", "÷", "abc"},     {"收入额", "÷", "1e-30"},   {"收入额", "÷", ""},
+      {"收入额", "÷", "0.00001"}, {"出国月份数", "＋", "10.5"}, {"出国月份数", "÷", "0.5"},
+      {"出国月份数", "×", "99999999999"},
+  };
+  Row("1001", "CGYFS", "6");
+  Row("1002", "CGYFS", "6");
+  IPtr<ITaxItems> items = Month();
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.caption) + " " + c.op + " [" + c.value + "]";
+    EXPECT_EQ(mgr->ModifyEntireColumn(items.Get(), c.op, c.caption, c.value, nullptr), -1) << name;
+    EXPECT_EQ(ErrorCode(), kErrMessage) << name;
+    EXPECT_NE(ErrorText().find(std::string("操作数[") + c.value + "]"), std::string::npos)
+        << name << ": " << ErrorText();
+    for (int32_t i = 0; i < items->GetCount(); ++i) {
+      IPtr<ITaxItem> item;
+      items->GetTaxItem(i, item);
+      EXPECT_EQ(item->GetSRE(), Money("100")) << name;
+      EXPECT_EQ(ItemObject(item.Get())->FCGYFS, 6) << name;
+    }
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TESTMXB WHERE SRE = 100 AND CGYFS = 6"), "2");
+}
+
+// The columns a record takes from its taxpayer (and those without a
+// property of the record) would be set in the record's own copy, which
+// nothing shows or stores: refused, not reported as edited.
+TEST_F(MonthColumnTest, AColumnTheEditCannotChangeIsRefused) {
+  Row("1001");
+  IPtr<ITaxItems> items = Month();
+  for (const char* caption : {"姓名", "国籍", "证照类型", "部门"}) {
+    EXPECT_EQ(mgr->ModifyEntireColumn(items.Get(), "=", caption, "x", nullptr), -1) << caption;
+    EXPECT_EQ(ErrorCode(), kErrMessage) << caption;
+    EXPECT_NE(ErrorText().find(std::string("列[") + caption + "]"), std::string::npos)
+        << ErrorText();
+  }
+  IPtr<ITaxItem> item;
+  items->GetTaxItem(0, item);
+  EXPECT_EQ(item->GetXM(), "张伟");
 }
 
 TEST_F(MonthColumnTest, AFailedCheckKeepsTheStoredValue) {

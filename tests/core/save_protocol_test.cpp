@@ -164,6 +164,25 @@ TEST_F(SaveProtocolTest, ListSavesWriteMarkAndCountTheItems) {
   EXPECT_NE(LogUtf8().find(Summary(2, 0, 0, 2)), std::string::npos);
 }
 
+// An UPDATE or DELETE that finds no stored row (another process deleted it
+// since it was loaded) changed nothing: that item fails, it is not counted.
+TEST_F(SaveProtocolTest, AnUpdateOrDeleteOfARowNoLongerStoredFailsThatItem) {
+  IPtr<ITaxItem> a = Item("N1", "张一"), b = Item("N2", "李二");
+  ASSERT_EQ(Save(List({a, b}).Get(), "SAVETYPE=INSERT;"), 0) << ErrorText();
+  Exec("DELETE FROM TESTMXB WHERE NSRID = 'N2'");
+  a->SetSRE(rtl::Currency::Parse("300"));
+  b->SetSRE(rtl::Currency::Parse("400"));
+  ASSERT_EQ(Save(List({a, b}).Get(), "SAVETYPE=UPDATE;"), 0) << ErrorText();
+  EXPECT_EQ(Rows(), "N1:300");
+  EXPECT_NE(LogUtf8().find("纳税人[李二]：更新出错:数据库中已没有这条记录"), std::string::npos)
+      << LogUtf8();
+  EXPECT_NE(LogUtf8().find(Summary(2, 0, 1, 0)), std::string::npos) << LogUtf8();
+  // Nothing left to delete: the save fails as a whole.
+  EXPECT_EQ(Save(List({b}).Get(), "SAVETYPE=DELETE;"), -1);
+  EXPECT_NE(LogUtf8().find("删除出错:数据库中已没有这条记录"), std::string::npos) << LogUtf8();
+  EXPECT_EQ(Rows(), "N1:300");
+}
+
 // The log is code page 936 with CRLF line breaks: the head, an empty line,
 // each refused item's line, the summary between rules of 51 "=".
 TEST_F(SaveProtocolTest, SaveLogBytes) {
@@ -323,7 +342,8 @@ TEST_F(SaveProtocolTest, FastModeOfLargeSaves) {
     };
     IPtr<ITaxItems> items = c.items < 0 ? nullptr : ManyItems(c.items);
     EXPECT_EQ(Save(items.Get(), c.params), c.failing ? -1 : 0) << ErrorText();
-    EXPECT_EQ(during, c.fast ? "0|10240000" : "2|-3000");
+    // In WAL mode (the host's) "normal" is as fast, and safe on a power loss.
+    EXPECT_EQ(during, c.fast ? "1|10240000" : "2|-3000");
     EXPECT_EQ(Scalar("pragma synchronous") + "|" + Scalar("pragma cache_size"), "2|-3000");
   }
 }

@@ -54,6 +54,10 @@ class TFakeManager : public TTaxItemManager, public virtual I {
   // each overrides where I declares it and is a plain member elsewhere.
   int32_t NSGL_GXHSSalaryIsEmpty(const std::string&) { return 0; }
   void GetSDYFList(std::string& list) { list.clear(); }
+  int32_t LoadReportObjects(IPtr<ITaxItems>&, bool, bool, ITaxQueryCondition*, IProgressView*,
+                            ITaxItems*) {
+    return 0;
+  }
 };
 template <class I>
 const TClassInfo TFakeManager<I>::ClassInfo =
@@ -89,6 +93,22 @@ class TFakeCZTF : public TBusinessObject, public virtual ITaxCZTFManager {
  public:
   static const TClassInfo ClassInfo;
   const TClassInfo* ClassType() const override { return &ClassInfo; }
+  void GetErrorInfo(IPtr<IErrorInfo>& error) override { error = nullptr; }
+  rtl::Currency GetDYYSBSE() override { return {}; }
+  bool GetAutoFlag() override { return true; }
+  void SetDYYSBSE(rtl::Currency) override {}
+  void SetAutoFlag(bool) override {}
+  rtl::Currency GetHistoryDYYSBSE(const std::string&, int32_t) override { return {}; }
+  rtl::Currency GetHistoryDYYSBSE_BG(const std::string&, int32_t) override { return {}; }
+  int32_t Init() override { return 0; }
+  int32_t SaveDYYSBSE(rtl::Currency, const std::string&, int32_t, int32_t,
+                      const std::string&) override {
+    return 0;
+  }
+  int32_t SaveDYYSBSE_BG(rtl::Currency, int32_t, const std::string&, int32_t, int32_t,
+                         const std::string&) override {
+    return 0;
+  }
 };
 
 // Registers the stand-in of I under I with the given table (also its

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
   TCellGrid grid;
   std::string error;
-  if (ReadXls(path, grid, error))
+  // In process: a crash of the library must end this run, not a child.
+  if (ReadXlsInProcess(path, grid, error))
     for (int32_t r = 0; r < grid.RowCount(); ++r) grid.IsEmptyRow(r);
   return 0;
 }

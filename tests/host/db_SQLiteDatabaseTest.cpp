@@ -417,6 +417,31 @@ TEST_F(DatabaseTest, ExecSQLRunsEachStatementInOrderAndStopsAtTheFirstFailure) {
   EXPECT_EQ(Scalar("SELECT group_concat(X) FROM A"), "1,2,3");
 }
 
+// The rows an UPDATE or DELETE itself changed: 0 when it matched none (not
+// the count of the statement before it), and not those a trigger changed.
+TEST_F(DatabaseTest, RowsAffectedOfAPreparedUpdateOrDelete) {
+  Exec("CREATE TABLE R(K, V); INSERT INTO R VALUES(1, 0), (2, 0), (3, 0);"
+       "CREATE TABLE L(N); CREATE TRIGGER RL AFTER UPDATE ON R BEGIN "
+       "INSERT INTO L VALUES(1); INSERT INTO L VALUES(2); END;");
+  struct Case {
+    const char* sql;
+    int32_t rows;
+  } cases[] = {
+      {"UPDATE R SET V = 1 WHERE K >= 2", 2},
+      {"UPDATE R SET V = 1 WHERE K = 9", 0},
+      {"DELETE FROM R WHERE K = 1", 1},
+      {"DELETE FROM R WHERE K = 1", 0},
+      {"SELECT * FROM R", 0},
+  };
+  IPtr<tax::IDBCommand> cmd;
+  ASSERT_EQ(db_->NewCommand(true, cmd), 0);
+  for (const Case& c : cases) {
+    cmd->SetSQL(c.sql);
+    ASSERT_TRUE(cmd->Execute()) << c.sql << ": " << cmd->GetErrorText();
+    EXPECT_EQ(cmd->RowsAffected(), c.rows) << c.sql;
+  }
+}
+
 // ---------------------------------------------------------------- transactions
 
 TEST_F(DatabaseTest, TransactionsDoNotNestAndRollbackRestores) {

@@ -1,8 +1,8 @@
 // A list written as .xlsx the way a clerk opens it: the header row bold and
 // frozen, amounts as numbers shown with two decimals, id numbers as text in
 // a text column, every column as wide as its header and values; and the
-// values read back unchanged. A workbook read from a file keeps its cells
-// plain.
+// values read back unchanged. A workbook read from a file gets no list
+// layout: an .xls is written plain, an .xlsx as the file edited.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <zip.h>
@@ -157,19 +157,30 @@ TEST_F(ExcelListTest, ValuesReadBackUnchanged) {
 
 // A workbook read from a file is no list of ours: written back, nothing is
 // frozen and numbers keep the General format.
-TEST_F(ExcelListTest, LoadedWorkbookIsWrittenPlain) {
-  FillList();
-  const std::string file = Path("list.xlsx");
-  ASSERT_TRUE(service->SaveToFile(file)) << service->GetLastError();
-  ASSERT_TRUE(service->LoadFromFile(file)) << service->GetLastError();
+TEST_F(ExcelListTest, LoadedWorkbookIsWrittenWithoutTheListLayout) {
+  // An .xls read is written with its cells plain.
+  ASSERT_TRUE(service->LoadFromFile(std::string(TAX_SOURCE_DIR) + "/tests/data/import_rows.xls"))
+      << service->GetLastError();
   const std::string again = Path("again.xlsx");
   ASSERT_TRUE(service->SaveToFile(again)) << service->GetLastError();
   pugi::xml_document xml, styles;
   ASSERT_TRUE(Part(again, "xl/worksheets/sheet1.xml", xml));
   ASSERT_TRUE(Part(again, "xl/styles.xml", styles));
   EXPECT_FALSE(xml.select_node("//sheetView/pane").node());
-  EXPECT_EQ(StyleOf(styles, Cell(xml, "C2").attribute("s").as_int()).numFmt, "");
   EXPECT_FALSE(StyleOf(styles, Cell(xml, "A1").attribute("s").as_int()).bold);
+
+  // An .xlsx read is written as that file edited: its own formatting stays,
+  // nothing is added.
+  FillList();
+  const std::string file = Path("list.xlsx");
+  ASSERT_TRUE(service->SaveToFile(file)) << service->GetLastError();
+  ASSERT_TRUE(service->LoadFromFile(file)) << service->GetLastError();
+  sheet->SetText(0, 3, "王芳");
+  ASSERT_TRUE(service->SaveToFile(again)) << service->GetLastError();
+  ASSERT_TRUE(Part(again, "xl/worksheets/sheet1.xml", xml));
+  ASSERT_TRUE(Part(again, "xl/styles.xml", styles));
+  EXPECT_EQ(StyleOf(styles, Cell(xml, "C2").attribute("s").as_int()).numFmt, "#,##0.00");
+  EXPECT_EQ(Cell(xml, "A4").attribute("s").as_int(), 0);
 
   // Cleared, the workbook is a list again.
   FillList();

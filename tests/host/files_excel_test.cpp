@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include "host/files/ExcelFiles.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -258,6 +260,47 @@ TEST_F(ExcelFileTest, ContentMustBeWhatTheExtensionSays) {
   ExpectRefused(Path("missing.xlsx"), "missing.xlsx");
   WriteBytes("junk.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(100, 'x'));
   ExpectRefused(Path("junk.xls"), "junk.xls");
+}
+
+// A small file whose cells all name one large shared string would take
+// gigabytes once every cell holds its text: refused with the limit named,
+// before the memory is taken (8 000 cells of a 500 KB string: 4 GB).
+TEST_F(ExcelFileTest, ASheetWhoseCellsHoldTooMuchTextIsRefused) {
+  std::string rows;
+  for (int r = 1; r <= 800; ++r) {
+    rows += "<row r=\"" + std::to_string(r) + "\">";
+    for (int c = 0; c < 10; ++c) rows += "<c t=\"s\"><v>0</v></c>";
+    rows += "</row>";
+  }
+  const std::string big = "<si><t>" + std::string(500 * 1024, 'x') + "</t></si>";
+  const std::string path = Zip("bomb.xlsx", Workbook(rows, big, "", ""));
+  EXPECT_FALSE(service->LoadFromFile(path));
+  EXPECT_NE(service->GetLastError().find("256 MiB of text"), std::string::npos)
+      << service->GetLastError();
+  // A sheet of the same shape with a shorter string is read, and its cells
+  // share the string's one copy.
+  const std::string fine =
+      Zip("fine.xlsx", Workbook(rows, "<si><t>" + std::string(20 * 1024, 'y') + "</t></si>", "", ""));
+  ASSERT_TRUE(service->LoadFromFile(fine)) << service->GetLastError();
+  EXPECT_EQ(sheet->GetText(9, 799), std::string(20 * 1024, 'y'));
+  const std::string bytes = ReadBytes(fine);
+  host::files::TCellGrid grid;
+  std::string error;
+  ASSERT_TRUE(host::files::ReadXlsx(bytes.data(), bytes.size(), grid, error)) << error;
+  EXPECT_TRUE(grid.Find(0, 0)->text.SharesWith(grid.Find(9, 799)->text));
+}
+
+// The in-process reader of the fuzz target reads what the isolated one reads.
+TEST_F(ExcelFileTest, XlsInProcessReadsTheSameCells) {
+  const std::string path = std::string(TAX_SOURCE_DIR) + "/tests/data/import_rows.xls";
+  host::files::TCellGrid isolated, inProcess;
+  std::string error;
+  ASSERT_TRUE(host::files::ReadXls(path, isolated, error)) << error;
+  ASSERT_TRUE(host::files::ReadXlsInProcess(path, inProcess, error)) << error;
+  ASSERT_EQ(inProcess.RowCount(), isolated.RowCount());
+  for (int32_t r = 0; r < isolated.RowCount(); ++r)
+    for (int32_t c = 0; c < isolated.ColCount(); ++c)
+      EXPECT_EQ(inProcess.Text(c, r), isolated.Text(c, r));
 }
 
 TEST_F(ExcelFileTest, XlsFixtureIsRead) {

@@ -255,7 +255,7 @@ TEST_F(GlobalTest, DataFolderOptionChoosesSchemaDictionariesAndPaths) {
   EXPECT_EQ(paths->GetConfigDir(), data + "/config/");
   EXPECT_EQ(paths->GetConfigPath(), data + "/config/");
   EXPECT_EQ(paths->GetReportDir(), data + "/report/");
-  EXPECT_EQ(paths->GetExportTemplatePath(), data + "/template/");
+  EXPECT_EQ(paths->GetExportTemplatePath(), data + "/templates/");
 }
 
 // ---------------------------------------------------------------- settings

@@ -199,6 +199,20 @@ TEST_F(ReportPrintTest, LayoutThatDoesNotFitTheDatasetIsRefused) {
   }
 }
 
+// A section field the print does not have is refused like a column's field.
+TEST_F(ReportPrintTest, ASectionFieldMustBeInTheDataset) {
+  IPtr<tax::IMemDataSet> ds = NewDataSet();
+  ASSERT_TRUE(ds->AddField("XM", tax::mfkText, 0, 0) && ds->Open());
+  const std::string layout = WriteFile(
+      "rpt_section.xml",
+      "<reportLayout section=\"SDXM\">\n  <column field=\"XM\" width=\"20\"/>\n</reportLayout>\n");
+  std::string error;
+  EXPECT_FALSE(Print(ds.Get(), Params({}).Get(), layout, error));
+  EXPECT_NE(error.find(layout + ": the print has no section field \"SDXM\""), std::string::npos)
+      << error;
+  EXPECT_FALSE(fs::exists(out_));
+}
+
 // The dataset keeps each field's kind: a setter of another kind, a field
 // defined twice or after Open, and a record operation out of turn answer
 // false with a reason and change nothing.
