@@ -291,14 +291,25 @@ void RawWrite(sqlite3* db, sqlite3_stmt* st, const RawBinder& binder,
 
 // ---------------------------------------------------------------- load
 
+// The month of n rows with the load's SELECT prepared and its columns laid
+// out for the raw records.
+struct Month {
+  Month(WageHost& h, int64_t n) : select(RowsReady(h, n), h.LoadSQL()), layout(select.st) {}
+  static sqlite3* RowsReady(WageHost& h, int64_t n) {
+    h.Rows(n);
+    return h.db;
+  }
+  std::vector<RawRecord> Records(WageHost& h) { return RawRead(h.db, select, layout); }
+  Stmt select;
+  RawLayout layout;
+};
+
 void BM_RawRead(benchmark::State& state) {
   WageHost& h = Host();
   const int64_t n = state.range(0);
-  h.Rows(n);
-  Stmt s(h.db, h.LoadSQL());
-  RawLayout layout(s.st);
+  Month month(h, n);
   for (auto _ : state) {
-    std::vector<RawRecord> records = RawRead(h.db, s, layout);
+    std::vector<RawRecord> records = month.Records(h);
     if (static_cast<int64_t>(records.size()) != n) state.SkipWithError("another number of rows");
     state.PauseTiming();
     records.clear();  // freeing the records is not the read
@@ -332,84 +343,62 @@ void BM_EagerLoadCheckingTaxpayers(benchmark::State& state) { Load(state, true);
 
 // ---------------------------------------------------------------- save
 
-// The month's rows as items (for the manager) and as records (for the raw loop).
-struct SaveData {
-  IPtr<ITaxItems> items;
-  std::vector<RawRecord> records;
-};
-
-SaveData MonthData(WageHost& h, const RawLayout& layout, Stmt& select) {
-  SaveData d;
-  d.items = h.Load(false);
-  d.records = RawRead(h.db, select, layout);
-  return d;
+// Runs write once per iteration on an emptied table (the emptying is not timed).
+template <class Write>
+void InsertRounds(benchmark::State& state, WageHost& h, Write write) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    h.Exec(std::string("DELETE FROM ") + kTable);
+    state.ResumeTiming();
+    write();
+  }
+  h.rows = -1;
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_InsertSave(benchmark::State& state) {
   WageHost& h = Host();
-  h.Rows(state.range(0));
-  Stmt select(h.db, h.LoadSQL());
-  RawLayout layout(select.st);
-  SaveData d = MonthData(h, layout, select);
-  for (auto _ : state) {
-    state.PauseTiming();
-    h.Exec(std::string("DELETE FROM ") + kTable);
-    state.ResumeTiming();
-    h.Save(d.items.Get(), "SAVETYPE=INSERT;");
-  }
-  h.rows = -1;
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  Month month(h, state.range(0));
+  IPtr<ITaxItems> items = h.Load(false);
+  InsertRounds(state, h, [&] { h.Save(items.Get(), "SAVETYPE=INSERT;"); });
 }
 
 void BM_RawInsert(benchmark::State& state) {
   WageHost& h = Host();
-  h.Rows(state.range(0));
-  Stmt select(h.db, h.LoadSQL());
-  RawLayout layout(select.st);
-  const std::vector<RawRecord> records = RawRead(h.db, select, layout);
+  Month month(h, state.range(0));
+  const std::vector<RawRecord> records = month.Records(h);
   Stmt insert(h.db, h.InsertSQL());
-  RawBinder binder(insert.st, layout);
-  for (auto _ : state) {
-    state.PauseTiming();
-    h.Exec(std::string("DELETE FROM ") + kTable);
-    state.ResumeTiming();
-    RawWrite(h.db, insert.st, binder, records);
-  }
-  h.rows = -1;
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  RawBinder binder(insert.st, month.layout);
+  InsertRounds(state, h, [&] { RawWrite(h.db, insert.st, binder, records); });
 }
 
 // Every row of the month updated with a new income each round.
 void BM_UpdateSave(benchmark::State& state) {
   WageHost& h = Host();
-  h.Rows(state.range(0));
-  Stmt select(h.db, h.LoadSQL());
-  RawLayout layout(select.st);
-  SaveData d = MonthData(h, layout, select);
+  Month month(h, state.range(0));
+  IPtr<ITaxItems> items = h.Load(false);
   int64_t round = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const rtl::Currency sre = rtl::Currency::FromInt(6000 + round++);
-    for (int32_t i = 0; i < d.items->GetCount(); ++i) {
+    for (int32_t i = 0; i < items->GetCount(); ++i) {
       IPtr<ITaxItem> item;
-      d.items->GetTaxItem(i, item);
+      items->GetTaxItem(i, item);
       item->SetSRE(sre);
     }
     state.ResumeTiming();
-    h.Save(d.items.Get(), "SAVETYPE=UPDATE;");
+    h.Save(items.Get(), "SAVETYPE=UPDATE;");
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_RawUpdate(benchmark::State& state) {
   WageHost& h = Host();
-  h.Rows(state.range(0));
-  Stmt select(h.db, h.LoadSQL());
-  RawLayout layout(select.st);
-  std::vector<RawRecord> records = RawRead(h.db, select, layout);
+  Month month(h, state.range(0));
+  std::vector<RawRecord> records = month.Records(h);
   Stmt update(h.db, h.UpdateSQL());
-  RawBinder binder(update.st, layout);
-  const int sre = layout.slots[layout.IndexOf("SRE")];
+  RawBinder binder(update.st, month.layout);
+  const int sre = month.layout.slots[month.layout.IndexOf("SRE")];
   int64_t round = 0;
   for (auto _ : state) {
     state.PauseTiming();
