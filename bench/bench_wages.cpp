@@ -448,7 +448,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations <= 0) continue;
-      const std::string name = run.run_name.str();
+      std::string name = run.run_name.str();
+      // The fixed single iteration of --wages_1m is not part of the size.
+      if (const size_t cut = name.find("/iterations:"); cut != std::string::npos) name.erase(cut);
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (median) medians_[name] = true;
       if (median || (run.run_type == Run::RT_Iteration && !medians_.count(name))) {
