@@ -274,7 +274,7 @@ int32_t TVKGXHLCompManager::LoadObject(IPtr<IVKGXHLCompItems>& items, const std:
     }
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     view->Start("正在加载数据", all->GetCount(), vkgxhl::kProgressTitle);
-    vkgxhl::TFinally finish([&] { view->Finish(); });
+    TFinally finish([&] { view->Finish(); });
     const int32_t agent = OpenAgentID();
     auto matches = [&](const std::string& value) {
       return value.find(filter) != std::string::npos;
@@ -383,7 +383,7 @@ int32_t TVKGXHLCompManager::SaveObject(IVKGXHLCompItems* items, const std::strin
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     view->Start("正在保存数据", count, vkgxhl::kProgressTitle);
     {
-      vkgxhl::TFinally finish([&] { view->Finish(); });
+      TFinally finish([&] { view->Finish(); });
       for (int32_t i = 0; i < count; ++i) {
         view->SetPosition(i);
         plat_ProcessMessages();
@@ -684,30 +684,6 @@ bool LoadColumnFile(IColumnInfos* columns, const std::string& name, const std::s
 
 namespace {
 
-// Entries of a rule text: split at "|" and at line breaks, blanks before an
-// entry skipped, empty entries dropped; a stretch in single or double
-// quotes keeps its "|" (the quotes stay).
-std::vector<std::string> SplitRule(const std::string& text) {
-  std::vector<std::string> entries;
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
-    std::string entry;
-    while (i < n && text[i] != '|' && text[i] != '\r' && text[i] != '\n') {
-      const char ch = text[i++];
-      entry += ch;
-      if (ch == '"' || ch == '\'') {
-        while (i < n && text[i] != ch) entry += text[i++];
-        if (i < n) entry += text[i++];
-      }
-    }
-    if (!entry.empty()) entries.push_back(entry);
-    if (i < n) ++i;
-  }
-  return entries;
-}
-
 // The log is written in code page 936; a character it lacks (a rare
 // character of a company's name) becomes "?" rather than losing the log.
 bool InCP936(const std::string& text) {
@@ -736,7 +712,7 @@ std::string CP936Writable(const std::string& text) {
 }  // namespace
 
 bool ParseImportRule(const std::string& text, TImportRule& rule) {
-  std::vector<std::string> entries = SplitRule(text);
+  std::vector<std::string> entries = SplitImportRule(text);
   if (entries.empty()) return false;
   rule.header = entries[0] == "1";
   rule.captions.clear();
@@ -930,25 +906,6 @@ int32_t ExportToSheet(IColumnInfos* columns, int32_t count,
   return 0;
 }
 
-namespace {
-
-IPtr<IMemDataSet> NewMemDataSet() {
-  IPtr<IServiceFactory> factory;
-  GetServiceFactory(factory);
-  IPtr<IInterface> made;
-  if (!factory->CreateObject(GUIDToString(IMemDataSet::IID), IMemDataSet::IID, made) || !made)
-    throw rtl::Exception("主程序未提供内存数据集。");
-  IPtr<IMemDataSet> dataSet = Supports<IMemDataSet>(made);
-  if (!dataSet) throw rtl::Exception("主程序未提供内存数据集。");
-  return dataSet;
-}
-
-void Check(bool ok, IMemDataSet* dataSet) {
-  if (!ok) throw rtl::Exception("打印数据集：" + dataSet->GetErrorText());
-}
-
-}  // namespace
-
 IPtr<IMemDataSet> BuildPrintDataSet(
     IColumnInfos* columns, int32_t count, const std::function<IBusinessObject*(int32_t)>& row,
     const std::function<std::string(int32_t, const std::string&)>& text,
@@ -973,33 +930,33 @@ IPtr<IMemDataSet> BuildPrintDataSet(
       else if (type == cdtInteger || type == cdtFloat || type == cdtMoney || type == cdtRate)
         kind = mfkFloat;
     }
-    Check(dataSet->AddField(name, kind, kind == mfkText ? column->GetWidth() : 0, 0),
-          dataSet.Get());
+    CheckMemDataSet(dataSet->AddField(name, kind, kind == mfkText ? column->GetWidth() : 0, 0),
+                    dataSet.Get());
     fields.push_back({name, column->GetCaption(), kind});
   }
   view->Start("", count, kProgressTitle);
   TFinally finish([&] { view->Finish(); });
-  Check(dataSet->Open(), dataSet.Get());
+  CheckMemDataSet(dataSet->Open(), dataSet.Get());
   for (int32_t r = 0; r < count; ++r) {
     view->SetPosition(r);
     view->SetText(rtl::Format("正在准备打印数据[%d/%d]，请稍等", {r + 1, count}));
-    Check(dataSet->Append(), dataSet.Get());
+    CheckMemDataSet(dataSet->Append(), dataSet.Get());
     IBusinessObject* object = row(r);
     for (const TField& f : fields) {
       std::string value;
       if (f.kind != mfkText && object) object->GetPropTextByName(f.name, value);
       if (f.kind == mfkDate) {
-        Check(dataSet->SetFieldDate(f.name, TextToDateTime(value, 0)), dataSet.Get());
+        CheckMemDataSet(dataSet->SetFieldDate(f.name, TextToDateTime(value, 0)), dataSet.Get());
       } else if (f.kind == mfkFloat) {
         rtl::Currency amount;
         if (!rtl::Currency::TryParse(value, amount)) amount = rtl::Currency();
-        Check(dataSet->SetFieldFloat(f.name, amount.ToDouble()), dataSet.Get());
+        CheckMemDataSet(dataSet->SetFieldFloat(f.name, amount.ToDouble()), dataSet.Get());
       } else {
-        Check(dataSet->SetFieldText(f.name, text(r, f.caption)), dataSet.Get());
+        CheckMemDataSet(dataSet->SetFieldText(f.name, text(r, f.caption)), dataSet.Get());
       }
     }
   }
-  if (count > 0) Check(dataSet->Post(), dataSet.Get());
+  if (count > 0) CheckMemDataSet(dataSet->Post(), dataSet.Get());
   return dataSet;
 }
 

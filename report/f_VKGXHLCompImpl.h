@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/f_TaxMgrHelpers.h"
 #include "frame/f_BusinessImpl.h"
 #include "frame/f_ListImpl.h"
 #include "frame/f_MemDataSetIntf.h"
@@ -323,25 +324,6 @@ std::function<IBusinessObject*(int32_t)> RowObjects(L* items) {
 
 // A new host string list; raises when the host has none.
 IPtr<IStringList> NewStringList();
-
-// Runs its action on every way out of a scope.
-template <class F>
-class TFinally {
- public:
-  explicit TFinally(F f) : f_(std::move(f)) {}
-  ~TFinally() {
-    try {
-      f_();
-    } catch (...) {
-      // Closing a progress view must not hide the operation's own result.
-    }
-  }
-  TFinally(const TFinally&) = delete;
-  TFinally& operator=(const TFinally&) = delete;
-
- private:
-  F f_;
-};
 
 }  // namespace vkgxhl
 

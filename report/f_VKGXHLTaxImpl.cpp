@@ -310,7 +310,7 @@ int32_t TVKGXHLTaxManager::LoadObject(IPtr<IVKGXHLTaxItems>& items, const std::s
     IPtr<IProgressView> progress = ProgressOrDefault(view);
     progress->Show();
     progress->SetRangeMax(count);
-    vkgxhl::TFinally finish([&] { progress->Finish(); });
+    TFinally finish([&] { progress->Finish(); });
     IPtr<IDBFields> fields;
     query->GetFields(fields);
     auto contains = [&](const std::string& value) {
@@ -439,9 +439,9 @@ int32_t TVKGXHLTaxManager::SaveObject(IVKGXHLTaxItems* items, const std::string&
     progress->SetRangeMax(100);
     {
       progress->BeginPhase(0, 50);
-      vkgxhl::TFinally endPhase([&] { progress->EndPhase(); });
+      TFinally endPhase([&] { progress->EndPhase(); });
       progress->Start("正在保存数据", count, vkgxhl::kProgressTitle);
-      vkgxhl::TFinally finish([&] { progress->Finish(); });
+      TFinally finish([&] { progress->Finish(); });
       for (int32_t i = 0; i < count; ++i) {
         progress->SetPosition(i);
         plat_ProcessMessages();
@@ -467,8 +467,8 @@ int32_t TVKGXHLTaxManager::SaveObject(IVKGXHLTaxItems* items, const std::string&
     }
     {
       progress->BeginPhase(50, 100);
-      vkgxhl::TFinally endPhase([&] { progress->EndPhase(); });
-      vkgxhl::TFinally finish([&] { progress->Finish(); });
+      TFinally endPhase([&] { progress->EndPhase(); });
+      TFinally finish([&] { progress->Finish(); });
       if (!UpdateDeclarationRecord(progress.Get())) return -1;
     }
     vkgxhl::WriteLogFile(vkgxhl::SaveSummary(count, c) + "\r\n" + failures, FErrorInfo.Get());

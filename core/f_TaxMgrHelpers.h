@@ -1,0 +1,48 @@
+// Small helpers the managers of the core and of the report registers share:
+// the host's print dataset, a scope guard and the split of an import rule.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/f_MemDataSetIntf.h"
+#include "frame/f_CommonIntf.h"
+
+namespace tax {
+
+// A new in-memory dataset, made by the host under the class key of its
+// interface; raises when the host has none.
+IPtr<IMemDataSet> NewMemDataSet();
+
+// The dataset keeps its reason instead of raising; a print raises it so
+// that the guard around it logs it.
+void CheckMemDataSet(bool ok, IMemDataSet* dataSet);
+
+// Runs its action on every way out of a scope. An action that raises is
+// ignored: closing a progress view or emptying a service must not hide the
+// operation's own result.
+template <class F>
+class TFinally {
+ public:
+  explicit TFinally(F f) : f_(std::move(f)) {}
+  ~TFinally() {
+    try {
+      f_();
+    } catch (...) {
+    }
+  }
+  TFinally(const TFinally&) = delete;
+  TFinally& operator=(const TFinally&) = delete;
+
+ private:
+  F f_;
+};
+
+// The items of an import rule: split at "|" and at line breaks, blanks and
+// line breaks before an item skipped, empty items dropped; a single or
+// double quotation mark opens a stretch, closed by the same mark, in which
+// "|" does not split (the marks stay in the item).
+std::vector<std::string> SplitImportRule(const std::string& text);
+
+}  // namespace tax
