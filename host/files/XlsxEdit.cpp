@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "host/files/FileIO.h"
+#include "host/files/XmlParts.h"
 #include "rtl/Text.h"
 
 namespace host::files {
@@ -18,23 +19,6 @@ namespace {
 // The parts may give their elements any namespace prefix ("x:row"); new
 // elements take the prefix of the sheet's own.
 
-const char* LocalName(const char* name) {
-  const char* colon = std::strrchr(name, ':');
-  return colon ? colon + 1 : name;
-}
-bool IsElement(const pugi::xml_node& n, const char* local) {
-  return n.type() == pugi::node_element && std::strcmp(LocalName(n.name()), local) == 0;
-}
-pugi::xml_node ChildElement(const pugi::xml_node& n, const char* local) {
-  for (pugi::xml_node c : n.children())
-    if (IsElement(c, local)) return c;
-  return {};
-}
-pugi::xml_attribute AttrOf(const pugi::xml_node& n, const char* local) {
-  for (pugi::xml_attribute a : n.attributes())
-    if (std::strcmp(LocalName(a.name()), local) == 0) return a;
-  return {};
-}
 std::string PrefixOf(const pugi::xml_node& n) {
   const char* colon = std::strrchr(n.name(), ':');
   return colon ? std::string(n.name(), colon + 1) : std::string();
@@ -183,28 +167,6 @@ std::string XmlText(const pugi::xml_document& doc) {
   } writer;
   doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return writer.out;
-}
-
-std::string DirOf(const std::string& part) {
-  const size_t slash = part.rfind('/');
-  return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
-}
-
-std::string ResolvePart(const std::string& baseDir, const std::string& target) {
-  const std::string path =
-      !target.empty() && target[0] == '/' ? target.substr(1) : baseDir + target;
-  std::vector<std::string> parts;
-  for (const std::string& p : rtl::Split(path, '/')) {
-    if (p.empty() || p == ".") continue;
-    if (p == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else {
-      parts.push_back(p);
-    }
-  }
-  std::string out;
-  for (const std::string& p : parts) out += (out.empty() ? "" : "/") + p;
-  return out;
 }
 
 std::string RelsPartOf(const std::string& part) {
