@@ -27,6 +27,7 @@
 #include "host/global/Schema.h"
 #include "host/global/Sql.h"
 #include "module/f_ModuleLoad.h"
+#include "tests/db_util.h"
 
 namespace tax::testing {
 
@@ -125,20 +126,9 @@ class WageManagerTest : public ::testing::Test {
                      {"QSRQ", qsrq}, {"ZZRQ", zzrq}});
   }
 
-  void Exec(const std::string& sql) {
-    host::TSQLiteDatabase& db = host_->Session().Database();
-    ASSERT_TRUE(db.ExecuteScript(sql)) << db.GetErrorText();
-  }
+  void Exec(const std::string& sql) { ExecScript(host_->Session().Database(), sql); }
   // The first column of the first row as text ("<no row>" when empty).
-  std::string Scalar(const std::string& sql) {
-    std::string error;
-    IPtr<IDBQuery> q = host::sql::Open(*host_->Database(), sql, error);
-    if (!q) return "<error> " + error;
-    IPtr<IDBFields> fields;
-    IPtr<IDBField> f;
-    q->GetFields(fields);
-    return q->Eof() || !fields || !fields->GetField(0, f) ? "<no row>" : f->AsString();
-  }
+  std::string Scalar(const std::string& sql) { return ScalarText(*host_->Database(), sql); }
 
   // The manager's month loaded from the database.
   static IPtr<ITaxItems> Load(ITaxItemManager* m) {

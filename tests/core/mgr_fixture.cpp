@@ -11,6 +11,7 @@
 #include "host/global/Schema.h"
 #include "host/global/Sql.h"
 #include "module/f_ModuleLoad.h"
+#include "tests/db_util.h"
 
 namespace tax::testing {
 
@@ -116,20 +117,10 @@ void ManagerTest::UseDataDir(const fs::path& dataDir) {
   host->Session().Paths().SetDataDir(dataDir.string());
 }
 
-void ManagerTest::Exec(const std::string& sql) {
-  IPtr<IDBCommand> command;
-  ASSERT_EQ(host->Database()->NewCommand(false, command), 0);
-  ASSERT_TRUE(command->ExecSQL(sql)) << command->GetErrorText();
-}
+void ManagerTest::Exec(const std::string& sql) { ExecStatement(*host->Database(), sql); }
 
 std::string ManagerTest::Scalar(const std::string& sql) {
-  std::string error;
-  IPtr<IDBQuery> q = host::sql::Open(*host->Database(), sql, error);
-  if (!q) return "<error> " + error;
-  IPtr<IDBFields> fields;
-  IPtr<IDBField> f;
-  q->GetFields(fields);
-  return q->Eof() || !fields || !fields->GetField(0, f) ? "<no row>" : f->AsString();
+  return ScalarText(*host->Database(), sql);
 }
 
 std::string ManagerTest::LogText() {

@@ -29,6 +29,7 @@
 #include "report/f_SYJKBXMgrImpl.h"
 #include "report/f_SYJKBXMgrIntf.h"
 #include "rtl/Text.h"
+#include "tests/db_util.h"
 
 namespace tax::testing {
 
@@ -75,20 +76,9 @@ class SYJKBXTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  void Exec(const std::string& sql) {
-    host::TSQLiteDatabase& db = host_->Session().Database();
-    ASSERT_TRUE(db.ExecuteScript(sql)) << db.GetErrorText();
-  }
+  void Exec(const std::string& sql) { ExecScript(host_->Session().Database(), sql); }
   // The first column of the first row as text ("<no row>" when empty).
-  std::string Scalar(const std::string& sql) {
-    std::string error;
-    IPtr<IDBQuery> q = host::sql::Open(*host_->Database(), sql, error);
-    if (!q) return "<error> " + error;
-    IPtr<IDBFields> fields;
-    IPtr<IDBField> f;
-    q->GetFields(fields);
-    return q->Eof() || !fields || !fields->GetField(0, f) ? "<no row>" : f->AsString();
-  }
+  std::string Scalar(const std::string& sql) { return ScalarText(*host_->Database(), sql); }
 
   // Income records of the open month that make a person one of the
   // withholding report's (a regular wage) or the special-industry report's.

@@ -24,6 +24,7 @@
 #include "module/f_ModuleLoad.h"
 #include "report/f_VKGXHLCompImpl.h"
 #include "report/f_VKGXHLTaxImpl.h"
+#include "tests/db_util.h"
 
 namespace tax::testing {
 
@@ -59,21 +60,9 @@ class VKRegisterTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  void Exec(const std::string& sql) {
-    IPtr<IDBCommand> command;
-    ASSERT_EQ(host_->Database()->NewCommand(false, command), 0);
-    ASSERT_TRUE(command->ExecSQL(sql)) << command->GetErrorText();
-  }
+  void Exec(const std::string& sql) { ExecStatement(*host_->Database(), sql); }
   // The first column of the first row, as text ("<no row>" when empty).
-  std::string Scalar(const std::string& sql) {
-    std::string error;
-    IPtr<IDBQuery> q = host::sql::Open(*host_->Database(), sql, error);
-    if (!q) return "<error> " + error;
-    IPtr<IDBFields> fields;
-    IPtr<IDBField> f;
-    q->GetFields(fields);
-    return q->Eof() || !fields || !fields->GetField(0, f) ? "<no row>" : f->AsString();
-  }
+  std::string Scalar(const std::string& sql) { return ScalarText(*host_->Database(), sql); }
   // Every row of a query, columns joined by "|", rows by ";".
   std::string Rows(const std::string& sql) {
     std::string error, out;
