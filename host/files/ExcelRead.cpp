@@ -22,7 +22,7 @@
 #include <pugixml.hpp>
 
 #include "host/files/ExcelFiles.h"
-#include "host/files/XmlParts.h"
+#include "host/files/XlsxParts.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
 #include "rtl/Text.h"
@@ -235,30 +235,8 @@ class TZip {
     const zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0) return true;
     found = true;
-    zip_file_t* f = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
-    if (!f) {
-      error = "cannot open the part " + name + ": " + zip_strerror(zip_);
-      return false;
-    }
-    char buf[1 << 16];
-    for (;;) {
-      const zip_int64_t n = zip_fread(f, buf, sizeof buf);
-      if (n < 0) {
-        error = "the part " + name + " is damaged: " + zip_file_strerror(f);
-        zip_fclose(f);
-        return false;
-      }
-      if (n == 0) break;
-      if (bytes.size() + static_cast<size_t>(n) > kMaxXlsxPartBytes) {
-        error = "the part " + name + " unpacks to more than " +
-                std::to_string(kMaxXlsxPartBytes >> 20) + " MiB";
-        zip_fclose(f);
-        return false;
-      }
-      bytes.append(buf, static_cast<size_t>(n));
-    }
-    zip_fclose(f);
-    return true;
+    return ReadZipEntry(zip_, static_cast<zip_uint64_t>(index), name, kMaxXlsxPartBytes, bytes,
+                        error);
   }
 
  private:

@@ -8,7 +8,7 @@
 #include <pugixml.hpp>
 
 #include "host/files/FileIO.h"
-#include "host/files/XmlParts.h"
+#include "host/files/XlsxParts.h"
 #include "rtl/Text.h"
 
 namespace host::files {
@@ -104,32 +104,7 @@ class TPackage {
   }
   // The entry's bytes, at most limit of them.
   bool ReadIndex(zip_uint64_t index, uint64_t limit, std::string& bytes, std::string& error) {
-    bytes.clear();
-    const std::string name = Name(index);
-    zip_file_t* f = zip_fopen_index(zip_, index, 0);
-    if (!f) {
-      error = "cannot open the part " + name + ": " + zip_strerror(zip_);
-      return false;
-    }
-    char buf[1 << 16];
-    for (;;) {
-      const zip_int64_t n = zip_fread(f, buf, sizeof buf);
-      if (n < 0) {
-        error = "the part " + name + " is damaged: " + zip_file_strerror(f);
-        zip_fclose(f);
-        return false;
-      }
-      if (n == 0) break;
-      if (bytes.size() + static_cast<uint64_t>(n) > limit) {
-        error =
-            "the part " + name + " unpacks to more than " + std::to_string(limit >> 20) + " MiB";
-        zip_fclose(f);
-        return false;
-      }
-      bytes.append(buf, static_cast<size_t>(n));
-    }
-    zip_fclose(f);
-    return true;
+    return ReadZipEntry(zip_, index, Name(index), limit, bytes, error);
   }
   // found is false (and the answer true) for a part the package lacks.
   bool Read(const std::string& name, uint64_t limit, std::string& bytes, bool& found,

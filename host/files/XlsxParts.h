@@ -1,9 +1,13 @@
-// What the .xlsx reader and the .xlsx editor share about the XML parts of a
-// workbook package: names whatever their namespace prefix, and the paths of
-// parts named by a relationship. Internal to host/files; inline, as the
-// reader calls the name helpers for every cell.
+// What the .xlsx reader and the .xlsx editor share about the parts of a
+// workbook package: XML names whatever their namespace prefix, the paths of
+// parts named by a relationship, and a part's bytes read from the archive.
+// Internal to host/files; inline, as the reader calls the name helpers for
+// every cell.
 #pragma once
 
+#include <zip.h>
+
+#include <cstdint>
 #include <cstring>
 #include <pugixml.hpp>
 #include <string>
@@ -61,6 +65,36 @@ inline std::string ResolvePart(const std::string& baseDir, const std::string& ta
   std::string out;
   for (const std::string& p : parts) out += (out.empty() ? "" : "/") + p;
   return out;
+}
+
+// The bytes of the archive's entry index, at most limit of them; name is
+// the part's name in the messages of a failure.
+inline bool ReadZipEntry(zip_t* zip, zip_uint64_t index, const std::string& name, uint64_t limit,
+                         std::string& bytes, std::string& error) {
+  bytes.clear();
+  zip_file_t* f = zip_fopen_index(zip, index, 0);
+  if (!f) {
+    error = "cannot open the part " + name + ": " + zip_strerror(zip);
+    return false;
+  }
+  char buf[1 << 16];
+  for (;;) {
+    const zip_int64_t n = zip_fread(f, buf, sizeof buf);
+    if (n < 0) {
+      error = "the part " + name + " is damaged: " + zip_file_strerror(f);
+      zip_fclose(f);
+      return false;
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<uint64_t>(n) > limit) {
+      error = "the part " + name + " unpacks to more than " + std::to_string(limit >> 20) + " MiB";
+      zip_fclose(f);
+      return false;
+    }
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  zip_fclose(f);
+  return true;
 }
 
 }  // namespace host::files
