@@ -27,7 +27,7 @@
 #include "host/global/Schema.h"
 #include "host/global/Sql.h"
 #include "module/f_ModuleLoad.h"
-#include "tests/db_util.h"
+#include "tests/fixture_util.h"
 
 namespace tax::testing {
 
@@ -37,17 +37,12 @@ using TRow = std::vector<std::pair<std::string, std::string>>;
 class WageManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
     char tmpl[] = "/tmp/wage_mgr_XXXXXX";
     dir_ = ::mkdtemp(tmpl);
     host_ = std::make_unique<host::Host>(host::HostOptions{dir_.string(), false});
     host_->StartSession();
-    host::THostGlobalAccess& session = host_->Session();
-    std::string error;
-    const std::string sampleDir = (fs::path(host_->DataDir()) / "sample").string();
-    ASSERT_TRUE(host::RunScriptFiles(session.Database(), sampleDir, error)) << error;
-    ASSERT_TRUE(session.OpenAgent(1, error)) << error;
-    ASSERT_TRUE(session.OpenMonth("202403", "202404", error)) << error;
+    ASSERT_NO_FATAL_FAILURE(LoadSampleData(*host_));
+    ASSERT_NO_FATAL_FAILURE(OpenSampleMonth(*host_));
     ModuleLoad();
     ServicesInit("SERVICEDLL=/opt/libtaxitems.so;");
   }
@@ -152,14 +147,10 @@ class WageManagerTest : public ::testing::Test {
   }
 
   static std::string Error(ITaxItemManager* m) {
-    IPtr<IErrorInfo> e;
-    m->GetErrorInfo(e);
-    return e ? e->GetMessage() : "<no error object>";
+    return ErrorMessageOf(m);
   }
   static int32_t Code(ITaxItemManager* m) {
-    IPtr<IErrorInfo> e;
-    m->GetErrorInfo(e);
-    return e ? e->GetCode() : -2;
+    return ErrorCodeOf(m);
   }
 
   host::Host& Host() { return *host_; }

@@ -21,7 +21,7 @@
 #include "host/nsr/TaxNsrManager.h"
 #include "module/f_ModuleLoad.h"
 #include "rtl/DateTime.h"
-#include "tests/db_util.h"
+#include "tests/fixture_util.h"
 
 namespace tax::testing {
 

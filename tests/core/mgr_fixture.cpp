@@ -11,7 +11,7 @@
 #include "host/global/Schema.h"
 #include "host/global/Sql.h"
 #include "module/f_ModuleLoad.h"
-#include "tests/db_util.h"
+#include "tests/fixture_util.h"
 
 namespace tax::testing {
 
@@ -72,12 +72,8 @@ void ManagerTest::SetUp() {
   dir = ::mkdtemp(tmpl);
   host = std::make_unique<host::Host>(host::HostOptions{dir.string(), Trace()});
   host->StartSession();
-  host::THostGlobalAccess& session = host->Session();
-  std::string error;
-  const std::string sampleDir = (fs::path(host->DataDir()) / "sample").string();
-  ASSERT_TRUE(host::RunScriptFiles(session.Database(), sampleDir, error)) << error;
-  ASSERT_TRUE(session.OpenAgent(1, error)) << error;
-  ASSERT_TRUE(session.OpenMonth("202403", "202404", error)) << error;
+  ASSERT_NO_FATAL_FAILURE(LoadSampleData(*host));
+  ASSERT_NO_FATAL_FAILURE(OpenSampleMonth(*host));
   Exec(std::string("CREATE TABLE TESTMXB ") + kTableColumns + ")");
   Exec(std::string("CREATE TABLE TESTMXBBG ") + kTableColumns + ", XZCS INTEGER)");
   ModuleLoad();
@@ -131,15 +127,11 @@ std::string ManagerTest::LogText() {
 }
 
 std::string ManagerTest::ErrorText() {
-  IPtr<IErrorInfo> error;
-  mgr->GetErrorInfo(error);
-  return error ? error->GetMessage() : "<no error object>";
+  return ErrorMessageOf(mgr.Get());
 }
 
 int32_t ManagerTest::ErrorCode() {
-  IPtr<IErrorInfo> error;
-  mgr->GetErrorInfo(error);
-  return error ? error->GetCode() : -2;
+  return ErrorCodeOf(mgr.Get());
 }
 
 }  // namespace tax::testing

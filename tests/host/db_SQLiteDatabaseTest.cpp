@@ -10,7 +10,7 @@
 
 #include "frame/f_DBIntf.h"
 #include "host/db/SQLiteDatabase.h"
-#include "tests/db_util.h"
+#include "tests/fixture_util.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "host/global/Schema.h"
 #include "host/global/Sql.h"
 #include "rtl/Exception.h"
-#include "tests/db_util.h"
+#include "tests/fixture_util.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "host/global/GlobalAccess.h"
 #include "host/global/Sql.h"
 #include "rtl/Exception.h"
-#include "tests/db_util.h"
+#include "tests/fixture_util.h"
 
 namespace {
 

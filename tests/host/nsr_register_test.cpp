@@ -16,7 +16,7 @@
 #include "host/nsr/NsrItems.h"
 #include "host/nsr/TaxNsrManager.h"
 #include "rtl/DateTime.h"
-#include "tests/db_util.h"
+#include "tests/fixture_util.h"
 
 namespace {
 

@@ -24,25 +24,20 @@
 #include "module/f_ModuleLoad.h"
 #include "report/f_VKGXHLCompImpl.h"
 #include "report/f_VKGXHLTaxImpl.h"
-#include "tests/db_util.h"
+#include "tests/fixture_util.h"
 
 namespace tax::testing {
 
 class VKRegisterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
     char tmpl[] = "/tmp/vk_register_XXXXXX";
     dir_ = ::mkdtemp(tmpl);
     host_ = std::make_unique<host::Host>(host::HostOptions{dir_.string(), false});
     host_->StartSession();
-    host::THostGlobalAccess& session = host_->Session();
-    std::string error;
-    const std::string sampleDir = (fs::path(host_->DataDir()) / "sample").string();
-    ASSERT_TRUE(host::RunScriptFiles(session.Database(), sampleDir, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(LoadSampleData(*host_));
     Exec("INSERT INTO KJYWRXXB (KJYWRID, KJYWRBM, KJYWRMC) VALUES (2, '2', '另一单位')");
-    ASSERT_TRUE(session.OpenAgent(1, error)) << error;
-    ASSERT_TRUE(session.OpenMonth("202403", "202404", error)) << error;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleMonth(*host_));
     ModuleLoad();
     ServicesInit("SERVICEDLL=/opt/libtaxitems.so;");
     GetVKGXHLCompManager(comp);
