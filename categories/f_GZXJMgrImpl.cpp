@@ -7,6 +7,7 @@
 #include "categories/f_GZXJItemImpl.h"
 #include "core/f_ErrorCode.h"
 #include "core/f_TaxImpl.h"
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
 #include "frame/f_BaseVarIntf.h"
@@ -32,8 +33,6 @@ constexpr const char* kCRLF = "\r\n";
 constexpr const char* kRelatedRowsText =
     "系统存在与[%s]工资薪金相关的[%s]明细数据，不能删除。\r\n可能还存在其它相关数据，请检查！";
 
-int32_t AgentId() { return Acquire(GetKjywrInfo)->GetKJYWRID(); }
-std::string CurrentSDYF() { return Acquire(GetSBInfo)->GetSDYF(); }
 int32_t CurrentCBBZ() { return Acquire(GetSBInfo)->GetCBBZ(); }
 
 void ProcessMessages() { plat_ProcessMessages(); }

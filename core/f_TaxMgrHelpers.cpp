@@ -1,10 +1,18 @@
-// Small helpers the managers of the core and of the report registers share.
+// Small helpers the managers of the core, the categories and the report
+// registers share.
 #include "core/f_TaxMgrHelpers.h"
 
+#include "core/f_TaxPublic.h"
+#include "frame/f_KjywrIntf.h"
+#include "frame/f_SBInfoIntf.h"
 #include "frame/f_ServiceImpl.h"
 #include "rtl/Exception.h"
 
 namespace tax {
+
+int32_t AgentId() { return Acquire(GetKjywrInfo)->GetKJYWRID(); }
+
+std::string CurrentSDYF() { return Acquire(GetSBInfo)->GetSDYF(); }
 
 IPtr<IMemDataSet> NewMemDataSet() {
   IPtr<IServiceFactory> factory;

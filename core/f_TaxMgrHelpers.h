@@ -1,7 +1,9 @@
-// Small helpers the managers of the core and of the report registers share:
-// the host's print dataset, a scope guard and the split of an import rule.
+// Small helpers the managers of the core, the categories and the report
+// registers share: the open agent and month, the host's print dataset, a
+// scope guard and the split of an import rule.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +12,11 @@
 #include "frame/f_CommonIntf.h"
 
 namespace tax {
+
+// The open withholding agent's id.
+int32_t AgentId();
+// The open declaration's income month.
+std::string CurrentSDYF();
 
 // A new in-memory dataset, made by the host under the class key of its
 // interface; raises when the host has none.

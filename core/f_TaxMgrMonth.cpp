@@ -11,6 +11,7 @@
 
 #include "core/f_ErrorCode.h"
 #include "core/f_TaxItemImpl.h"
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxMgrImpl.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
@@ -63,13 +64,6 @@ class TProgressRun {
  private:
   IProgressView* view_;
 };
-
-// The open declaration's income month.
-std::string CurrentSDYF() {
-  IPtr<ISBInfo> sb;
-  GetSBInfo(sb);
-  return sb->GetSDYF();
-}
 
 IPtr<ITaxNsrManager> NsrManager() {
   IPtr<ITaxNsrManager> manager;

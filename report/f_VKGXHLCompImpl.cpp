@@ -51,7 +51,6 @@ using vkgxhl::FieldInt;
 using vkgxhl::FieldText;
 using vkgxhl::ForEachRow;
 using vkgxhl::NewRowID;
-using vkgxhl::OpenAgentID;
 
 // ---------------------------------------------------------------- TVKGXHLCompItem
 
@@ -75,7 +74,7 @@ const TPropList* TVKGXHLCompItem::Props() {
 void TVKGXHLCompItem::Create() {
   TBusinessObject::Create();
   FWYID = NewRowID();
-  FKJYWRID = OpenAgentID();
+  FKJYWRID = AgentId();
   FSFYX = true;
 }
 
@@ -208,7 +207,7 @@ void TVKGXHLCompManager::GetValidItems(IPtr<IVKGXHLCompItems>& items) {
   if (FValidItemsDirty) {
     if (!ReadItems(FValidItems.Get(),
                    FormatQuoted("SELECT * FROM VKQYXXB WHERE SFYX = 1 AND KJYWRID = %d",
-                                {OpenAgentID()})))
+                                {AgentId()})))
       return;
     FValidItemsDirty = false;
   }
@@ -224,7 +223,7 @@ bool TVKGXHLCompManager::ExistsGPDM(const std::string& gpdm) {
 IPtr<IVKGXHLCompItem> TVKGXHLCompManager::StoredCompanyOfAgent(const std::string& gpdm) {
   IPtr<IVKGXHLCompItems> all;
   GetAllItems(all);
-  const int32_t agent = OpenAgentID();
+  const int32_t agent = AgentId();
   for (int32_t i = 0; all && i < all->GetCount(); ++i) {
     IPtr<IVKGXHLCompItem> company;
     all->GetItem(i, company);
@@ -275,7 +274,7 @@ int32_t TVKGXHLCompManager::LoadObject(IPtr<IVKGXHLCompItems>& items, const std:
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     view->Start("正在加载数据", all->GetCount(), vkgxhl::kProgressTitle);
     TFinally finish([&] { view->Finish(); });
-    const int32_t agent = OpenAgentID();
+    const int32_t agent = AgentId();
     auto matches = [&](const std::string& value) {
       return value.find(filter) != std::string::npos;
     };
@@ -338,7 +337,7 @@ bool TVKGXHLCompManager::DoUpdateObject(IVKGXHLCompItem* item, std::string& reas
         "UPDATE VKQYXXB SET KJYWRID = %d, QYMC = %q, GPDM = %q, NSRBM = %q, SFYX = %d WHERE "
         "WYID = %q AND KJYWRID = %d",
         {item->GetKJYWRID(), item->GetQYMC(), item->GetGPDM(), item->GetNSRBM(),
-         item->GetSFYX() ? 1 : 0, item->GetWYID(), OpenAgentID()});
+         item->GetSFYX() ? 1 : 0, item->GetWYID(), AgentId()});
     DebugLogFmt("更新SQL:%s", {sql});
     ok = vkgxhl::WriteOneRow(sql, Subject(item), "修改", reason);
     return 0;
@@ -350,7 +349,7 @@ bool TVKGXHLCompManager::DoDeleteObject(IVKGXHLCompItem* item, std::string& reas
   bool ok = false;
   GuardedOp("TVKGXHLCompManager.DoUpdateObject", FErrorInfo.Get(), [&]() -> int32_t {
     const std::string sql = FormatQuoted("DELETE FROM VKQYXXB WHERE WYID = %q AND KJYWRID = %d",
-                                         {item->GetWYID(), OpenAgentID()});
+                                         {item->GetWYID(), AgentId()});
     DebugLogFmt("删除SQL:%s", {sql});
     ok = vkgxhl::WriteOneRow(sql, Subject(item), "删除", reason);
     return 0;
@@ -377,7 +376,7 @@ int32_t TVKGXHLCompManager::SaveObject(IVKGXHLCompItems* items, const std::strin
     // Companies this save has stored, by stock code: a second new company
     // with the same code updates the first instead of adding a twin.
     std::map<std::string, std::string> insertedHere;
-    const int32_t agent = OpenAgentID();
+    const int32_t agent = AgentId();
     const int32_t count = items->GetCount();
 
     IPtr<IProgressView> view = ProgressOrDefault(progress);
@@ -643,8 +642,6 @@ rtl::Currency FieldMoney(IDBFields* fields, const char* name) {
   return fields && fields->FieldByName(name, field) && field ? field->AsCurrency()
                                                              : rtl::Currency();
 }
-
-int32_t OpenAgentID() { return Acquire(GetKjywrInfo)->GetKJYWRID(); }
 
 std::string NewRowID() {
   std::string id;

@@ -179,8 +179,7 @@ inline constexpr const char* kSaveInsert = "SAVETYPE=INSERT;";
 inline constexpr const char* kSaveUpdate = "SAVETYPE=UPDATE;";
 inline constexpr const char* kSaveDelete = "SAVETYPE=DELETE;";
 
-// The open agent's id and a new row id.
-int32_t OpenAgentID();
+// A new row id.
 std::string NewRowID();
 // The column of a caption, or null.
 IPtr<IColumnInfo> ColumnOfCaption(IColumnInfos* columns, const std::string& caption);

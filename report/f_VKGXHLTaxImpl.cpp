@@ -24,7 +24,6 @@ namespace tax {
 using vkgxhl::ColumnOfCaption;
 using vkgxhl::FieldMoney;
 using vkgxhl::FieldText;
-using vkgxhl::OpenAgentID;
 
 namespace {
 
@@ -102,7 +101,7 @@ void TVKGXHLTaxItem::Create() {
   FJSBL = ratios->GetDefaultRatio();
   ratios->GetDefaultCode(FJSBLCode);
   FSL = rtl::Currency::FromInt(20);
-  FKJYWRID = OpenAgentID();
+  FKJYWRID = AgentId();
 }
 
 std::string TVKGXHLTaxItem::QYIDValue() const {
@@ -295,9 +294,9 @@ int32_t TVKGXHLTaxManager::LoadObject(IPtr<IVKGXHLTaxItems>& items, const std::s
     items->Clear();
     const std::string sql =
         sdyf.empty()
-            ? FormatQuoted("SELECT * FROM VKGXHLMXB WHERE KJYWRID = %d", {OpenAgentID()})
+            ? FormatQuoted("SELECT * FROM VKGXHLMXB WHERE KJYWRID = %d", {AgentId()})
             : FormatQuoted("SELECT * FROM VKGXHLMXB WHERE SDYF = %q AND KJYWRID = %d",
-                           {sdyf, OpenAgentID()});
+                           {sdyf, AgentId()});
     IPtr<IDBQuery> query = vkgxhl::OpenQuery(sql);
     if (!query) {
       FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
@@ -364,7 +363,7 @@ bool TVKGXHLTaxManager::DoUpdateObject(IVKGXHLTaxItem* item, std::string& reason
         "KJYWRID = %d",
         {item->GetKJYWRID(), item->GetQYID(), item->GetSDQJ(), item->GetSDYF(), item->GetSDXM(),
          item->GetSRE(), item->GetJSBL(), item->GetJSBLCode(), item->GetYNSSDE(), item->GetSL(),
-         item->GetYNSE(), item->GetWYID(), OpenAgentID()});
+         item->GetYNSE(), item->GetWYID(), AgentId()});
     DebugLogFmt("更新SQL:%s", {sql});
     ok = vkgxhl::WriteOneRow(sql, Subject(item), "修改", reason);
     return 0;
@@ -376,7 +375,7 @@ bool TVKGXHLTaxManager::DoDeleteObject(IVKGXHLTaxItem* item, std::string& reason
   bool ok = false;
   GuardedOp("TVKGXHLTaxManager.DoDeleteObject", FErrorInfo.Get(), [&]() -> int32_t {
     const std::string sql = FormatQuoted("DELETE FROM VKGXHLMXB WHERE WYID = %q AND KJYWRID = %d",
-                                         {item->GetWYID(), OpenAgentID()});
+                                         {item->GetWYID(), AgentId()});
     DebugLogFmt("删除SQL:%s", {sql});
     ok = vkgxhl::WriteOneRow(sql, Subject(item), "删除", reason);
     return 0;
