@@ -35,8 +35,6 @@ constexpr const char* kRelatedRowsText =
 
 int32_t CurrentCBBZ() { return Acquire(GetSBInfo)->GetCBBZ(); }
 
-void ProcessMessages() { plat_ProcessMessages(); }
-
 // Finishes a started progress view on every way out and lets the host's
 // message loop run once.
 class TFinishProgress {
@@ -1499,7 +1497,7 @@ int32_t TTaxNJLQManager::DoImportFromPreMonth(const std::string& fromSDYF, int32
       const std::string file = FErrorInfo->GetMessage();
       std::string log;
       LoadTextFromFile(file, log);
-      const std::string rule(51, '=');
+      const std::string& rule = LogRule();
       log += failures + kCRLF + rule + kCRLF;
       SaveTextToFile(log, file);
     }

@@ -2,10 +2,13 @@
 // registers share.
 #include "core/f_TaxMgrHelpers.h"
 
+#include <filesystem>
+
 #include "core/f_TaxPublic.h"
 #include "frame/f_KjywrIntf.h"
 #include "frame/f_SBInfoIntf.h"
 #include "frame/f_ServiceImpl.h"
+#include "platform/plat.h"
 #include "rtl/Exception.h"
 
 namespace tax {
@@ -13,6 +16,18 @@ namespace tax {
 int32_t AgentId() { return Acquire(GetKjywrInfo)->GetKJYWRID(); }
 
 std::string CurrentSDYF() { return Acquire(GetSBInfo)->GetSDYF(); }
+
+void ProcessMessages() { plat_ProcessMessages(); }
+
+const std::string& LogRule() {
+  static const std::string rule(51, '=');
+  return rule;
+}
+
+bool FileExists(const std::string& name) {
+  std::error_code ec;
+  return !name.empty() && std::filesystem::exists(name, ec);
+}
 
 IPtr<IMemDataSet> NewMemDataSet() {
   IPtr<IServiceFactory> factory;

@@ -18,6 +18,15 @@ int32_t AgentId();
 // The open declaration's income month.
 std::string CurrentSDYF();
 
+// Lets the host's message loop run.
+void ProcessMessages();
+
+// A line of 51 "=", the rule between the parts of a log file.
+const std::string& LogRule();
+
+// Whether a file of that name exists; false for an empty name.
+bool FileExists(const std::string& name);
+
 // A new in-memory dataset, made by the host under the class key of its
 // interface; raises when the host has none.
 IPtr<IMemDataSet> NewMemDataSet();

@@ -11,7 +11,6 @@
 // An export writes a header of captions and one row per item of a list, the
 // columns of the manager's (or the caller's) column list that are visible.
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,12 +42,6 @@ namespace {
 
 const char* const kProgressTitle = "进度";
 const char* const kSkipColumn = "不导入";
-const std::string kRuleLine(51, '=');
-
-bool FileExists(const std::string& name) {
-  std::error_code ec;
-  return !name.empty() && std::filesystem::exists(name, ec);
-}
 
 bool Named(const std::string& name, const char* a) { return rtl::SameText(name, a); }
 
@@ -320,7 +313,7 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
     const int32_t rowCount = cells->GetRowCount();
     view->SetMax(rowCount);
     view->SetPosition(0);
-    std::string log = kRuleLine + "\r\n" + Caption() + " 导入信息\r\n" + kRuleLine + "\r\n";
+    std::string log = LogRule() + "\r\n" + Caption() + " 导入信息\r\n" + LogRule() + "\r\n";
     std::string prefix;
     auto note = [&](const std::string& message) {
       log += "\r\n" + rtl::Format("%s\r\n%s\r\n\r\n", {prefix, message});

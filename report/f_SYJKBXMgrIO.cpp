@@ -2,7 +2,6 @@
 // import template, the export into the export template and the print
 // through the host's report engine.
 #include <algorithm>
-#include <filesystem>
 
 #include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxPublic.h"
@@ -42,11 +41,6 @@ constexpr const char* kBlankPeriod = "年    月    日至    年    月    日"
 // The export template's prepared detail rows, from grid row 7.
 constexpr int32_t kFirstDetailRow = 7;
 constexpr int32_t kPreparedRows = 19;
-
-bool FileExists(const std::string& name) {
-  std::error_code ec;
-  return !name.empty() && std::filesystem::exists(name, ec);
-}
 
 // Empties the host's spreadsheet service on every way out.
 class TClearExcel {
