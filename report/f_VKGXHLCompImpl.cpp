@@ -724,8 +724,7 @@ bool CheckImportRequest(IImportInfo* info, IErrorInfo* error) {
     return false;
   }
   const std::string file = info->GetFileName();
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) {
+  if (!FileExists(file)) {
     error->SetErrorFmt(kErrMessage, "您选择的导入文件[%s]不存在！", {file});
     return false;
   }

@@ -1,7 +1,10 @@
-// The helpers the managers share: the split of an import rule and the scope
-// guard.
+// The helpers the managers share: the split of an import rule, the scope
+// guard and the file-exists check.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,6 +60,24 @@ TEST(TFinally, RunsOnEveryWayOutAndSwallowsItsOwnFailure) {
     });
   });
   EXPECT_EQ(runs, 3);
+}
+
+TEST(FileExists, TrueOnlyForAnExistingPath) {
+  char tmpl[] = "/tmp/mgr_helpers_XXXXXX";
+  const std::filesystem::path dir = ::mkdtemp(tmpl);
+  std::ofstream(dir / "present.txt") << "x";
+  const struct {
+    std::string name;
+    bool exists;
+  } cases[] = {
+      {"", false},
+      {(dir / "present.txt").string(), true},
+      {(dir / "absent.txt").string(), false},
+      {dir.string(), true},
+      {(dir / "absent" / "deeper.txt").string(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << "[" << c.name << "]";
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
