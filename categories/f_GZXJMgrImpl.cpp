@@ -51,12 +51,6 @@ class TFinishProgress {
   IProgressView* view_;
 };
 
-std::string ParamOf(const std::string& params, const char* key) {
-  std::string value;
-  Acquire(GetBaseFuncs)->GetParamValue(params, key, value);
-  return value;
-}
-
 std::string TagOf(ITaxItem* item, const char* key) {
   std::string value;
   item->GetTagValue(key, value);
@@ -220,9 +214,9 @@ int32_t LoadKeyFilter(TTaxItemManager& manager, const std::string& saveParams,
   std::string table = manager.TableName();
   int32_t revision = 0;
   bool byRevision = false;
-  if (!ParamOf(saveParams, "SAVEBG").empty()) {
+  if (!ParamValue(saveParams, "SAVEBG").empty()) {
     manager.GetBGTableName(table);
-    const std::string text = ParamOf(saveParams, "XZCS");
+    const std::string text = ParamValue(saveParams, "XZCS");
     if (!text.empty()) {
       if (!rtl::TryStrToInt(rtl::Trim(text), revision)) {
         error->SetErrorFmt(kErrMessage, "修正次数[%s]不是有效的整数！", {text});
@@ -510,10 +504,10 @@ void TTaxZCGZXJManager::DoReset() {
 static int32_t WageBeforeSaveObjects(TWageDependents& deps, const char* className,
                                      const std::string& wageTable, const std::string& saveParams,
                                      IErrorInfo* error) {
-  const std::string saveType = ParamOf(saveParams, "SAVETYPE");
+  const std::string saveType = ParamValue(saveParams, "SAVETYPE");
   if (saveType == "DELFFYF") {
     // The month the delete removes, not the one the declaration has open.
-    std::string month = ParamOf(saveParams, "DELSDYF");
+    std::string month = ParamValue(saveParams, "DELSDYF");
     if (month.empty()) month = CurrentSDYF();
     if (deps.Check(className, wageTable, month, nullptr, true, error)) return -1;
     return 0;

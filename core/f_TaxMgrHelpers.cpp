@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/f_TaxPublic.h"
+#include "frame/f_BaseFuncIntf.h"
 #include "frame/f_KjywrIntf.h"
 #include "frame/f_SBInfoIntf.h"
 #include "frame/f_ServiceImpl.h"
@@ -16,6 +17,16 @@ namespace tax {
 int32_t AgentId() { return Acquire(GetKjywrInfo)->GetKJYWRID(); }
 
 std::string CurrentSDYF() { return Acquire(GetSBInfo)->GetSDYF(); }
+
+std::string ParamValue(const std::string& params, const char* key) {
+  std::string value;
+  Acquire(GetBaseFuncs)->GetParamValue(params, key, value);
+  return value;
+}
+
+bool IsMonthDelete(const std::string& saveType) {
+  return saveType == "DELFFYF" || saveType == "CANCELFFYF";
+}
 
 void ProcessMessages() { plat_ProcessMessages(); }
 

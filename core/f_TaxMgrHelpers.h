@@ -18,6 +18,11 @@ int32_t AgentId();
 // The open declaration's income month.
 std::string CurrentSDYF();
 
+// The value of key in a "KEY=value;" parameter text; empty when absent.
+std::string ParamValue(const std::string& params, const char* key);
+// Whether a save type deletes a whole month ("DELFFYF", "CANCELFFYF").
+bool IsMonthDelete(const std::string& saveType);
+
 // Lets the host's message loop run.
 void ProcessMessages();
 

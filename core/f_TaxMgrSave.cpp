@@ -256,10 +256,6 @@ bool IsListSave(const std::string& saveType) {
   return saveType == "INSERT" || saveType == "UPDATE" || saveType == "DELETE";
 }
 
-bool IsMonthDelete(const std::string& saveType) {
-  return saveType == "DELFFYF" || saveType == "CANCELFFYF";
-}
-
 // The report-status notification after data of the open month changed.
 void NotifyReportChanged(TTaxItemManager& mgr) {
   IPtr<IGlobalAccess> global;
