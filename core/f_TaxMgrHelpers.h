@@ -1,6 +1,7 @@
 // Small helpers the managers of the core, the categories and the report
-// registers share: the open agent and month, the host's print dataset, a
-// scope guard and the split of an import rule.
+// registers share: the open agent and month, save parameters, the message
+// loop, log files, the host's print dataset, a scope guard and the split of
+// an import rule.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "frame/f_MemDataSetIntf.h"
 #include "frame/f_CommonIntf.h"
+#include "frame/f_MemDataSetIntf.h"
 
 namespace tax {
 
