@@ -232,7 +232,7 @@ namespace {
 
 // One per-item manager: its class name, income-item code, item class, the
 // income-item dictionary's caption of the code and its configuration name.
-struct TItemManagerSpec {
+struct TItemManagerEntry {
   const char* ClassName;
   const char* Code;
   const TClassInfo* ItemClass;
@@ -241,7 +241,7 @@ struct TItemManagerSpec {
 };
 
 // In the order of the registration.
-const TItemManagerSpec kItemManagers[] = {
+const TItemManagerEntry kItemManagers[] = {
     {"TTaxLWBCSDManager", "0401", &TTaxItemLWBC::ClassInfo, &ISDXMCodeDict::GetLWBCCaption,
      "LWBCSD"},
     {"TTaxGCSDManager", "0501", &TTaxItemGCSD::ClassInfo, &ISDXMCodeDict::GetGCSDCaption, "GCSD"},
@@ -283,16 +283,16 @@ class TTaxFGZXJItemManager : public TTaxFGZXJManager, public virtual I {
   void Create() override {
     TTaxFGZXJManager::Create();
     FSDXMList.Clear();
-    FSDXMList.Add(Spec().Code);
-    FItemInitData.ItemClass = Spec().ItemClass;
+    FSDXMList.Add(Entry().Code);
+    FItemInitData.ItemClass = Entry().ItemClass;
   }
-  void GetConfigName(std::string& name) override { name = Spec().ConfigName; }
+  void GetConfigName(std::string& name) override { name = Entry().ConfigName; }
   void GetCaption(std::string& caption) override {
-    caption = (Acquire(GetSDXMCodeDict).Get()->*Spec().Caption)();
+    caption = (Acquire(GetSDXMCodeDict).Get()->*Entry().Caption)();
   }
 
  private:
-  static const TItemManagerSpec& Spec() { return kItemManagers[N]; }
+  static const TItemManagerEntry& Entry() { return kItemManagers[N]; }
 };
 
 template <class I, size_t N>
@@ -349,7 +349,7 @@ void FGZXJMgrImplInit() {
 }
 
 void FGZXJMgrImplFinal() {
-  for (const TItemManagerSpec& spec : kItemManagers) UnregisterTaxItemClass(spec.Code);
+  for (const TItemManagerEntry& entry : kItemManagers) UnregisterTaxItemClass(entry.Code);
   UnregisterServiceClassByGUID(ITaxFGZXJManager::IID);
   UnregisterManagerClass(ITaxFGZXJManager::IID);
   for (const TManagerEntry& m : ItemManagerEntries()) UnregisterManagerClass(m.IID);

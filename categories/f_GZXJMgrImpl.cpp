@@ -7,6 +7,7 @@
 #include "categories/f_GZXJItemImpl.h"
 #include "core/f_ErrorCode.h"
 #include "core/f_TaxImpl.h"
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
 #include "frame/f_BaseVarIntf.h"
@@ -32,11 +33,7 @@ constexpr const char* kCRLF = "\r\n";
 constexpr const char* kRelatedRowsText =
     "系统存在与[%s]工资薪金相关的[%s]明细数据，不能删除。\r\n可能还存在其它相关数据，请检查！";
 
-int32_t AgentId() { return Acquire(GetKjywrInfo)->GetKJYWRID(); }
-std::string CurrentSDYF() { return Acquire(GetSBInfo)->GetSDYF(); }
 int32_t CurrentCBBZ() { return Acquire(GetSBInfo)->GetCBBZ(); }
-
-void ProcessMessages() { plat_ProcessMessages(); }
 
 // Finishes a started progress view on every way out and lets the host's
 // message loop run once.
@@ -53,12 +50,6 @@ class TFinishProgress {
  private:
   IProgressView* view_;
 };
-
-std::string ParamOf(const std::string& params, const char* key) {
-  std::string value;
-  Acquire(GetBaseFuncs)->GetParamValue(params, key, value);
-  return value;
-}
 
 std::string TagOf(ITaxItem* item, const char* key) {
   std::string value;
@@ -223,9 +214,9 @@ int32_t LoadKeyFilter(TTaxItemManager& manager, const std::string& saveParams,
   std::string table = manager.TableName();
   int32_t revision = 0;
   bool byRevision = false;
-  if (!ParamOf(saveParams, "SAVEBG").empty()) {
+  if (!ParamValue(saveParams, "SAVEBG").empty()) {
     manager.GetBGTableName(table);
-    const std::string text = ParamOf(saveParams, "XZCS");
+    const std::string text = ParamValue(saveParams, "XZCS");
     if (!text.empty()) {
       if (!rtl::TryStrToInt(rtl::Trim(text), revision)) {
         error->SetErrorFmt(kErrMessage, "修正次数[%s]不是有效的整数！", {text});
@@ -513,10 +504,10 @@ void TTaxZCGZXJManager::DoReset() {
 static int32_t WageBeforeSaveObjects(TWageDependents& deps, const char* className,
                                      const std::string& wageTable, const std::string& saveParams,
                                      IErrorInfo* error) {
-  const std::string saveType = ParamOf(saveParams, "SAVETYPE");
+  const std::string saveType = ParamValue(saveParams, "SAVETYPE");
   if (saveType == "DELFFYF") {
     // The month the delete removes, not the one the declaration has open.
-    std::string month = ParamOf(saveParams, "DELSDYF");
+    std::string month = ParamValue(saveParams, "DELSDYF");
     if (month.empty()) month = CurrentSDYF();
     if (deps.Check(className, wageTable, month, nullptr, true, error)) return -1;
     return 0;
@@ -1500,7 +1491,7 @@ int32_t TTaxNJLQManager::DoImportFromPreMonth(const std::string& fromSDYF, int32
       const std::string file = FErrorInfo->GetMessage();
       std::string log;
       LoadTextFromFile(file, log);
-      const std::string rule(51, '=');
+      const std::string& rule = LogRule();
       log += failures + kCRLF + rule + kCRLF;
       SaveTextToFile(log, file);
     }

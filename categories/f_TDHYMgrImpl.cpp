@@ -5,6 +5,7 @@
 #include "categories/f_TDHYItemImpl.h"
 #include "core/f_ErrorCode.h"
 #include "core/f_TaxImpl.h"
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
 #include "frame/f_CodeDictIntf.h"
@@ -29,13 +30,6 @@ using rtl::Currency;
 
 // A taxpayer who is no special-industry worker.
 constexpr int32_t kErrNotSpecialIndustry = 2002057;
-
-int32_t AgentId() {
-  return Acquire(GetKjywrInfo)->GetKJYWRID();
-}
-std::string CurrentSDYF() {
-  return Acquire(GetSBInfo)->GetSDYF();
-}
 
 // A read cursor on sql; null when the statement does not open (the query's
 // reason is logged under operation).

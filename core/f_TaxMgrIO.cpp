@@ -11,14 +11,13 @@
 // An export writes a header of captions and one row per item of a list, the
 // columns of the manager's (or the caller's) column list that are visible.
 #include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/f_ErrorCode.h"
 #include "core/f_TaxItemImpl.h"
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxMgrImpl.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
@@ -43,57 +42,6 @@ namespace {
 
 const char* const kProgressTitle = "进度";
 const char* const kSkipColumn = "不导入";
-const std::string kRuleLine(51, '=');
-
-// Runs its action on every way out of a scope.
-class TFinally {
- public:
-  explicit TFinally(std::function<void()> f) : f_(std::move(f)) {}
-  ~TFinally() {
-    try {
-      f_();
-    } catch (...) {
-      // Closing the progress must not hide the operation's own result.
-    }
-  }
-  TFinally(const TFinally&) = delete;
-  TFinally& operator=(const TFinally&) = delete;
-
- private:
-  std::function<void()> f_;
-};
-
-// The items of an import rule: split at "|" and at line breaks, blanks and
-// line breaks before an item skipped, empty items dropped; a single or
-// double quotation mark opens a stretch, closed by the same mark, in which
-// "|" does not split (the marks stay in the item).
-std::vector<std::string> SplitImportRule(const std::string& text) {
-  std::vector<std::string> items;
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
-    std::string item;
-    while (i < n && text[i] != '|' && text[i] != '\r' && text[i] != '\n') {
-      if (text[i] == '"' || text[i] == '\'') {
-        const char quote = text[i];
-        item += text[i++];
-        while (i < n && text[i] != quote) item += text[i++];
-        if (i < n) item += text[i++];
-      } else {
-        item += text[i++];
-      }
-    }
-    if (!item.empty()) items.push_back(item);
-    if (i < n) ++i;  // the separator
-  }
-  return items;
-}
-
-bool FileExists(const std::string& name) {
-  std::error_code ec;
-  return !name.empty() && std::filesystem::exists(name, ec);
-}
 
 bool Named(const std::string& name, const char* a) { return rtl::SameText(name, a); }
 
@@ -365,7 +313,7 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
     const int32_t rowCount = cells->GetRowCount();
     view->SetMax(rowCount);
     view->SetPosition(0);
-    std::string log = kRuleLine + "\r\n" + Caption() + " 导入信息\r\n" + kRuleLine + "\r\n";
+    std::string log = LogRule() + "\r\n" + Caption() + " 导入信息\r\n" + LogRule() + "\r\n";
     std::string prefix;
     auto note = [&](const std::string& message) {
       log += "\r\n" + rtl::Format("%s\r\n%s\r\n\r\n", {prefix, message});

@@ -11,6 +11,7 @@
 
 #include "core/f_ErrorCode.h"
 #include "core/f_TaxItemImpl.h"
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxMgrImpl.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
@@ -35,14 +36,6 @@ const char* const kProgressTitle = "进度";
 const char* const kNothingToProcess = "没有可处理的数据！";
 const char* const kDeclaredMonth = "发放月份[%s]的数据已经正常申报，不能再重新生成数据！";
 
-std::string Rule() {
-  return std::string(51, '=');
-}
-
-void ProcessMessages() {
-  plat_ProcessMessages();
-}
-
 // Starts a progress view and finishes it on every way out; Close finishes it
 // early. The host's message loop runs once after the view is finished.
 class TProgressRun {
@@ -63,13 +56,6 @@ class TProgressRun {
  private:
   IProgressView* view_;
 };
-
-// The open declaration's income month.
-std::string CurrentSDYF() {
-  IPtr<ISBInfo> sb;
-  GetSBInfo(sb);
-  return sb->GetSDYF();
-}
 
 IPtr<ITaxNsrManager> NsrManager() {
   IPtr<ITaxNsrManager> manager;
@@ -1040,8 +1026,8 @@ int32_t TTaxItemManager::DoModifyEntireColumn(ITaxItems* items, const std::strin
 
     IPtr<ITaxItems> edited;
     NewTaxItems(edited);
-    std::string log = Rule() + kCRLF + Caption() + " 修改[" + column->GetCaption() + "]信息" +
-                      kCRLF + Rule() + kCRLF;
+    std::string log = LogRule() + kCRLF + Caption() + " 修改[" + column->GetCaption() + "]信息" +
+                      kCRLF + LogRule() + kCRLF;
     const int32_t count = items->GetCount();
     {
       TProgressRun run(view.Get(), "", count);
@@ -1174,9 +1160,9 @@ int32_t TTaxItemManager::DoModifyEntireColumn(ITaxItems* items, const std::strin
       }
     }
 
-    log += std::string(kCRLF) + Rule() + kCRLF +
+    log += std::string(kCRLF) + LogRule() + kCRLF +
            rtl::Format("共处理[%d]条信息，其中成功编辑[%d]条。", {count, edited->GetCount()}) +
-           kCRLF + Rule() + kCRLF;
+           kCRLF + LogRule() + kCRLF;
 
     int32_t saved;
     {

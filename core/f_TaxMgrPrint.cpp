@@ -8,6 +8,7 @@
 
 #include "core/f_ErrorCode.h"
 #include "core/f_TaxItemImpl.h"
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxMgrImpl.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseVarIntf.h"
@@ -58,37 +59,6 @@ int32_t PrintFieldKind(int32_t dataType) {
       return mfkText;
   }
 }
-
-// The host makes the dataset under the class key of its interface.
-IPtr<IMemDataSet> NewMemDataSet() {
-  IPtr<IServiceFactory> factory;
-  GetServiceFactory(factory);
-  IPtr<IInterface> made;
-  if (!factory->CreateObject(GUIDToString(IMemDataSet::IID), IMemDataSet::IID, made) || !made)
-    throw rtl::Exception("主程序未提供内存数据集。");
-  IPtr<IMemDataSet> dataSet = Supports<IMemDataSet>(made);
-  if (!dataSet) throw rtl::Exception("主程序未提供内存数据集。");
-  return dataSet;
-}
-
-// The dataset keeps its reason instead of raising; the print raises it so
-// that the guard logs it.
-void Check(bool ok, IMemDataSet* dataSet) {
-  if (!ok) throw rtl::Exception("打印数据集：" + dataSet->GetErrorText());
-}
-
-// Runs on every way out of a scope.
-template <class F>
-class TFinally {
- public:
-  explicit TFinally(F f) : f_(std::move(f)) {}
-  ~TFinally() { f_(); }
-  TFinally(const TFinally&) = delete;
-  TFinally& operator=(const TFinally&) = delete;
-
- private:
-  F f_;
-};
 
 }  // namespace
 
@@ -214,7 +184,7 @@ void TTaxItemManager::DoCreatePrintDataSet(ITaxItems* items, int32_t option,
       field.columnIndex = i;
       field.kind = PrintFieldKind(field.column->GetDataType());
       const int32_t size = field.kind == mfkText ? field.column->GetSize() : 0;
-      Check(made->AddField(field.name, field.kind, size, 0), made.Get());
+      CheckMemDataSet(made->AddField(field.name, field.kind, size, 0), made.Get());
       fields.push_back(std::move(field));
       plat_ProcessMessages();
     }
@@ -231,7 +201,7 @@ void TTaxItemManager::DoCreatePrintDataSet(ITaxItems* items, int32_t option,
         }
       });
       view->Start("", count, "进度");
-      Check(made->Open(), made.Get());
+      CheckMemDataSet(made->Open(), made.Get());
       for (int32_t i = 0; i < count; ++i) {
         view->SetPosition(i);
         view->SetText(rtl::Format("正在准备打印数据[%d/%d]，请稍等", {i + 1, count}));
@@ -239,30 +209,30 @@ void TTaxItemManager::DoCreatePrintDataSet(ITaxItems* items, int32_t option,
         IPtr<ITaxItem> item;
         items->GetTaxItem(i, item);
         if (!item) throw rtl::Exception(rtl::Format("第%d条打印数据不是税项数据。", {i + 1}));
-        Check(made->Append(), made.Get());
+        CheckMemDataSet(made->Append(), made.Get());
         for (const TPrintField& f : fields) {
           switch (f.kind) {
             case mfkDate: {
               const std::string text = PrintValueText(item.Get(), f.columnIndex, f.column.Get());
-              Check(made->SetFieldDateTime(f.name, TextToDateTime(text, 0)), made.Get());
+              CheckMemDataSet(made->SetFieldDateTime(f.name, TextToDateTime(text, 0)), made.Get());
               break;
             }
             case mfkFloat: {
               const std::string text = PrintValueText(item.Get(), f.columnIndex, f.column.Get());
               rtl::Currency value;
               if (!rtl::Currency::TryParse(rtl::Trim(text), value)) value = rtl::Currency();
-              Check(made->SetFieldFloat(f.name, value.ToDouble()), made.Get());
+              CheckMemDataSet(made->SetFieldFloat(f.name, value.ToDouble()), made.Get());
               break;
             }
             default: {
               std::string text;
               GetColumnText(item.Get(), f.columnIndex, text);
-              Check(made->SetFieldText(f.name, text), made.Get());
+              CheckMemDataSet(made->SetFieldText(f.name, text), made.Get());
               break;
             }
           }
         }
-        Check(made->Post(), made.Get());
+        CheckMemDataSet(made->Post(), made.Get());
       }
     }
     dataSet = made;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/f_ErrorCode.h"
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxMgrImpl.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
@@ -48,12 +49,6 @@ std::string CodeLiterals(const std::string& commaText) {
     list += FormatQuoted("%q", {code});
   }
   return list;
-}
-
-int32_t AgentId() {
-  IPtr<IKjywrInfo> agent;
-  GetKjywrInfo(agent);
-  return agent->GetKJYWRID();
 }
 
 // Cuts the trailing ", " of a list built as "a, b, ".

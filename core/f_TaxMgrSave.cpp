@@ -12,6 +12,7 @@
 
 #include "core/f_ErrorCode.h"
 #include "core/f_TaxItemImpl.h"
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxMgrImpl.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
@@ -35,13 +36,6 @@ namespace {
 constexpr int32_t kFastSaveThreshold = 500;
 constexpr const char* kFastCacheSize = "pragma cache_size=10240000";
 constexpr const char* kCRLF = "\r\n";
-
-const std::string& LogRule() {
-  static const std::string rule(51, '=');
-  return rule;
-}
-
-void ProcessMessages() { plat_ProcessMessages(); }
 
 std::string ParamValue(IBaseFuncs* funcs, const std::string& params, const char* key) {
   std::string value;
@@ -260,10 +254,6 @@ class TItemSavepoint {
 
 bool IsListSave(const std::string& saveType) {
   return saveType == "INSERT" || saveType == "UPDATE" || saveType == "DELETE";
-}
-
-bool IsMonthDelete(const std::string& saveType) {
-  return saveType == "DELFFYF" || saveType == "CANCELFFYF";
 }
 
 // The report-status notification after data of the open month changed.

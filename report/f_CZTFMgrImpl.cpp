@@ -1,6 +1,7 @@
 #include "report/f_CZTFMgrImpl.h"
 
 #include "core/f_TaxImpl.h"
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_DBIntf.h"
 #include "frame/f_DebugImpl.h"
@@ -25,8 +26,6 @@ constexpr const char* kMsgSaveCZTF = "保存企业财政统发信息出错。";
 
 constexpr const char* kTable = "CZTFYSBSEB";
 constexpr const char* kBGTable = "CZTFYSBSEBBG";
-
-int32_t AgentId() { return Acquire(GetKjywrInfo)->GetKJYWRID(); }
 
 // The amount as the statements write it: two decimals, rounded half away
 // from zero on the exact value.

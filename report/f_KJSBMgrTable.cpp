@@ -14,6 +14,7 @@
 #include "core/f_ErrorCode.h"
 #include "core/f_PropConst.h"
 #include "core/f_TaxItemImpl.h"
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
 #include "frame/f_CodeDictIntf.h"
@@ -36,8 +37,6 @@ namespace tax {
 namespace {
 
 constexpr const char* kReportCode = "SB0603";
-
-int32_t AgentId() { return Acquire(GetKjywrInfo)->GetKJYWRID(); }
 
 // The first column of the first row of sql as an integer: 0 for no row or
 // NULL. False when the statement fails.

@@ -2,8 +2,8 @@
 // import template, the export into the export template and the print
 // through the host's report engine.
 #include <algorithm>
-#include <filesystem>
 
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
 #include "frame/f_BaseVarIntf.h"
@@ -41,11 +41,6 @@ constexpr const char* kBlankPeriod = "年    月    日至    年    月    日"
 // The export template's prepared detail rows, from grid row 7.
 constexpr int32_t kFirstDetailRow = 7;
 constexpr int32_t kPreparedRows = 19;
-
-bool FileExists(const std::string& name) {
-  std::error_code ec;
-  return !name.empty() && std::filesystem::exists(name, ec);
-}
 
 // Empties the host's spreadsheet service on every way out.
 class TClearExcel {
@@ -349,27 +344,6 @@ int32_t TSYJKBXManager::ExportObjectsToFile(const std::string& fileName,
 
 // ---------------------------------------------------------------- print
 
-namespace {
-
-// The host makes the dataset under the class key of its interface.
-IPtr<IMemDataSet> NewPrintDataSet() {
-  IPtr<IServiceFactory> factory;
-  GetServiceFactory(factory);
-  IPtr<IInterface> made;
-  IPtr<IMemDataSet> dataSet;
-  if (factory->CreateObject(GUIDToString(IMemDataSet::IID), IMemDataSet::IID, made))
-    dataSet = Supports<IMemDataSet>(made);
-  if (!dataSet) throw rtl::Exception("主程序未提供内存数据集。");
-  return dataSet;
-}
-
-// The dataset keeps its reason instead of raising.
-void Check(bool ok, IMemDataSet* dataSet) {
-  if (!ok) throw rtl::Exception("打印数据集：" + dataSet->GetErrorText());
-}
-
-}  // namespace
-
 void TSYJKBXManager::GetPrintFieldText(ISYJKBXItem* item, const std::string& column,
                                        std::string& text) {
   if (rtl::SameText(column, "ZZLX"))
@@ -380,13 +354,13 @@ void TSYJKBXManager::GetPrintFieldText(ISYJKBXItem* item, const std::string& col
 
 IPtr<IMemDataSet> TSYJKBXManager::DoCreatePrintDataSet(ISYJKBXItems* items) {
   try {
-    IPtr<IMemDataSet> dataSet = NewPrintDataSet();
+    IPtr<IMemDataSet> dataSet = NewMemDataSet();
     struct TField {
       std::string name;
       bool money;
     };
     std::vector<TField> fields;
-    Check(dataSet->AddField("XH", mfkText, 10, 0), dataSet.Get());
+    CheckMemDataSet(dataSet->AddField("XH", mfkText, 10, 0), dataSet.Get());
     ProcessMessages();
     for (int32_t c = 0; FColumnInfos && c < FColumnInfos->GetCount(); ++c) {
       IPtr<IColumnInfo> column;
@@ -394,33 +368,33 @@ IPtr<IMemDataSet> TSYJKBXManager::DoCreatePrintDataSet(ISYJKBXItems* items) {
       const std::string name = rtl::Trim(column->GetPropName());
       if (name.empty()) continue;
       const bool money = column->GetDataType() == cdtMoney;
-      Check(money ? dataSet->AddField(name, mfkFloat, 0, 2)
-                  : dataSet->AddField(name, mfkText, column->GetWidth(), 0),
-            dataSet.Get());
+      CheckMemDataSet(money ? dataSet->AddField(name, mfkFloat, 0, 2)
+                            : dataSet->AddField(name, mfkText, column->GetWidth(), 0),
+                      dataSet.Get());
       fields.push_back({name, money});
       ProcessMessages();
     }
-    Check(dataSet->Open(), dataSet.Get());
+    CheckMemDataSet(dataSet->Open(), dataSet.Get());
     for (int32_t i = 0; i < items->GetCount(); ++i) {
       ProcessMessages();
       IPtr<ISYJKBXItem> item;
       items->GetItem(i, item);
       if (!item) continue;
-      Check(dataSet->Append(), dataSet.Get());
-      Check(dataSet->SetFieldText("XH", rtl::IntToStr(i + 1)), dataSet.Get());
+      CheckMemDataSet(dataSet->Append(), dataSet.Get());
+      CheckMemDataSet(dataSet->SetFieldText("XH", rtl::IntToStr(i + 1)), dataSet.Get());
       for (const TField& f : fields) {
         std::string text;
         if (f.money) {
           item->GetPropTextByName(f.name, text);
           long double value = 0;
           if (!rtl::TryStrToFloat(text, value)) value = 0;
-          Check(dataSet->SetFieldFloat(f.name, static_cast<double>(value)), dataSet.Get());
+          CheckMemDataSet(dataSet->SetFieldFloat(f.name, static_cast<double>(value)), dataSet.Get());
         } else {
           GetPrintFieldText(item.Get(), f.name, text);
-          Check(dataSet->SetFieldText(f.name, text), dataSet.Get());
+          CheckMemDataSet(dataSet->SetFieldText(f.name, text), dataSet.Get());
         }
       }
-      Check(dataSet->Post(), dataSet.Get());
+      CheckMemDataSet(dataSet->Post(), dataSet.Get());
     }
     ProcessMessages();
     return dataSet;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
 #include "frame/f_BaseVarIntf.h"
@@ -24,13 +25,6 @@
 namespace tax {
 
 namespace syjkbx {
-
-const std::string& LogRule() {
-  static const std::string rule(51, '=');
-  return rule;
-}
-
-void ProcessMessages() { plat_ProcessMessages(); }
 
 TFinishView::~TFinishView() {
   try {

@@ -1,6 +1,6 @@
 // What the two source files of the health-insurance register share: the
-// log rule and line break, the progress view's end, the write transaction
-// of a save, and the texts of stored values.
+// line break, the progress view's end, the write transaction of a save,
+// and the texts of stored values.
 #pragma once
 
 #include <string>
@@ -13,10 +13,6 @@ namespace tax::syjkbx {
 
 inline constexpr const char* kCRLF = "\r\n";
 
-// A line of 51 "=".
-const std::string& LogRule();
-// Lets the host's message loop run.
-void ProcessMessages();
 
 // Finishes a progress view on every way out of a scope.
 class TFinishView {

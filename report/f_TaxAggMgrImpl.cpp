@@ -8,6 +8,7 @@
 #include "categories/f_GZXJItemIntf.h"
 #include "core/f_ErrorCode.h"
 #include "core/f_TaxImpl.h"
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
 #include "frame/f_CodeDictIntf.h"
@@ -30,14 +31,6 @@ const char* const kProgressTitle = "进度";
 const char* const kEmptySDXM = "所得项目不能为空！";
 const char* const kUnsupportedSDXM = "不支持的所得项目类型[%s]！";
 
-std::string ParamValue(const std::string& params, const char* key) {
-  IPtr<IBaseFuncs> funcs;
-  GetBaseFuncs(funcs);
-  std::string value;
-  funcs->GetParamValue(params, key, value);
-  return value;
-}
-
 std::string TextOf(ITaxItemManager* m, void (ITaxItemManager::*get)(std::string&)) {
   std::string text;
   (m->*get)(text);
@@ -48,10 +41,6 @@ IPtr<IErrorInfo> ErrorOf(ITaxItemManager* m) {
   IPtr<IErrorInfo> error;
   m->GetErrorInfo(error);
   return error;
-}
-
-bool IsMonthDelete(const std::string& saveType) {
-  return saveType == "DELFFYF" || saveType == "CANCELFFYF";
 }
 
 // Runs a step when the scope ends, on every way out; a failing step must not

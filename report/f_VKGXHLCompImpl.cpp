@@ -51,7 +51,6 @@ using vkgxhl::FieldInt;
 using vkgxhl::FieldText;
 using vkgxhl::ForEachRow;
 using vkgxhl::NewRowID;
-using vkgxhl::OpenAgentID;
 
 // ---------------------------------------------------------------- TVKGXHLCompItem
 
@@ -75,7 +74,7 @@ const TPropList* TVKGXHLCompItem::Props() {
 void TVKGXHLCompItem::Create() {
   TBusinessObject::Create();
   FWYID = NewRowID();
-  FKJYWRID = OpenAgentID();
+  FKJYWRID = AgentId();
   FSFYX = true;
 }
 
@@ -208,7 +207,7 @@ void TVKGXHLCompManager::GetValidItems(IPtr<IVKGXHLCompItems>& items) {
   if (FValidItemsDirty) {
     if (!ReadItems(FValidItems.Get(),
                    FormatQuoted("SELECT * FROM VKQYXXB WHERE SFYX = 1 AND KJYWRID = %d",
-                                {OpenAgentID()})))
+                                {AgentId()})))
       return;
     FValidItemsDirty = false;
   }
@@ -224,7 +223,7 @@ bool TVKGXHLCompManager::ExistsGPDM(const std::string& gpdm) {
 IPtr<IVKGXHLCompItem> TVKGXHLCompManager::StoredCompanyOfAgent(const std::string& gpdm) {
   IPtr<IVKGXHLCompItems> all;
   GetAllItems(all);
-  const int32_t agent = OpenAgentID();
+  const int32_t agent = AgentId();
   for (int32_t i = 0; all && i < all->GetCount(); ++i) {
     IPtr<IVKGXHLCompItem> company;
     all->GetItem(i, company);
@@ -274,8 +273,8 @@ int32_t TVKGXHLCompManager::LoadObject(IPtr<IVKGXHLCompItems>& items, const std:
     }
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     view->Start("正在加载数据", all->GetCount(), vkgxhl::kProgressTitle);
-    vkgxhl::TFinally finish([&] { view->Finish(); });
-    const int32_t agent = OpenAgentID();
+    TFinally finish([&] { view->Finish(); });
+    const int32_t agent = AgentId();
     auto matches = [&](const std::string& value) {
       return value.find(filter) != std::string::npos;
     };
@@ -338,7 +337,7 @@ bool TVKGXHLCompManager::DoUpdateObject(IVKGXHLCompItem* item, std::string& reas
         "UPDATE VKQYXXB SET KJYWRID = %d, QYMC = %q, GPDM = %q, NSRBM = %q, SFYX = %d WHERE "
         "WYID = %q AND KJYWRID = %d",
         {item->GetKJYWRID(), item->GetQYMC(), item->GetGPDM(), item->GetNSRBM(),
-         item->GetSFYX() ? 1 : 0, item->GetWYID(), OpenAgentID()});
+         item->GetSFYX() ? 1 : 0, item->GetWYID(), AgentId()});
     DebugLogFmt("更新SQL:%s", {sql});
     ok = vkgxhl::WriteOneRow(sql, Subject(item), "修改", reason);
     return 0;
@@ -350,7 +349,7 @@ bool TVKGXHLCompManager::DoDeleteObject(IVKGXHLCompItem* item, std::string& reas
   bool ok = false;
   GuardedOp("TVKGXHLCompManager.DoUpdateObject", FErrorInfo.Get(), [&]() -> int32_t {
     const std::string sql = FormatQuoted("DELETE FROM VKQYXXB WHERE WYID = %q AND KJYWRID = %d",
-                                         {item->GetWYID(), OpenAgentID()});
+                                         {item->GetWYID(), AgentId()});
     DebugLogFmt("删除SQL:%s", {sql});
     ok = vkgxhl::WriteOneRow(sql, Subject(item), "删除", reason);
     return 0;
@@ -377,13 +376,13 @@ int32_t TVKGXHLCompManager::SaveObject(IVKGXHLCompItems* items, const std::strin
     // Companies this save has stored, by stock code: a second new company
     // with the same code updates the first instead of adding a twin.
     std::map<std::string, std::string> insertedHere;
-    const int32_t agent = OpenAgentID();
+    const int32_t agent = AgentId();
     const int32_t count = items->GetCount();
 
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     view->Start("正在保存数据", count, vkgxhl::kProgressTitle);
     {
-      vkgxhl::TFinally finish([&] { view->Finish(); });
+      TFinally finish([&] { view->Finish(); });
       for (int32_t i = 0; i < count; ++i) {
         view->SetPosition(i);
         plat_ProcessMessages();
@@ -644,8 +643,6 @@ rtl::Currency FieldMoney(IDBFields* fields, const char* name) {
                                                              : rtl::Currency();
 }
 
-int32_t OpenAgentID() { return Acquire(GetKjywrInfo)->GetKJYWRID(); }
-
 std::string NewRowID() {
   std::string id;
   Acquire(GetBaseFuncs)->NewID(id);
@@ -684,30 +681,6 @@ bool LoadColumnFile(IColumnInfos* columns, const std::string& name, const std::s
 
 namespace {
 
-// Entries of a rule text: split at "|" and at line breaks, blanks before an
-// entry skipped, empty entries dropped; a stretch in single or double
-// quotes keeps its "|" (the quotes stay).
-std::vector<std::string> SplitRule(const std::string& text) {
-  std::vector<std::string> entries;
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
-    std::string entry;
-    while (i < n && text[i] != '|' && text[i] != '\r' && text[i] != '\n') {
-      const char ch = text[i++];
-      entry += ch;
-      if (ch == '"' || ch == '\'') {
-        while (i < n && text[i] != ch) entry += text[i++];
-        if (i < n) entry += text[i++];
-      }
-    }
-    if (!entry.empty()) entries.push_back(entry);
-    if (i < n) ++i;
-  }
-  return entries;
-}
-
 // The log is written in code page 936; a character it lacks (a rare
 // character of a company's name) becomes "?" rather than losing the log.
 bool InCP936(const std::string& text) {
@@ -736,7 +709,7 @@ std::string CP936Writable(const std::string& text) {
 }  // namespace
 
 bool ParseImportRule(const std::string& text, TImportRule& rule) {
-  std::vector<std::string> entries = SplitRule(text);
+  std::vector<std::string> entries = SplitImportRule(text);
   if (entries.empty()) return false;
   rule.header = entries[0] == "1";
   rule.captions.clear();
@@ -751,8 +724,7 @@ bool CheckImportRequest(IImportInfo* info, IErrorInfo* error) {
     return false;
   }
   const std::string file = info->GetFileName();
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) {
+  if (!FileExists(file)) {
     error->SetErrorFmt(kErrMessage, "您选择的导入文件[%s]不存在！", {file});
     return false;
   }
@@ -930,25 +902,6 @@ int32_t ExportToSheet(IColumnInfos* columns, int32_t count,
   return 0;
 }
 
-namespace {
-
-IPtr<IMemDataSet> NewMemDataSet() {
-  IPtr<IServiceFactory> factory;
-  GetServiceFactory(factory);
-  IPtr<IInterface> made;
-  if (!factory->CreateObject(GUIDToString(IMemDataSet::IID), IMemDataSet::IID, made) || !made)
-    throw rtl::Exception("主程序未提供内存数据集。");
-  IPtr<IMemDataSet> dataSet = Supports<IMemDataSet>(made);
-  if (!dataSet) throw rtl::Exception("主程序未提供内存数据集。");
-  return dataSet;
-}
-
-void Check(bool ok, IMemDataSet* dataSet) {
-  if (!ok) throw rtl::Exception("打印数据集：" + dataSet->GetErrorText());
-}
-
-}  // namespace
-
 IPtr<IMemDataSet> BuildPrintDataSet(
     IColumnInfos* columns, int32_t count, const std::function<IBusinessObject*(int32_t)>& row,
     const std::function<std::string(int32_t, const std::string&)>& text,
@@ -973,33 +926,33 @@ IPtr<IMemDataSet> BuildPrintDataSet(
       else if (type == cdtInteger || type == cdtFloat || type == cdtMoney || type == cdtRate)
         kind = mfkFloat;
     }
-    Check(dataSet->AddField(name, kind, kind == mfkText ? column->GetWidth() : 0, 0),
-          dataSet.Get());
+    CheckMemDataSet(dataSet->AddField(name, kind, kind == mfkText ? column->GetWidth() : 0, 0),
+                    dataSet.Get());
     fields.push_back({name, column->GetCaption(), kind});
   }
   view->Start("", count, kProgressTitle);
   TFinally finish([&] { view->Finish(); });
-  Check(dataSet->Open(), dataSet.Get());
+  CheckMemDataSet(dataSet->Open(), dataSet.Get());
   for (int32_t r = 0; r < count; ++r) {
     view->SetPosition(r);
     view->SetText(rtl::Format("正在准备打印数据[%d/%d]，请稍等", {r + 1, count}));
-    Check(dataSet->Append(), dataSet.Get());
+    CheckMemDataSet(dataSet->Append(), dataSet.Get());
     IBusinessObject* object = row(r);
     for (const TField& f : fields) {
       std::string value;
       if (f.kind != mfkText && object) object->GetPropTextByName(f.name, value);
       if (f.kind == mfkDate) {
-        Check(dataSet->SetFieldDate(f.name, TextToDateTime(value, 0)), dataSet.Get());
+        CheckMemDataSet(dataSet->SetFieldDate(f.name, TextToDateTime(value, 0)), dataSet.Get());
       } else if (f.kind == mfkFloat) {
         rtl::Currency amount;
         if (!rtl::Currency::TryParse(value, amount)) amount = rtl::Currency();
-        Check(dataSet->SetFieldFloat(f.name, amount.ToDouble()), dataSet.Get());
+        CheckMemDataSet(dataSet->SetFieldFloat(f.name, amount.ToDouble()), dataSet.Get());
       } else {
-        Check(dataSet->SetFieldText(f.name, text(r, f.caption)), dataSet.Get());
+        CheckMemDataSet(dataSet->SetFieldText(f.name, text(r, f.caption)), dataSet.Get());
       }
     }
   }
-  if (count > 0) Check(dataSet->Post(), dataSet.Get());
+  if (count > 0) CheckMemDataSet(dataSet->Post(), dataSet.Get());
   return dataSet;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/f_TaxMgrHelpers.h"
 #include "frame/f_BusinessImpl.h"
 #include "frame/f_ListImpl.h"
 #include "frame/f_MemDataSetIntf.h"
@@ -178,8 +179,7 @@ inline constexpr const char* kSaveInsert = "SAVETYPE=INSERT;";
 inline constexpr const char* kSaveUpdate = "SAVETYPE=UPDATE;";
 inline constexpr const char* kSaveDelete = "SAVETYPE=DELETE;";
 
-// The open agent's id and a new row id.
-int32_t OpenAgentID();
+// A new row id.
 std::string NewRowID();
 // The column of a caption, or null.
 IPtr<IColumnInfo> ColumnOfCaption(IColumnInfos* columns, const std::string& caption);
@@ -323,25 +323,6 @@ std::function<IBusinessObject*(int32_t)> RowObjects(L* items) {
 
 // A new host string list; raises when the host has none.
 IPtr<IStringList> NewStringList();
-
-// Runs its action on every way out of a scope.
-template <class F>
-class TFinally {
- public:
-  explicit TFinally(F f) : f_(std::move(f)) {}
-  ~TFinally() {
-    try {
-      f_();
-    } catch (...) {
-      // Closing a progress view must not hide the operation's own result.
-    }
-  }
-  TFinally(const TFinally&) = delete;
-  TFinally& operator=(const TFinally&) = delete;
-
- private:
-  F f_;
-};
 
 }  // namespace vkgxhl
 

@@ -24,7 +24,6 @@ namespace tax {
 using vkgxhl::ColumnOfCaption;
 using vkgxhl::FieldMoney;
 using vkgxhl::FieldText;
-using vkgxhl::OpenAgentID;
 
 namespace {
 
@@ -102,7 +101,7 @@ void TVKGXHLTaxItem::Create() {
   FJSBL = ratios->GetDefaultRatio();
   ratios->GetDefaultCode(FJSBLCode);
   FSL = rtl::Currency::FromInt(20);
-  FKJYWRID = OpenAgentID();
+  FKJYWRID = AgentId();
 }
 
 std::string TVKGXHLTaxItem::QYIDValue() const {
@@ -295,9 +294,9 @@ int32_t TVKGXHLTaxManager::LoadObject(IPtr<IVKGXHLTaxItems>& items, const std::s
     items->Clear();
     const std::string sql =
         sdyf.empty()
-            ? FormatQuoted("SELECT * FROM VKGXHLMXB WHERE KJYWRID = %d", {OpenAgentID()})
+            ? FormatQuoted("SELECT * FROM VKGXHLMXB WHERE KJYWRID = %d", {AgentId()})
             : FormatQuoted("SELECT * FROM VKGXHLMXB WHERE SDYF = %q AND KJYWRID = %d",
-                           {sdyf, OpenAgentID()});
+                           {sdyf, AgentId()});
     IPtr<IDBQuery> query = vkgxhl::OpenQuery(sql);
     if (!query) {
       FErrorInfo->SetError(kErrQueryFailed, "查询数据库信息失败！");
@@ -310,7 +309,7 @@ int32_t TVKGXHLTaxManager::LoadObject(IPtr<IVKGXHLTaxItems>& items, const std::s
     IPtr<IProgressView> progress = ProgressOrDefault(view);
     progress->Show();
     progress->SetRangeMax(count);
-    vkgxhl::TFinally finish([&] { progress->Finish(); });
+    TFinally finish([&] { progress->Finish(); });
     IPtr<IDBFields> fields;
     query->GetFields(fields);
     auto contains = [&](const std::string& value) {
@@ -364,7 +363,7 @@ bool TVKGXHLTaxManager::DoUpdateObject(IVKGXHLTaxItem* item, std::string& reason
         "KJYWRID = %d",
         {item->GetKJYWRID(), item->GetQYID(), item->GetSDQJ(), item->GetSDYF(), item->GetSDXM(),
          item->GetSRE(), item->GetJSBL(), item->GetJSBLCode(), item->GetYNSSDE(), item->GetSL(),
-         item->GetYNSE(), item->GetWYID(), OpenAgentID()});
+         item->GetYNSE(), item->GetWYID(), AgentId()});
     DebugLogFmt("更新SQL:%s", {sql});
     ok = vkgxhl::WriteOneRow(sql, Subject(item), "修改", reason);
     return 0;
@@ -376,7 +375,7 @@ bool TVKGXHLTaxManager::DoDeleteObject(IVKGXHLTaxItem* item, std::string& reason
   bool ok = false;
   GuardedOp("TVKGXHLTaxManager.DoDeleteObject", FErrorInfo.Get(), [&]() -> int32_t {
     const std::string sql = FormatQuoted("DELETE FROM VKGXHLMXB WHERE WYID = %q AND KJYWRID = %d",
-                                         {item->GetWYID(), OpenAgentID()});
+                                         {item->GetWYID(), AgentId()});
     DebugLogFmt("删除SQL:%s", {sql});
     ok = vkgxhl::WriteOneRow(sql, Subject(item), "删除", reason);
     return 0;
@@ -439,9 +438,9 @@ int32_t TVKGXHLTaxManager::SaveObject(IVKGXHLTaxItems* items, const std::string&
     progress->SetRangeMax(100);
     {
       progress->BeginPhase(0, 50);
-      vkgxhl::TFinally endPhase([&] { progress->EndPhase(); });
+      TFinally endPhase([&] { progress->EndPhase(); });
       progress->Start("正在保存数据", count, vkgxhl::kProgressTitle);
-      vkgxhl::TFinally finish([&] { progress->Finish(); });
+      TFinally finish([&] { progress->Finish(); });
       for (int32_t i = 0; i < count; ++i) {
         progress->SetPosition(i);
         plat_ProcessMessages();
@@ -467,8 +466,8 @@ int32_t TVKGXHLTaxManager::SaveObject(IVKGXHLTaxItems* items, const std::string&
     }
     {
       progress->BeginPhase(50, 100);
-      vkgxhl::TFinally endPhase([&] { progress->EndPhase(); });
-      vkgxhl::TFinally finish([&] { progress->Finish(); });
+      TFinally endPhase([&] { progress->EndPhase(); });
+      TFinally finish([&] { progress->Finish(); });
       if (!UpdateDeclarationRecord(progress.Get())) return -1;
     }
     vkgxhl::WriteLogFile(vkgxhl::SaveSummary(count, c) + "\r\n" + failures, FErrorInfo.Get());

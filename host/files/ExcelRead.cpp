@@ -22,6 +22,7 @@
 #include <pugixml.hpp>
 
 #include "host/files/ExcelFiles.h"
+#include "host/files/XlsxParts.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
 #include "rtl/Text.h"
@@ -66,25 +67,6 @@ namespace {
 std::string SheetTextTooLarge() {
   return "the sheet's cells hold more than " + std::to_string(kMaxSheetTextBytes >> 20) +
          " MiB of text (a string repeated in many cells counts each time); the sheet is refused";
-}
-
-// Names in the XML parts may carry any namespace prefix ("x:row").
-const char* LocalName(const char* name) {
-  const char* colon = std::strrchr(name, ':');
-  return colon ? colon + 1 : name;
-}
-bool Is(const pugi::xml_node& n, const char* local) {
-  return n.type() == pugi::node_element && std::strcmp(LocalName(n.name()), local) == 0;
-}
-pugi::xml_node Child(const pugi::xml_node& n, const char* local) {
-  for (pugi::xml_node c : n.children())
-    if (Is(c, local)) return c;
-  return {};
-}
-pugi::xml_attribute Attr(const pugi::xml_node& n, const char* local) {
-  for (pugi::xml_attribute a : n.attributes())
-    if (std::strcmp(LocalName(a.name()), local) == 0) return a;
-  return {};
 }
 
 // The OOXML escape _xHHHH_ of a character XML cannot hold (Excel writes CR
@@ -135,36 +117,14 @@ std::string DecodeOoxmlEscapes(const std::string& s) {
 std::string StringItemText(const pugi::xml_node& si) {
   std::string text;
   for (pugi::xml_node c : si.children()) {
-    if (Is(c, "t")) {
+    if (IsElement(c, "t")) {
       text += c.child_value();
-    } else if (Is(c, "r")) {
+    } else if (IsElement(c, "r")) {
       for (pugi::xml_node t : c.children())
-        if (Is(t, "t")) text += t.child_value();
+        if (IsElement(t, "t")) text += t.child_value();
     }
   }
   return DecodeOoxmlEscapes(text);
-}
-
-// A part's path resolved against the folder of the part that names it.
-std::string ResolvePart(const std::string& baseDir, const std::string& target) {
-  std::string path = !target.empty() && target[0] == '/' ? target.substr(1) : baseDir + target;
-  std::vector<std::string> parts;
-  for (const std::string& p : rtl::Split(path, '/')) {
-    if (p.empty() || p == ".") continue;
-    if (p == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(p);
-  }
-  std::string out;
-  for (const std::string& p : parts) out += (out.empty() ? "" : "/") + p;
-  return out;
-}
-
-std::string DirOf(const std::string& part) {
-  const size_t slash = part.rfind('/');
-  return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
 }
 
 // Built-in number formats that show dates or times.
@@ -275,30 +235,8 @@ class TZip {
     const zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0) return true;
     found = true;
-    zip_file_t* f = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
-    if (!f) {
-      error = "cannot open the part " + name + ": " + zip_strerror(zip_);
-      return false;
-    }
-    char buf[1 << 16];
-    for (;;) {
-      const zip_int64_t n = zip_fread(f, buf, sizeof buf);
-      if (n < 0) {
-        error = "the part " + name + " is damaged: " + zip_file_strerror(f);
-        zip_fclose(f);
-        return false;
-      }
-      if (n == 0) break;
-      if (bytes.size() + static_cast<size_t>(n) > kMaxXlsxPartBytes) {
-        error = "the part " + name + " unpacks to more than " +
-                std::to_string(kMaxXlsxPartBytes >> 20) + " MiB";
-        zip_fclose(f);
-        return false;
-      }
-      bytes.append(buf, static_cast<size_t>(n));
-    }
-    zip_fclose(f);
-    return true;
+    return ReadZipEntry(zip_, static_cast<zip_uint64_t>(index), name, kMaxXlsxPartBytes, bytes,
+                        error);
   }
 
  private:
@@ -332,12 +270,12 @@ bool ReadRels(TZip& zip, const std::string& relsPart, const std::string& baseDir
   if (!found) return true;
   pugi::xml_document doc;
   if (!ParseXml(bytes, relsPart, doc, error)) return false;
-  for (pugi::xml_node r : Child(doc, "Relationships").children()) {
-    if (!Is(r, "Relationship")) continue;
-    if (rtl::SameText(Attr(r, "TargetMode").value(), "External")) continue;
-    const std::string target = ResolvePart(baseDir, Attr(r, "Target").value());
-    rels.byId.emplace(Attr(r, "Id").value(), target);
-    std::string type = Attr(r, "Type").value();
+  for (pugi::xml_node r : ChildElement(doc, "Relationships").children()) {
+    if (!IsElement(r, "Relationship")) continue;
+    if (rtl::SameText(AttrOf(r, "TargetMode").value(), "External")) continue;
+    const std::string target = ResolvePart(baseDir, AttrOf(r, "Target").value());
+    rels.byId.emplace(AttrOf(r, "Id").value(), target);
+    std::string type = AttrOf(r, "Type").value();
     const size_t slash = type.rfind('/');
     if (slash != std::string::npos) type = type.substr(slash + 1);
     rels.byType.emplace(type, target);
@@ -382,12 +320,12 @@ class TXlsxReader {
     }
     pugi::xml_document doc;
     if (!ParseXml(bytes, name, doc, error_)) return false;
-    const pugi::xml_node workbook = Child(doc, "workbook");
-    const std::string date1904 = Attr(Child(workbook, "workbookPr"), "date1904").value();
+    const pugi::xml_node workbook = ChildElement(doc, "workbook");
+    const std::string date1904 = AttrOf(ChildElement(workbook, "workbookPr"), "date1904").value();
     date1904_ = date1904 == "1" || rtl::SameText(date1904, "true");
-    for (pugi::xml_node s : Child(workbook, "sheets").children()) {
-      if (!Is(s, "sheet")) continue;
-      auto it = rels.byId.find(Attr(s, "id").value());
+    for (pugi::xml_node s : ChildElement(workbook, "sheets").children()) {
+      if (!IsElement(s, "sheet")) continue;
+      auto it = rels.byId.find(AttrOf(s, "id").value());
       if (it == rels.byId.end()) {
         error_ = "the workbook names a first sheet that it does not hold";
         return false;
@@ -406,8 +344,8 @@ class TXlsxReader {
     if (!found) return true;
     pugi::xml_document doc;
     if (!ParseXml(bytes, name, doc, error_)) return false;
-    for (pugi::xml_node si : Child(doc, "sst").children())
-      if (Is(si, "si")) strings_.push_back(StringItemText(si));
+    for (pugi::xml_node si : ChildElement(doc, "sst").children())
+      if (IsElement(si, "si")) strings_.push_back(StringItemText(si));
     return true;
   }
 
@@ -418,18 +356,18 @@ class TXlsxReader {
     if (!found) return true;
     pugi::xml_document doc;
     if (!ParseXml(bytes, name, doc, error_)) return false;
-    const pugi::xml_node sheet = Child(doc, "styleSheet");
+    const pugi::xml_node sheet = ChildElement(doc, "styleSheet");
     std::map<int64_t, bool> customDates;
-    for (pugi::xml_node f : Child(sheet, "numFmts").children()) {
+    for (pugi::xml_node f : ChildElement(sheet, "numFmts").children()) {
       int64_t id = 0;
-      if (Is(f, "numFmt") && ParseIndex(Attr(f, "numFmtId").value(), 100000, id))
-        customDates[id] = IsDateFormatCode(Attr(f, "formatCode").value());
+      if (IsElement(f, "numFmt") && ParseIndex(AttrOf(f, "numFmtId").value(), 100000, id))
+        customDates[id] = IsDateFormatCode(AttrOf(f, "formatCode").value());
     }
-    for (pugi::xml_node xf : Child(sheet, "cellXfs").children()) {
-      if (!Is(xf, "xf")) continue;
+    for (pugi::xml_node xf : ChildElement(sheet, "cellXfs").children()) {
+      if (!IsElement(xf, "xf")) continue;
       int64_t id = 0;
       bool isDate = false;
-      if (ParseIndex(Attr(xf, "numFmtId").value(), 100000, id)) {
+      if (ParseIndex(AttrOf(xf, "numFmtId").value(), 100000, id)) {
         auto it = customDates.find(id);
         isDate = it != customDates.end() ? it->second : IsBuiltInDateFormat(static_cast<int>(id));
       }
@@ -448,12 +386,12 @@ class TXlsxReader {
     }
     pugi::xml_document doc;
     if (!ParseXml(bytes, name, doc, error_)) return false;
-    const pugi::xml_node data = Child(Child(doc, "worksheet"), "sheetData");
+    const pugi::xml_node data = ChildElement(ChildElement(doc, "worksheet"), "sheetData");
     int32_t lastRow = -1;
     for (pugi::xml_node row : data.children()) {
-      if (!Is(row, "row")) continue;
+      if (!IsElement(row, "row")) continue;
       int32_t r = lastRow + 1;
-      if (pugi::xml_attribute a = Attr(row, "r")) {
+      if (pugi::xml_attribute a = AttrOf(row, "r")) {
         int64_t v = 0;
         if (!ParseIndex(a.value(), kMaxRows, v) || v < 1) {
           error_ = rtl::Format("the sheet has a row numbered \"%s\"", {std::string(a.value())});
@@ -468,9 +406,9 @@ class TXlsxReader {
       lastRow = r;
       int32_t lastCol = -1;
       for (pugi::xml_node c : row.children()) {
-        if (!Is(c, "c")) continue;
+        if (!IsElement(c, "c")) continue;
         int32_t col = lastCol + 1, cellRow = r;
-        if (pugi::xml_attribute ref = Attr(c, "r")) {
+        if (pugi::xml_attribute ref = AttrOf(c, "r")) {
           if (!ParseCellRef(ref.value(), col, cellRow)) {
             error_ = rtl::Format("the sheet names the cell \"%s\", which is no cell of a sheet",
                                  {std::string(ref.value())});
@@ -489,11 +427,11 @@ class TXlsxReader {
   }
 
   bool ReadCell(const pugi::xml_node& c, int32_t col, int32_t row) {
-    const std::string type = Attr(c, "t").value();
-    const pugi::xml_node v = Child(c, "v");
+    const std::string type = AttrOf(c, "t").value();
+    const pugi::xml_node v = ChildElement(c, "v");
     TCell cell;
     if (type == "inlineStr") {
-      const pugi::xml_node is = Child(c, "is");
+      const pugi::xml_node is = ChildElement(c, "is");
       cell.kind = tax::fckText;
       cell.text = is ? StringItemText(is) : DecodeOoxmlEscapes(v.child_value());
     } else if (!v) {
@@ -535,7 +473,7 @@ class TXlsxReader {
         return false;
       }
       int64_t style = -1;
-      const bool isDate = ParseIndex(Attr(c, "s").value(), 1 << 20, style) &&
+      const bool isDate = ParseIndex(AttrOf(c, "s").value(), 1 << 20, style) &&
                           static_cast<size_t>(style) < dateStyles_.size() &&
                           dateStyles_[static_cast<size_t>(style)];
       const double serial = date1904_ ? cell.number + 1462 : cell.number;

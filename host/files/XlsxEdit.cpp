@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "host/files/FileIO.h"
+#include "host/files/XlsxParts.h"
 #include "rtl/Text.h"
 
 namespace host::files {
@@ -18,23 +19,6 @@ namespace {
 // The parts may give their elements any namespace prefix ("x:row"); new
 // elements take the prefix of the sheet's own.
 
-const char* LocalName(const char* name) {
-  const char* colon = std::strrchr(name, ':');
-  return colon ? colon + 1 : name;
-}
-bool IsElement(const pugi::xml_node& n, const char* local) {
-  return n.type() == pugi::node_element && std::strcmp(LocalName(n.name()), local) == 0;
-}
-pugi::xml_node ChildElement(const pugi::xml_node& n, const char* local) {
-  for (pugi::xml_node c : n.children())
-    if (IsElement(c, local)) return c;
-  return {};
-}
-pugi::xml_attribute AttrOf(const pugi::xml_node& n, const char* local) {
-  for (pugi::xml_attribute a : n.attributes())
-    if (std::strcmp(LocalName(a.name()), local) == 0) return a;
-  return {};
-}
 std::string PrefixOf(const pugi::xml_node& n) {
   const char* colon = std::strrchr(n.name(), ':');
   return colon ? std::string(n.name(), colon + 1) : std::string();
@@ -120,32 +104,7 @@ class TPackage {
   }
   // The entry's bytes, at most limit of them.
   bool ReadIndex(zip_uint64_t index, uint64_t limit, std::string& bytes, std::string& error) {
-    bytes.clear();
-    const std::string name = Name(index);
-    zip_file_t* f = zip_fopen_index(zip_, index, 0);
-    if (!f) {
-      error = "cannot open the part " + name + ": " + zip_strerror(zip_);
-      return false;
-    }
-    char buf[1 << 16];
-    for (;;) {
-      const zip_int64_t n = zip_fread(f, buf, sizeof buf);
-      if (n < 0) {
-        error = "the part " + name + " is damaged: " + zip_file_strerror(f);
-        zip_fclose(f);
-        return false;
-      }
-      if (n == 0) break;
-      if (bytes.size() + static_cast<uint64_t>(n) > limit) {
-        error =
-            "the part " + name + " unpacks to more than " + std::to_string(limit >> 20) + " MiB";
-        zip_fclose(f);
-        return false;
-      }
-      bytes.append(buf, static_cast<size_t>(n));
-    }
-    zip_fclose(f);
-    return true;
+    return ReadZipEntry(zip_, index, Name(index), limit, bytes, error);
   }
   // found is false (and the answer true) for a part the package lacks.
   bool Read(const std::string& name, uint64_t limit, std::string& bytes, bool& found,
@@ -183,28 +142,6 @@ std::string XmlText(const pugi::xml_document& doc) {
   } writer;
   doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return writer.out;
-}
-
-std::string DirOf(const std::string& part) {
-  const size_t slash = part.rfind('/');
-  return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
-}
-
-std::string ResolvePart(const std::string& baseDir, const std::string& target) {
-  const std::string path =
-      !target.empty() && target[0] == '/' ? target.substr(1) : baseDir + target;
-  std::vector<std::string> parts;
-  for (const std::string& p : rtl::Split(path, '/')) {
-    if (p.empty() || p == ".") continue;
-    if (p == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else {
-      parts.push_back(p);
-    }
-  }
-  std::string out;
-  for (const std::string& p : parts) out += (out.empty() ? "" : "/") + p;
-  return out;
 }
 
 std::string RelsPartOf(const std::string& part) {

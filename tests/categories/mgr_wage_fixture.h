@@ -27,6 +27,7 @@
 #include "host/global/Schema.h"
 #include "host/global/Sql.h"
 #include "module/f_ModuleLoad.h"
+#include "tests/fixture_util.h"
 
 namespace tax::testing {
 
@@ -36,17 +37,12 @@ using TRow = std::vector<std::pair<std::string, std::string>>;
 class WageManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
     char tmpl[] = "/tmp/wage_mgr_XXXXXX";
     dir_ = ::mkdtemp(tmpl);
     host_ = std::make_unique<host::Host>(host::HostOptions{dir_.string(), false});
     host_->StartSession();
-    host::THostGlobalAccess& session = host_->Session();
-    std::string error;
-    const std::string sampleDir = (fs::path(host_->DataDir()) / "sample").string();
-    ASSERT_TRUE(host::RunScriptFiles(session.Database(), sampleDir, error)) << error;
-    ASSERT_TRUE(session.OpenAgent(1, error)) << error;
-    ASSERT_TRUE(session.OpenMonth("202403", "202404", error)) << error;
+    ASSERT_NO_FATAL_FAILURE(LoadSampleData(*host_));
+    ASSERT_NO_FATAL_FAILURE(OpenSampleMonth(*host_));
     ModuleLoad();
     ServicesInit("SERVICEDLL=/opt/libtaxitems.so;");
   }
@@ -125,20 +121,9 @@ class WageManagerTest : public ::testing::Test {
                      {"QSRQ", qsrq}, {"ZZRQ", zzrq}});
   }
 
-  void Exec(const std::string& sql) {
-    host::TSQLiteDatabase& db = host_->Session().Database();
-    ASSERT_TRUE(db.ExecuteScript(sql)) << db.GetErrorText();
-  }
+  void Exec(const std::string& sql) { ExecScript(host_->Session().Database(), sql); }
   // The first column of the first row as text ("<no row>" when empty).
-  std::string Scalar(const std::string& sql) {
-    std::string error;
-    IPtr<IDBQuery> q = host::sql::Open(*host_->Database(), sql, error);
-    if (!q) return "<error> " + error;
-    IPtr<IDBFields> fields;
-    IPtr<IDBField> f;
-    q->GetFields(fields);
-    return q->Eof() || !fields || !fields->GetField(0, f) ? "<no row>" : f->AsString();
-  }
+  std::string Scalar(const std::string& sql) { return ScalarText(*host_->Database(), sql); }
 
   // The manager's month loaded from the database.
   static IPtr<ITaxItems> Load(ITaxItemManager* m) {
@@ -162,14 +147,10 @@ class WageManagerTest : public ::testing::Test {
   }
 
   static std::string Error(ITaxItemManager* m) {
-    IPtr<IErrorInfo> e;
-    m->GetErrorInfo(e);
-    return e ? e->GetMessage() : "<no error object>";
+    return ErrorMessageOf(m);
   }
   static int32_t Code(ITaxItemManager* m) {
-    IPtr<IErrorInfo> e;
-    m->GetErrorInfo(e);
-    return e ? e->GetCode() : -2;
+    return ErrorCodeOf(m);
   }
 
   host::Host& Host() { return *host_; }

@@ -21,6 +21,7 @@
 #include "host/nsr/TaxNsrManager.h"
 #include "module/f_ModuleLoad.h"
 #include "rtl/DateTime.h"
+#include "tests/fixture_util.h"
 
 namespace tax::testing {
 
@@ -45,10 +46,7 @@ class CoreTest : public ::testing::Test {
   }
 
   // Runs SQL on the session's database; a failure fails the test.
-  void Exec(const std::string& sql) {
-    host::TSQLiteDatabase& db = host_->Session().Database();
-    ASSERT_TRUE(db.ExecuteScript(sql)) << db.GetErrorText();
-  }
+  void Exec(const std::string& sql) { ExecScript(host_->Session().Database(), sql); }
 
   // The sample agent (listed or not) and its taxpayers, opened as the host's agent.
   void OpenSampleAgent(bool listedCompany = false) {

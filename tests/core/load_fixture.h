@@ -15,6 +15,7 @@
 #include "frame/f_DebugImpl.h"
 #include "frame/f_ProgressImpl.h"
 #include "tests/core/mgr_fixture.h"
+#include "tests/fixture_util.h"
 
 namespace tax::testing {
 
@@ -95,9 +96,7 @@ class LoadTest : public ManagerTest {
     return value;
   }
   static int32_t ItemCode(ITaxItem* item) {
-    IPtr<IErrorInfo> error;
-    item->GetErrorInfo(error);
-    return error ? error->GetCode() : -2;
+    return ErrorCodeOf(item);
   }
   bool InTransaction() { return host->Database()->InTransaction(); }
 };

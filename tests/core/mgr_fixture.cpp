@@ -11,6 +11,7 @@
 #include "host/global/Schema.h"
 #include "host/global/Sql.h"
 #include "module/f_ModuleLoad.h"
+#include "tests/fixture_util.h"
 
 namespace tax::testing {
 
@@ -71,12 +72,8 @@ void ManagerTest::SetUp() {
   dir = ::mkdtemp(tmpl);
   host = std::make_unique<host::Host>(host::HostOptions{dir.string(), Trace()});
   host->StartSession();
-  host::THostGlobalAccess& session = host->Session();
-  std::string error;
-  const std::string sampleDir = (fs::path(host->DataDir()) / "sample").string();
-  ASSERT_TRUE(host::RunScriptFiles(session.Database(), sampleDir, error)) << error;
-  ASSERT_TRUE(session.OpenAgent(1, error)) << error;
-  ASSERT_TRUE(session.OpenMonth("202403", "202404", error)) << error;
+  ASSERT_NO_FATAL_FAILURE(LoadSampleData(*host));
+  ASSERT_NO_FATAL_FAILURE(OpenSampleMonth(*host));
   Exec(std::string("CREATE TABLE TESTMXB ") + kTableColumns + ")");
   Exec(std::string("CREATE TABLE TESTMXBBG ") + kTableColumns + ", XZCS INTEGER)");
   ModuleLoad();
@@ -116,20 +113,10 @@ void ManagerTest::UseDataDir(const fs::path& dataDir) {
   host->Session().Paths().SetDataDir(dataDir.string());
 }
 
-void ManagerTest::Exec(const std::string& sql) {
-  IPtr<IDBCommand> command;
-  ASSERT_EQ(host->Database()->NewCommand(false, command), 0);
-  ASSERT_TRUE(command->ExecSQL(sql)) << command->GetErrorText();
-}
+void ManagerTest::Exec(const std::string& sql) { ExecStatement(*host->Database(), sql); }
 
 std::string ManagerTest::Scalar(const std::string& sql) {
-  std::string error;
-  IPtr<IDBQuery> q = host::sql::Open(*host->Database(), sql, error);
-  if (!q) return "<error> " + error;
-  IPtr<IDBFields> fields;
-  IPtr<IDBField> f;
-  q->GetFields(fields);
-  return q->Eof() || !fields || !fields->GetField(0, f) ? "<no row>" : f->AsString();
+  return ScalarText(*host->Database(), sql);
 }
 
 std::string ManagerTest::LogText() {
@@ -140,15 +127,11 @@ std::string ManagerTest::LogText() {
 }
 
 std::string ManagerTest::ErrorText() {
-  IPtr<IErrorInfo> error;
-  mgr->GetErrorInfo(error);
-  return error ? error->GetMessage() : "<no error object>";
+  return ErrorMessageOf(mgr.Get());
 }
 
 int32_t ManagerTest::ErrorCode() {
-  IPtr<IErrorInfo> error;
-  mgr->GetErrorInfo(error);
-  return error ? error->GetCode() : -2;
+  return ErrorCodeOf(mgr.Get());
 }
 
 }  // namespace tax::testing

@@ -1,5 +1,6 @@
-// What the end-to-end tests share: running the taxhost program and making a
-// fresh folder for it to work in.
+// What the end-to-end tests share: running the taxhost program, making a
+// fresh folder for it to work in, and reaching that folder's database
+// through a host session of the test's own.
 #pragma once
 
 #include <stdlib.h>
@@ -7,6 +8,9 @@
 
 #include <cstdio>
 #include <string>
+
+#include "host/core/Host.h"
+#include "host/global/GlobalAccess.h"
 
 namespace e2e {
 
@@ -26,6 +30,37 @@ inline int TaxHost(const std::string& args, std::string& output) {
 inline std::string MakeTempDir(const std::string& prefix) {
   std::string tmpl = "/tmp/" + prefix + "_XXXXXX";
   return ::mkdtemp(tmpl.data());
+}
+
+// Runs taxhost on the folder dir ("--dir 'dir' args").
+inline int TaxHostIn(const std::string& dir, const std::string& args, std::string& output) {
+  return TaxHost("--dir '" + dir + "' " + args, output);
+}
+
+// Runs fn on a host session of the database of the taxhost folder dir; the
+// session works in its own folder "writer" inside dir.
+template <class F>
+void WithFolderHost(const std::string& dir, F fn) {
+  host::HostOptions options{dir + "/writer", false};
+  options.dbPath = dir + "/taxhost.db";
+  host::Host h(options);
+  h.StartSession();
+  fn(h);
+}
+
+// Runs an SQL script on the database of the taxhost folder dir; false when
+// it fails, its reason in error.
+inline bool FolderSql(const std::string& dir, const std::string& sql, std::string& error) {
+  bool ok = false;
+  WithFolderHost(dir, [&](host::Host& h) {
+    ok = h.Session().Database().ExecuteScript(sql);
+    if (!ok) error = h.Session().Database().GetErrorText();
+  });
+  return ok;
+}
+inline bool FolderSql(const std::string& dir, const std::string& sql) {
+  std::string error;
+  return FolderSql(dir, sql, error);
 }
 
 }  // namespace e2e

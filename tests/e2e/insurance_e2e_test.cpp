@@ -29,16 +29,12 @@ class InsuranceE2ETest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int Run(const std::string& args, std::string& out) {
-    return TaxHost("--dir '" + dir_ + "' " + args, out);
+    return e2e::TaxHostIn(dir_, args, out);
   }
   // Runs fn on a host session of the test's database.
   template <class F>
   void WithHost(F fn) {
-    host::HostOptions options{dir_ + "/writer", false};
-    options.dbPath = dir_ + "/taxhost.db";
-    host::Host h(options);
-    h.StartSession();
-    fn(h);
+    e2e::WithFolderHost(dir_, fn);
   }
   // The import template with the rows from grid row 2.
   std::string ImportFile(const std::vector<std::vector<std::string>>& rows) {

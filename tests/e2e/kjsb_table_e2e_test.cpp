@@ -31,15 +31,9 @@ class KJSBTableE2ETest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int Run(const std::string& args, std::string& out) {
-    return TaxHost("--dir '" + dir_ + "' " + args, out);
+    return e2e::TaxHostIn(dir_, args, out);
   }
-  bool Sql(const std::string& sql) {
-    host::HostOptions options{dir_ + "/writer", false};
-    options.dbPath = dir_ + "/taxhost.db";
-    host::Host h(options);
-    h.StartSession();
-    return h.Session().Database().ExecuteScript(sql);
-  }
+  bool Sql(const std::string& sql) { return e2e::FolderSql(dir_, sql); }
   // The last line of a command's output.
   static std::string LastLine(const std::string& out) {
     const size_t end = out.find_last_not_of('\n');

@@ -53,7 +53,7 @@ class ListE2ETest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int Run(const std::string& args, std::string& out) {
-    return TaxHost("--dir '" + dir_ + "' " + args, out);
+    return e2e::TaxHostIn(dir_, args, out);
   }
 
   std::string dir_;

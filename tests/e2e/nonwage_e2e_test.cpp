@@ -25,7 +25,7 @@ class NonWageE2ETest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int Run(const std::string& args, std::string& out) {
-    return TaxHost("--dir '" + dir_ + "' " + args, out);
+    return e2e::TaxHostIn(dir_, args, out);
   }
   static std::string Sample() { return std::string(TAX_SOURCE_DIR) + "/data/sample/nonwage.csv"; }
   static bool Has(const std::string& out, const std::string& text) {

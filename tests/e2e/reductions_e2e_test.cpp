@@ -23,10 +23,6 @@ class ReductionsE2ETest : public ::testing::Test {
     dir_ = e2e::MakeTempDir("reductions_e2e");
     std::string out;
     ASSERT_EQ(Run("init --month 202403", out), 0) << out;
-    host::HostOptions options{dir_ + "/writer", false};
-    options.dbPath = dir_ + "/taxhost.db";
-    host::Host h(options);
-    h.StartSession();
     // Two equal reductions of 1001's wages, one of 1002's, and a royalty of
     // 1006 taxed at a treaty rate.
     const std::string sql =
@@ -35,12 +31,13 @@ class ReductionsE2ETest : public ::testing::Test {
         "(1, '1002', '0101', '202403', 12.5);"
         "INSERT INTO FGZXJB (KJYWRID, WYID, NSRID, SDXM, SDYF, JMSE, YNSSDE, SL) VALUES "
         "(1, 'W1', '1006', '0601', '202403', 0, 1000, 10);";
-    ASSERT_TRUE(h.Session().Database().ExecuteScript(sql)) << h.Session().Database().GetErrorText();
+    std::string error;
+    ASSERT_TRUE(e2e::FolderSql(dir_, sql, error)) << error;
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   int Run(const std::string& args, std::string& out) {
-    return TaxHost("--dir '" + dir_ + "' " + args, out);
+    return e2e::TaxHostIn(dir_, args, out);
   }
 
   std::string dir_;

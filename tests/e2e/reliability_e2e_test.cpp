@@ -38,7 +38,7 @@ class ReliabilityE2ETest : public ::testing::Test {
     ASSERT_EQ(TaxHost("demo --dir '" + dir_ + "'", out), 0) << out;
   }
   int Run(const std::string& args, std::string& out) {
-    return TaxHost("--dir '" + dir_ + "' " + args, out);
+    return e2e::TaxHostIn(dir_, args, out);
   }
   // Runs taxhost in the background: its exit status and output later. It
   // waits for the other writer however slow the machine is: these tests are

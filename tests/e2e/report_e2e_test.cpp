@@ -24,7 +24,7 @@ class ReportE2ETest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int Run(const std::string& args, std::string& out) {
-    return TaxHost("--dir '" + dir_ + "' " + args, out);
+    return e2e::TaxHostIn(dir_, args, out);
   }
   int Report(const std::string& args, std::string& out) { return Run("report " + args, out); }
 

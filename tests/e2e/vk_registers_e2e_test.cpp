@@ -27,7 +27,7 @@ class RegistersE2ETest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int Run(const std::string& args, std::string& out) {
-    return TaxHost("--dir '" + dir_ + "' " + args, out);
+    return e2e::TaxHostIn(dir_, args, out);
   }
   // A workbook of the rows (cells of a row separated by "|").
   std::string Sheet(const std::string& name, const std::vector<std::vector<std::string>>& rows) {

@@ -85,15 +85,9 @@ class WageFamilyE2ETest : public ::testing::Test {
   }
 
   int Run(const std::string& args, std::string& out) {
-    return TaxHost("--dir '" + dir_ + "' " + args, out);
+    return e2e::TaxHostIn(dir_, args, out);
   }
-  bool Sql(const std::string& sql) {
-    host::HostOptions options{dir_ + "/writer", false};
-    options.dbPath = dir_ + "/taxhost.db";
-    host::Host h(options);
-    h.StartSession();
-    return h.Session().Database().ExecuteScript(sql);
-  }
+  bool Sql(const std::string& sql) { return e2e::FolderSql(dir_, sql); }
   std::string File(const std::string& name, const std::string& text) {
     const std::string path = dir_ + "/" + name;
     std::ofstream(path, std::ios::binary) << text;

@@ -27,15 +27,12 @@ class XSGTDHYE2ETest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int Run(const std::string& args, std::string& out) {
-    return TaxHost("--dir '" + dir_ + "' " + args, out);
+    return e2e::TaxHostIn(dir_, args, out);
   }
   // Runs SQL on the database through the host's own session.
   void Exec(const std::string& sql) {
-    host::HostOptions options{dir_ + "/writer", false};
-    options.dbPath = dir_ + "/taxhost.db";
-    host::Host h(options);
-    h.StartSession();
-    ASSERT_TRUE(h.Session().Database().ExecuteScript(sql)) << h.Session().Database().GetErrorText();
+    std::string error;
+    ASSERT_TRUE(e2e::FolderSql(dir_, sql, error)) << error;
   }
   std::string Write(const std::string& name, const std::string& text) {
     const std::string path = dir_ + "/" + name;

@@ -10,6 +10,7 @@
 
 #include "frame/f_DBIntf.h"
 #include "host/db/SQLiteDatabase.h"
+#include "tests/fixture_util.h"
 
 namespace {
 
@@ -37,11 +38,7 @@ class DatabaseTest : public ::testing::Test {
     ASSERT_TRUE(db_) << error;
   }
 
-  void Exec(const std::string& sql) {
-    IPtr<tax::IDBCommand> cmd;
-    ASSERT_EQ(db_->NewCommand(false, cmd), 0);
-    ASSERT_TRUE(cmd->ExecSQL(sql)) << cmd->GetErrorText();
-  }
+  void Exec(const std::string& sql) { tax::testing::ExecStatement(*db_, sql); }
 
   IPtr<tax::IDBQuery> Query(const std::string& sql) {
     IPtr<tax::IDBQuery> q;

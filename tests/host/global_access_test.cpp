@@ -22,6 +22,7 @@
 #include "host/global/Schema.h"
 #include "host/global/Sql.h"
 #include "rtl/Exception.h"
+#include "tests/fixture_util.h"
 
 namespace {
 
@@ -48,15 +49,7 @@ class GlobalTest : public ::testing::Test {
     return *host_;
   }
   host::THostGlobalAccess& S() { return host_->Session(); }
-  std::string Scalar(const std::string& sql) {
-    std::string error;
-    IPtr<tax::IDBQuery> q = host::sql::Open(S().Database(), sql, error);
-    if (!q) return "<error> " + error;
-    IPtr<tax::IDBFields> fields;
-    IPtr<tax::IDBField> f;
-    q->GetFields(fields);
-    return q->Eof() || !fields->GetField(0, f) ? "<no row>" : f->AsString();
-  }
+  std::string Scalar(const std::string& sql) { return tax::testing::ScalarText(S().Database(), sql); }
 
   std::string dir_;
   host::HostOptions options_;

@@ -13,6 +13,7 @@
 #include "host/global/GlobalAccess.h"
 #include "host/global/Sql.h"
 #include "rtl/Exception.h"
+#include "tests/fixture_util.h"
 
 namespace {
 
@@ -55,15 +56,7 @@ class DeclarationTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(S().OpenMonth(sdyf, kjyf, error)) << error;
   }
-  std::string Scalar(const std::string& sql) {
-    std::string error;
-    IPtr<tax::IDBQuery> q = host::sql::Open(S().Database(), sql, error);
-    if (!q) return "<error> " + error;
-    IPtr<tax::IDBFields> fields;
-    IPtr<tax::IDBField> f;
-    q->GetFields(fields);
-    return q->Eof() || !fields->GetField(0, f) ? "<no row>" : f->AsString();
-  }
+  std::string Scalar(const std::string& sql) { return tax::testing::ScalarText(S().Database(), sql); }
   // Inserts a second agent without local figures.
   void AddAgent(int id) {
     std::string error;

@@ -16,6 +16,7 @@
 #include "host/nsr/NsrItems.h"
 #include "host/nsr/TaxNsrManager.h"
 #include "rtl/DateTime.h"
+#include "tests/fixture_util.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ class NsrRegisterTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  void Exec(const std::string& sql) {
-    IPtr<tax::IDBCommand> cmd;
-    ASSERT_EQ(db_->NewCommand(false, cmd), 0);
-    ASSERT_TRUE(cmd->ExecSQL(sql)) << cmd->GetErrorText();
-  }
+  void Exec(const std::string& sql) { tax::testing::ExecStatement(*db_, sql); }
 
   IPtr<host::THostNsrManager> Manager(int32_t agent) {
     IPtr<host::THostNsrManager> m(tax::TInterfacedObject::Construct<host::THostNsrManager>());

@@ -5,6 +5,7 @@
 #include "core/f_TaxImpl.h"
 #include "report/f_CZTFMgrImpl.h"
 #include "tests/report/kjsb_table_fixture.h"
+#include "tests/fixture_util.h"
 
 namespace tax::testing {
 namespace {
@@ -21,9 +22,7 @@ class CZTFTest : public KJSBTableTest {
     return m;
   }
   static int32_t ErrorCode(ITaxCZTFManager* m) {
-    IPtr<IErrorInfo> e;
-    m->GetErrorInfo(e);
-    return e ? e->GetCode() : -2;
+    return ErrorCodeOf(m);
   }
   // The rows of a table as "SDYF CBBZ DYYSBSE[ XZCS]", in order.
   std::string TableRows(const char* table, bool revision = false) {

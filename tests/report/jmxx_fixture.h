@@ -79,14 +79,10 @@ class JMXXTest : public WageManagerTest {
   }
 
   std::string Error() {
-    IPtr<IErrorInfo> e;
-    mgr->GetErrorInfo(e);
-    return e ? e->GetMessage() : "<no error object>";
+    return ErrorMessageOf(mgr.Get());
   }
   int32_t Code() {
-    IPtr<IErrorInfo> e;
-    mgr->GetErrorInfo(e);
-    return e ? e->GetCode() : -2;
+    return ErrorCodeOf(mgr.Get());
   }
 
   // The loads, as lists (the test fails when a load does not answer 0).

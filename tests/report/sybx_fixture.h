@@ -29,6 +29,7 @@
 #include "report/f_SYJKBXMgrImpl.h"
 #include "report/f_SYJKBXMgrIntf.h"
 #include "rtl/Text.h"
+#include "tests/fixture_util.h"
 
 namespace tax::testing {
 
@@ -38,15 +39,10 @@ class SYJKBXTest : public ::testing::Test {
  protected:
   // dataDir: a data folder of the test's own (the built-in one when empty).
   void StartHost(const std::string& dataDir = "") {
-    namespace fs = std::filesystem;
     host_ = std::make_unique<host::Host>(host::HostOptions{dir_.string(), false, "", dataDir});
     host_->StartSession();
-    host::THostGlobalAccess& session = host_->Session();
-    std::string error;
-    const std::string sampleDir = (fs::path(host_->DataDir()) / "sample").string();
-    ASSERT_TRUE(host::RunScriptFiles(session.Database(), sampleDir, error)) << error;
-    ASSERT_TRUE(session.OpenAgent(1, error)) << error;
-    ASSERT_TRUE(session.OpenMonth("202403", "202404", error)) << error;
+    ASSERT_NO_FATAL_FAILURE(LoadSampleData(*host_));
+    ASSERT_NO_FATAL_FAILURE(OpenSampleMonth(*host_));
     ModuleLoad();
     ServicesInit("SERVICEDLL=/opt/libtaxitems.so;");
     IPtr<IInterface> made;
@@ -75,20 +71,9 @@ class SYJKBXTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  void Exec(const std::string& sql) {
-    host::TSQLiteDatabase& db = host_->Session().Database();
-    ASSERT_TRUE(db.ExecuteScript(sql)) << db.GetErrorText();
-  }
+  void Exec(const std::string& sql) { ExecScript(host_->Session().Database(), sql); }
   // The first column of the first row as text ("<no row>" when empty).
-  std::string Scalar(const std::string& sql) {
-    std::string error;
-    IPtr<IDBQuery> q = host::sql::Open(*host_->Database(), sql, error);
-    if (!q) return "<error> " + error;
-    IPtr<IDBFields> fields;
-    IPtr<IDBField> f;
-    q->GetFields(fields);
-    return q->Eof() || !fields || !fields->GetField(0, f) ? "<no row>" : f->AsString();
-  }
+  std::string Scalar(const std::string& sql) { return ScalarText(*host_->Database(), sql); }
 
   // Income records of the open month that make a person one of the
   // withholding report's (a regular wage) or the special-industry report's.
@@ -161,14 +146,10 @@ class SYJKBXTest : public ::testing::Test {
   }
 
   std::string Error() {
-    IPtr<IErrorInfo> e;
-    mgr->GetErrorInfo(e);
-    return e ? e->GetMessage() : "<no error object>";
+    return ErrorMessageOf(mgr.Get());
   }
   int32_t Code() {
-    IPtr<IErrorInfo> e;
-    mgr->GetErrorInfo(e);
-    return e ? e->GetCode() : -2;
+    return ErrorCodeOf(mgr.Get());
   }
   // The text of the log the error object names (code 2).
   std::string Log() {

@@ -24,24 +24,20 @@
 #include "module/f_ModuleLoad.h"
 #include "report/f_VKGXHLCompImpl.h"
 #include "report/f_VKGXHLTaxImpl.h"
+#include "tests/fixture_util.h"
 
 namespace tax::testing {
 
 class VKRegisterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
     char tmpl[] = "/tmp/vk_register_XXXXXX";
     dir_ = ::mkdtemp(tmpl);
     host_ = std::make_unique<host::Host>(host::HostOptions{dir_.string(), false});
     host_->StartSession();
-    host::THostGlobalAccess& session = host_->Session();
-    std::string error;
-    const std::string sampleDir = (fs::path(host_->DataDir()) / "sample").string();
-    ASSERT_TRUE(host::RunScriptFiles(session.Database(), sampleDir, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(LoadSampleData(*host_));
     Exec("INSERT INTO KJYWRXXB (KJYWRID, KJYWRBM, KJYWRMC) VALUES (2, '2', '另一单位')");
-    ASSERT_TRUE(session.OpenAgent(1, error)) << error;
-    ASSERT_TRUE(session.OpenMonth("202403", "202404", error)) << error;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleMonth(*host_));
     ModuleLoad();
     ServicesInit("SERVICEDLL=/opt/libtaxitems.so;");
     GetVKGXHLCompManager(comp);
@@ -59,21 +55,9 @@ class VKRegisterTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  void Exec(const std::string& sql) {
-    IPtr<IDBCommand> command;
-    ASSERT_EQ(host_->Database()->NewCommand(false, command), 0);
-    ASSERT_TRUE(command->ExecSQL(sql)) << command->GetErrorText();
-  }
+  void Exec(const std::string& sql) { ExecStatement(*host_->Database(), sql); }
   // The first column of the first row, as text ("<no row>" when empty).
-  std::string Scalar(const std::string& sql) {
-    std::string error;
-    IPtr<IDBQuery> q = host::sql::Open(*host_->Database(), sql, error);
-    if (!q) return "<error> " + error;
-    IPtr<IDBFields> fields;
-    IPtr<IDBField> f;
-    q->GetFields(fields);
-    return q->Eof() || !fields || !fields->GetField(0, f) ? "<no row>" : f->AsString();
-  }
+  std::string Scalar(const std::string& sql) { return ScalarText(*host_->Database(), sql); }
   // Every row of a query, columns joined by "|", rows by ";".
   std::string Rows(const std::string& sql) {
     std::string error, out;
