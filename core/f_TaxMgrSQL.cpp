@@ -26,12 +26,24 @@ namespace {
 // The value bound for a property. Money and floating-point properties are
 // bound as their stored values: their display texts carry two decimals only,
 // so binding the text would cut every four-decimal amount and every
-// proportion such as 0.125 on each save. Every other kind is bound as its
-// property text, which the host converts to the parameter's type.
-rtl::Variant BoundPropValue(ITaxItem* item, int32_t propIndex) {
+// proportion such as 0.125 on each save. A text property is bound as its
+// value, which is its property text already, and an integer property bound
+// to an integer parameter as its number, which is what the host would parse
+// back out of its decimal text: both without the round trip through a text.
+// Every other kind is bound as its property text, which the host converts to
+// the parameter's type.
+rtl::Variant BoundPropValue(ITaxItem* item, int32_t propIndex, int32_t dataType) {
   TBusinessObject* obj = TBusinessObject::FromInterface(item);
   const TPropInfo& prop = obj->PropList()[static_cast<size_t>(propIndex)];
   if ((prop.Kind == pkCurrency || prop.Kind == pkFloat) && prop.Get) return prop.Get(*obj);
+  if (prop.Kind == pkText && prop.Get) {
+    rtl::Variant value = prop.Get(*obj);
+    if (value.Type() == rtl::VarType::String) return value;
+    return rtl::Variant(value.AsString());
+  }
+  if ((prop.Kind == pkInteger || prop.Kind == pkInt64) && prop.Get &&
+      (dataType == dftInteger || dataType == dftSmallint))
+    return rtl::Variant(static_cast<long long>(prop.Get(*obj).AsInt64()));
   std::string text;
   item->GetPropText(propIndex, text);
   return rtl::Variant(text);
@@ -323,7 +335,7 @@ int32_t TTaxItemManager::DoSetSQLParams(IDBCommand* command, ITaxItem* item, TSa
       const TSQLParam& entry = (*entries)[j];
       param->SetDataType(entry.DataType);
       if (entry.PropIndex != -1) {
-        param->SetValue(BoundPropValue(item, entry.PropIndex));
+        param->SetValue(BoundPropValue(item, entry.PropIndex, entry.DataType));
       } else {
         param->SetValue(entry.Value);
       }
