@@ -165,10 +165,10 @@ std::vector<TItemTagState> SnapshotTags(ITaxItems* items) {
     items->GetTaxItem(i, s.item);
     if (!s.item) continue;
     const std::string tag = s.item->GetTag();
-    s.hasState = funcs->HasParam(tag, "STATE") != 0;
-    if (s.hasState) funcs->GetParamValue(tag, "STATE", s.state);
-    s.hasEditState = funcs->HasParam(tag, "EDITSTATE") != 0;
-    if (s.hasEditState) funcs->GetParamValue(tag, "EDITSTATE", s.editState);
+    // GetParamValue answers whether the key is there: one reading of the
+    // Tag per key instead of a search and then a reading.
+    s.hasState = funcs->GetParamValue(tag, "STATE", s.state);
+    s.hasEditState = funcs->GetParamValue(tag, "EDITSTATE", s.editState);
     states.push_back(std::move(s));
   }
   return states;
