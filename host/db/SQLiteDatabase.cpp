@@ -1151,7 +1151,9 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
       if (!Compile()) return false;
       sqlite3* db = conn_->db;
       sqlite3_reset(stmt_);
-      sqlite3_clear_bindings(stmt_);
+      // No clearing of the bindings here: the loop binds every parameter of
+      // the statement (NULL for an empty value) before it steps, and Done
+      // clears them after each run.
       for (const auto& p : params_->Items()) {
         std::string why;
         if (!BindValue(stmt_, p->Index(), p->GetDataType(), p->Value(), why)) {
