@@ -226,6 +226,29 @@ TEST_F(DatabaseTest, PreparedCommandRebindsForEveryRowAndUnpreparedStillRuns) {
             "0=0.5,1=1.5,2=2.5,9=2.5");
 }
 
+TEST_F(DatabaseTest, PreparedCommandKeepsNoValueOfARunWhoseBindingFailed) {
+  Exec("CREATE TABLE T(A TEXT, B INTEGER)");
+  IPtr<tax::IDBCommand> cmd = Command("INSERT INTO T(A, B) VALUES(:wA, :iB)");
+  ASSERT_TRUE(cmd->SetPrepared(true)) << cmd->GetErrorText();
+  Set(cmd, "wA", "x");
+  Set(cmd, "iB", "7");
+  ASSERT_TRUE(cmd->Execute()) << cmd->GetErrorText();
+  // The first parameter is bound, the second fails: nothing is written.
+  Set(cmd, "wA", "y");
+  Set(cmd, "iB", "abc");
+  EXPECT_FALSE(cmd->Execute());
+  // A parameter set to NULL stores NULL, not a value of a run before.
+  Set(cmd, "wA", "z");
+  IPtr<tax::IDBParamList> params;
+  IPtr<tax::IDBParam> b;
+  ASSERT_EQ(cmd->GetParams(params), 0);
+  ASSERT_TRUE(params->GetItem(1, b) && b);
+  b->SetNull();
+  ASSERT_TRUE(cmd->Execute()) << cmd->GetErrorText();
+  EXPECT_EQ(Scalar("SELECT group_concat(A || '=' || ifnull(B, 'null'), ',') FROM T"),
+            "x=7,z=null");
+}
+
 TEST_F(DatabaseTest, ValueThatDoesNotFitItsTypeFailsNamingParameterAndSql) {
   Exec("CREATE TABLE T(I INTEGER, M REAL, D DATE)");
   const std::vector<std::pair<std::string, std::string>> cases = {
