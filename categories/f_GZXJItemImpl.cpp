@@ -163,7 +163,7 @@ Currency TTaxItemGZXJ::ToCents(Currency value) {
   return Acquire(GetBaseFuncs)->RoundTo(value, 2);
 }
 
-bool TTaxItemGZXJ::ProgressiveLookup(const std::string& sdxm, const std::string& sdyf,
+void TTaxItemGZXJ::ProgressiveLookup(const std::string& sdxm, const std::string& sdyf,
                                      Currency amount, Currency& tax) {
   Currency rate, quick;
   // The host answers a table's bracket or the item's flat rate; no answer
@@ -173,7 +173,6 @@ bool TTaxItemGZXJ::ProgressiveLookup(const std::string& sdxm, const std::string&
     throw rtl::Exception(rtl::Format(kMsgNoWageTable, {sdyf}));
   FSL = rate * kHundred;
   FSSKCS = quick;
-  return true;
 }
 
 void TTaxItemGZXJ::BracketLookup(int32_t kind, double amount) {
@@ -1336,10 +1335,6 @@ constexpr const char* kMsgOneSumMonths =
 constexpr const char* kMsgReceiptMonths = "分摊月份数只能填1至12的数字。";
 constexpr const char* kMsgGDYFSChoose = "－请选择－";
 
-[[noreturn]] void NoWageTable(const std::string& sdyf) {
-  throw rtl::Exception(rtl::Format(kMsgNoWageTable, {sdyf}));
-}
-
 // The key of a record kept once per taxpayer, income item and declaration
 // month: NSRID_SDXM_first_last day of the open month in the given date form.
 std::string OpenMonthKey(const std::string& nsrid, const std::string& sdxm, const char* format) {
@@ -1405,7 +1400,7 @@ void TTaxItemWJRYSYJJ::GetSRECaption(std::string& caption) {
 
 void TTaxItemWJRYSYJJ::TaxWhole() {
   Currency tax;
-  if (!ProgressiveLookup(FSDXM, FSDYF, FYNSSDE, tax)) NoWageTable(FSDYF);
+  ProgressiveLookup(FSDXM, FSDYF, FYNSSDE, tax);
   FYNSE = ToCents(tax);
   FJMSE = Currency();
   CalcSJYNSE();
@@ -1581,7 +1576,7 @@ int32_t TTaxItemJCLDHTYCXBC::CalcTax_HS(const std::string&) {
       FYNSSDE = ToCents(Store(rtl::SafeDivide(LD(FSRE - FMSXMHJ), LD(years)) - LD(FFYKCBZ)));
     FYNSSDE = Max0(FYNSSDE);
     Currency tax;
-    if (!ProgressiveLookup(FSDXM, FSDYF, FYNSSDE, tax)) NoWageTable(FSDYF);
+    ProgressiveLookup(FSDXM, FSDYF, FYNSSDE, tax);
     FYNSE = ToCents(Store(LD(tax) * LD(years)));
     FJMSE = Currency();
     CalcSJYNSE();
@@ -1669,7 +1664,7 @@ int32_t TTaxItemGPQQXQSR::CalcTax_HS(const std::string&) {
     FSRE = FSRE_CJ;
     FYNSSDE = FSRE + FLJXQSR;
     Currency tax;
-    if (!ProgressiveLookup(FSDXM, FSDYF, Store(LD(FYNSSDE) / months), tax)) NoWageTable(FSDYF);
+    ProgressiveLookup(FSDXM, FSDYF, Store(LD(FYNSSDE) / months), tax);
     FYNSE = Max0(ToCents(Store(LD(tax) * months)));
     // No reduction applies to this income here: a JMSE left from an entry
     // would show a relief that the tax does not give (as the other one-off
@@ -1772,7 +1767,7 @@ int32_t TTaxItemTQTXYCXBT::CalcTax_HS(const std::string&) {
     const int32_t months = FFTYFS <= 0 ? 1 : FFTYFS;
     FYJBTE = Store(LD(FSRE) / months);
     Currency tax;
-    if (!ProgressiveLookup(FSDXM, FSDYF, FYJBTE - FFYKCBZ, tax)) NoWageTable(FSDYF);
+    ProgressiveLookup(FSDXM, FSDYF, FYJBTE - FFYKCBZ, tax);
     FYJYNSSDE = ToCents(Max0(FYJBTE - FFYKCBZ));
     FYNSSDE = FYJYNSSDE;
     // A monthly share below the standard bears no tax: the quick deduction
@@ -1853,7 +1848,7 @@ int32_t TTaxItemQYNJLQ::CalcTax_HS(const std::string&) {
     FYNSSDE = ToCents(Max0(FYNSSDE));
     const Currency month = FFTYFS > 0 ? Store(LD(FYNSSDE) / FFTYFS) : Currency();
     Currency tax;
-    if (!ProgressiveLookup(kWageSDXM, FSDYF, month, tax)) NoWageTable(FSDYF);
+    ProgressiveLookup(kWageSDXM, FSDYF, month, tax);
     // One month's tax multiplied back; the host's tax of the month is replaced.
     FYNSE = ToCents(Max0(Store((LD(month) * LD(FSL) / 100 - LD(FSSKCS)) * FFTYFS)));
     CalcSJYNSE();

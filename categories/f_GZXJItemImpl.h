@@ -65,10 +65,10 @@ class TTaxItemGZXJ : public TTaxItem {
   // The progressive computation of amount for income item sdxm in month
   // sdyf: SL := the rate in percent, SSKCS := the quick deduction and tax :=
   // the host's tax, from the item's table or, for an item taxed at a flat
-  // rate, that rate. Answers true. A month in which the item has neither
+  // rate, that rate. A month in which the item has neither
   // raises "所得月份[%s]没有适用的工资薪金税率表..." (a tax of 0 at no rate
   // would pass as computed).
-  bool ProgressiveLookup(const std::string& sdxm, const std::string& sdyf, rtl::Currency amount,
+  void ProgressiveLookup(const std::string& sdxm, const std::string& sdyf, rtl::Currency amount,
                          rtl::Currency& tax);
   // The bracket of the month's wage table that amount falls into (kind 1 by
   // tax, 2 by an amount net of tax, 3 by a taxable amount): SL in percent and
