@@ -118,14 +118,17 @@ struct TSQLParam {
   std::string Name;        // the parameter name without its type letter (<= 40)
   int32_t DataType = dftUnknown;  // TDBFieldType of the letter
   rtl::Variant Value;      // the configured default, macros replaced
+  IPtr<IDBParam> Param;    // the statement's parameter object, taken from List
 };
 using TSQLParams = std::vector<TSQLParam>;
 
-// The parameter caches of one save: built from the first item bound.
+// The parameter caches of one save: built from the first item bound. The
+// parameter objects are those of the list the entries were last bound to.
 struct TSaveParams {
   TSQLParams Insert;
   TSQLParams Update;
   TSQLParams Delete;
+  IPtr<IDBParamList> InsertList, UpdateList, DeleteList;
 };
 
 // ---------------------------------------------------------------- manager

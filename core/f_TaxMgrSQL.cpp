@@ -6,6 +6,7 @@
 // configuration, which the host validates when it reads the file (every
 // name an SQL identifier). Every value from outside is a "%q" literal or a
 // bound parameter.
+#include <cmath>
 #include <vector>
 
 #include "core/f_ErrorCode.h"
@@ -22,6 +23,8 @@
 namespace tax {
 
 namespace {
+
+constexpr double kLastDay = 2958465;  // 9999-12-31
 
 // The value bound for a property. Money and floating-point properties are
 // bound as their stored values: their display texts carry two decimals only,
@@ -44,6 +47,15 @@ rtl::Variant BoundPropValue(ITaxItem* item, int32_t propIndex, int32_t dataType)
   if ((prop.Kind == pkInteger || prop.Kind == pkInt64) && prop.Get &&
       (dataType == dftInteger || dataType == dftSmallint))
     return rtl::Variant(static_cast<long long>(prop.Get(*obj).AsInt64()));
+  // A date property bound to a date parameter as its value: the host writes
+  // it as "yyyy-mm-dd", the text it would parse back out of the property's
+  // text. Only whole days from 0100-01-01 (no date) to 9999-12-31, where both
+  // ways give the same text; any other value goes the way of its text.
+  if (prop.Kind == pkDate && prop.Get && dataType == dftDate) {
+    rtl::Variant value = prop.Get(*obj);
+    const double day = value.AsDate();
+    if (day == std::trunc(day) && day >= rtl::MinDateTime && day <= kLastDay) return value;
+  }
   std::string text;
   item->GetPropText(propIndex, text);
   return rtl::Variant(text);
@@ -286,12 +298,13 @@ int32_t TTaxItemManager::DoSetSQLParams(IDBCommand* command, ITaxItem* item, TSa
     std::string saveType;
     item->GetTagValue("SAVETYPE", saveType);
     TSQLParams* entries = nullptr;
+    IPtr<IDBParamList>* boundList = nullptr;
     if (saveType == "INSERT")
-      entries = &cache.Insert;
+      entries = &cache.Insert, boundList = &cache.InsertList;
     else if (saveType == "UPDATE")
-      entries = &cache.Update;
+      entries = &cache.Update, boundList = &cache.UpdateList;
     else if (saveType == "DELETE")
-      entries = &cache.Delete;
+      entries = &cache.Delete, boundList = &cache.DeleteList;
     else {
       FErrorInfo->SetErrorFmt(kErrUnsupportedSaveOp,
                               "设置保存参数出错：不支持的操作类型[%s]！", {saveType});
@@ -303,6 +316,7 @@ int32_t TTaxItemManager::DoSetSQLParams(IDBCommand* command, ITaxItem* item, TSa
       throw rtl::Exception("设置数据集参数时出错：" + command->GetErrorText());
 
     if (entries->empty()) {
+      *boundList = nullptr;  // new entries take their parameter objects below
       for (int32_t j = 0; j < params->Count(); ++j) {
         IPtr<IDBParam> param;
         params->GetItem(j, param);
@@ -329,10 +343,16 @@ int32_t TTaxItemManager::DoSetSQLParams(IDBCommand* command, ITaxItem* item, TSa
       }
     }
 
-    for (size_t j = 0; j < entries->size(); ++j) {
-      IPtr<IDBParam> param;
-      if (!params->GetItem(static_cast<int32_t>(j), param) || !param) continue;
-      const TSQLParam& entry = (*entries)[j];
+    // The parameter objects are taken once per statement, not per item.
+    if (boundList->Get() != params.Get()) {
+      for (size_t j = 0; j < entries->size(); ++j)
+        if (!params->GetItem(static_cast<int32_t>(j), (*entries)[j].Param))
+          (*entries)[j].Param = nullptr;
+      *boundList = params;
+    }
+    for (const TSQLParam& entry : *entries) {
+      IDBParam* param = entry.Param.Get();
+      if (!param) continue;
       param->SetDataType(entry.DataType);
       if (entry.PropIndex != -1) {
         param->SetValue(BoundPropValue(item, entry.PropIndex, entry.DataType));
