@@ -335,6 +335,13 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
   int32_t GetTotalRS(const std::string& sdyf, int32_t& count,
                      const std::string& condition) override;                    // 79
 
+  // Whether a list save writes its items in batches, each in one savepoint
+  // (a batch with a refused item is undone and its items before that one
+  // written again each alone), or every item in a savepoint of its own. A
+  // category whose per-item hooks change state that a second run of an item
+  // would change again answers false.
+  virtual bool SavesListInBatches() { return true; }
+
   // The creation handler of the dataset loader's rows.
   int32_t DoNewTaxItemEvent(IPtr<ITaxItem>& item, const std::string& sdxm,
                             const std::string& nsrid, bool updateNsrInfo, std::string& msg);
