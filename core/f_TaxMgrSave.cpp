@@ -148,44 +148,41 @@ class TFastSaveMode {
 
 // What a save changes in an item's Tag and must give back when the save is
 // rolled back: a host that saves only the edited items would otherwise take
-// the user's edits for saved.
+// the user's edits for saved. The Tag text is kept as it was, and read only
+// when the save is rolled back.
 struct TItemTagState {
   IPtr<ITaxItem> item;
-  bool hasState = false;
-  bool hasEditState = false;
-  std::string state;
-  std::string editState;
+  std::string tag;
 };
 
 std::vector<TItemTagState> SnapshotTags(ITaxItems* items) {
   std::vector<TItemTagState> states;
   if (!items) return states;
-  IPtr<IBaseFuncs> funcs;
-  GetBaseFuncs(funcs);
   const int32_t n = items->GetCount();
   states.reserve(n > 0 ? static_cast<size_t>(n) : 0);
   for (int32_t i = 0; i < n; ++i) {
     TItemTagState s;
     items->GetTaxItem(i, s.item);
     if (!s.item) continue;
-    const std::string tag = s.item->GetTag();
-    // GetParamValue answers whether the key is there: one reading of the
-    // Tag per key instead of a search and then a reading.
-    s.hasState = funcs->GetParamValue(tag, "STATE", s.state);
-    s.hasEditState = funcs->GetParamValue(tag, "EDITSTATE", s.editState);
+    s.tag = s.item->GetTag();
     states.push_back(std::move(s));
   }
   return states;
 }
 
 void RestoreTags(const std::vector<TItemTagState>& states) {
+  if (states.empty()) return;
+  IPtr<IBaseFuncs> funcs;
+  GetBaseFuncs(funcs);
+  std::string value;
   for (const TItemTagState& s : states) {
-    if (s.hasState)
-      s.item->SetTagValue("STATE", s.state);
+    // GetParamValue answers whether the key is there.
+    if (funcs->GetParamValue(s.tag, "STATE", value))
+      s.item->SetTagValue("STATE", value);
     else
       s.item->DeleteTagName("STATE");
-    if (s.hasEditState)
-      s.item->SetTagValue("EDITSTATE", s.editState);
+    if (funcs->GetParamValue(s.tag, "EDITSTATE", value))
+      s.item->SetTagValue("EDITSTATE", value);
     else
       s.item->DeleteTagName("EDITSTATE");
     s.item->SetTagValue("SAVERESULT", "");

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,21 @@ bool IsEscapable(char c) {
   return c == '\\' || c == ';' || c == '=';
 }
 
+// The index of the first of ";", "=" and "\\" in text from pos (its size
+// when there is none): a table look-up per byte, as tags are scanned for
+// every item a save writes.
+size_t FindSpecial(std::string_view text, size_t pos) {
+  static constexpr auto kSpecial = [] {
+    std::array<bool, 256> special{};
+    special[static_cast<unsigned char>(';')] = true;
+    special[static_cast<unsigned char>('=')] = true;
+    special[static_cast<unsigned char>('\\')] = true;
+    return special;
+  }();
+  while (pos < text.size() && !kSpecial[static_cast<unsigned char>(text[pos])]) ++pos;
+  return pos;
+}
+
 // One "key=value" pair of a parameter text: [begin, end) is the pair without
 // its closing ";", eq the position of its "=" (npos when it has none).
 struct TPair {
@@ -40,7 +56,7 @@ struct TPair {
 TPair NextPair(std::string_view text, size_t pos) {
   TPair p{pos, std::string_view::npos, pos, false};
   size_t i = pos;
-  while (i < text.size()) {
+  while ((i = FindSpecial(text, i)) < text.size()) {
     char c = text[i];
     if (c == '\\' && i + 1 < text.size() && IsEscapable(text[i + 1])) {
       i += 2;
@@ -68,7 +84,9 @@ bool ForEachPair(std::string_view text, Visit&& visit) {
 }
 
 bool ValidKey(std::string_view key) {
-  return !key.empty() && key.find_first_of(";=") == std::string_view::npos;
+  for (char c : key)
+    if (c == ';' || c == '=') return false;
+  return !key.empty();
 }
 
 bool HasKey(std::string_view text, const TPair& p, std::string_view key) {
@@ -90,7 +108,7 @@ void AppendUnescaped(std::string& out, std::string_view raw) {
 // Escapes what would otherwise end the pair or be read as an escape: ";",
 // "=", and a backslash that stands before one of those or at the end.
 void AppendEscaped(std::string& out, std::string_view value) {
-  if (value.find_first_of(";=\\") == std::string_view::npos) {
+  if (FindSpecial(value, 0) == value.size()) {
     out.append(value);
     return;
   }
