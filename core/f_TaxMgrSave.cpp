@@ -12,9 +12,11 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/f_ErrorCode.h"
+#include "core/f_TagValues.h"
 #include "core/f_TaxItemImpl.h"
 #include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxMgrImpl.h"
@@ -477,17 +479,16 @@ int32_t TTaxItemManager::DoBeforeSaveObjects(IPtr<IDBCommand>& current, IDBComma
       IPtr<ITaxItem> item;
       items->GetTaxItem(i, item);
       if (item) {
-        std::string tag = item->GetTag();
+        std::string_view itemType = saveType;
         if (insertSave) {
           // A month without stored records needs no key: every item is new.
           std::string key;
           if (filter.Count() > 0) item->GetItemKey(key);
           const bool stored = filter.Count() > 0 && filter.IndexOf(key) >= 0;
-          tag = funcs->SetParamValue(tag, "SAVETYPE", stored ? "UPDATE" : "INSERT");
-        } else {
-          tag = funcs->SetParamValue(tag, "SAVETYPE", saveType);
+          itemType = stored ? "UPDATE" : "INSERT";
         }
-        item->SetTag(funcs->SetParamValue(tag, "SAVERESULT", ""));
+        item->SetTag(
+            SetTagValues(funcs.Get(), item->GetTag(), {{"SAVETYPE", itemType}, {"SAVERESULT", ""}}));
       }
       ProcessMessages();
     }
@@ -601,11 +602,10 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
 
     // A written item's Tag says it is saved, and it is counted.
     auto markSaved = [&](ITaxItem* item) {
-      std::string tag = item->GetTag();
-      tag = funcs->SetParamValue(tag, "STATE", "0");
-      tag = funcs->SetParamValue(tag, "SAVERESULT", "1");
-      item->SetTag(funcs->SetParamValue(tag, "EDITSTATE", "0"));
-      const std::string itemType = ParamValue(funcs.Get(), tag, "SAVETYPE");
+      const std::string tag = SetTagValues(
+          funcs.Get(), item->GetTag(), {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}});
+      item->SetTag(tag);
+      const std::string itemType = TagValue(funcs.Get(), tag, "SAVETYPE");
       if (itemType == "INSERT")
         ++inserted;
       else if (itemType == "UPDATE")
