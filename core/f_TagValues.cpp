@@ -1,7 +1,6 @@
 #include "core/f_TagValues.h"
 
 #include <array>
-#include <cstring>
 
 namespace tax {
 
@@ -10,7 +9,9 @@ namespace {
 constexpr size_t kMaxValues = 8;
 
 bool Plain(std::string_view text) {
-  return text.find_first_of(";=\\") == std::string_view::npos;
+  for (char c : text)
+    if (c == ';' || c == '=' || c == '\\') return false;
+  return true;
 }
 
 // Calls visit(keyPart, valueBegin, valueEnd) for each pair of a text
@@ -40,11 +41,15 @@ std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
   // Only where every pair is closed and nothing needs escaping is setting
   // a key plain splitting: its first pair gets the value, or "KEY=value;" is
   // appended. Keys must differ, or a later one would see an earlier one's pair.
-  bool plain = tag.find('\\') == std::string::npos && (tag.empty() || tag.back() == ';') &&
-               values.size() <= kMaxValues;
-  for (auto v = values.begin(); plain && v != values.end(); ++v) {
-    plain = *v->Key && Plain(v->Key) && Plain(v->Value);
-    for (auto w = values.begin(); plain && w != v; ++w) plain = std::strcmp(w->Key, v->Key) != 0;
+  const size_t count = values.size();
+  bool plain = count <= kMaxValues && (tag.empty() || tag.back() == ';') &&
+               tag.find('\\') == std::string::npos;
+  std::array<std::string_view, kMaxValues> keys;
+  for (size_t i = 0; plain && i < count; ++i) {
+    const TTagValue& v = *(values.begin() + i);
+    keys[i] = v.Key;
+    plain = !keys[i].empty() && Plain(keys[i]) && Plain(v.Value);
+    for (size_t j = 0; plain && j < i; ++j) plain = keys[j] != keys[i];
   }
   if (!plain) return SetOneByOne(funcs, tag, values);
 
@@ -53,17 +58,15 @@ std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
   begin.fill(std::string::npos);
   size_t found = 0;
   ForEachPlainPair(tag, [&](std::string_view key, size_t b, size_t e) {
-    size_t i = 0;
-    for (const TTagValue& v : values) {
-      if (begin[i] == std::string::npos && key == v.Key) {
+    for (size_t i = 0; i < count; ++i) {
+      if (begin[i] == std::string::npos && key == keys[i]) {
         begin[i] = b;
         end[i] = e;
         ++found;
         break;
       }
-      ++i;
     }
-    return found == values.size();
+    return found == count;
   });
 
   std::string out;
@@ -74,7 +77,7 @@ std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
   size_t copied = 0;
   for (;;) {
     size_t next = kMaxValues;
-    for (size_t i = 0; i < values.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
       if (begin[i] != std::string::npos && !done[i] &&
           (next == kMaxValues || begin[i] < begin[next]))
         next = i;
@@ -85,10 +88,10 @@ std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
     copied = end[next];
   }
   out.append(tag, copied, std::string::npos);
-  size_t i = 0;
-  for (const TTagValue& v : values) {
-    if (begin[i++] != std::string::npos) continue;
-    out += v.Key;
+  for (size_t i = 0; i < count; ++i) {
+    if (begin[i] != std::string::npos) continue;
+    const TTagValue& v = *(values.begin() + i);
+    out.append(keys[i]);
     out += '=';
     out.append(v.Value);
     out += ';';
@@ -96,17 +99,20 @@ std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
   return out;
 }
 
-std::string TagValue(IBaseFuncs* funcs, const std::string& tag, const char* key) {
-  std::string value;
-  if (tag.find('\\') != std::string::npos || !*key || !Plain(key)) {
-    funcs->GetParamValue(tag, key, value);
-    return value;
-  }
+bool TryTagValue(const std::string& tag, std::string_view key, std::string& value) {
+  if (key.empty() || !Plain(key) || tag.find('\\') != std::string::npos) return false;
+  value.clear();
   ForEachPlainPair(tag, [&](std::string_view k, size_t b, size_t e) {
     if (k != key) return false;
     value.assign(tag, b, e - b);
     return true;
   });
+  return true;
+}
+
+std::string TagValue(IBaseFuncs* funcs, const std::string& tag, std::string_view key) {
+  std::string value;
+  if (!TryTagValue(tag, key, value)) funcs->GetParamValue(tag, std::string(key), value);
   return value;
 }
 

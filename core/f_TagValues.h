@@ -23,6 +23,9 @@ struct TTagValue {
 std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
                          std::initializer_list<TTagValue> values);
 // The value of key in tag, as GetParamValue gives it (empty when absent).
-std::string TagValue(IBaseFuncs* funcs, const std::string& tag, const char* key);
+std::string TagValue(IBaseFuncs* funcs, const std::string& tag, std::string_view key);
+// The same without the host: false (value untouched) where the host's rules
+// are needed.
+bool TryTagValue(const std::string& tag, std::string_view key, std::string& value);
 
 }  // namespace tax

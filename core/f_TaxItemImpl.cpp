@@ -5,6 +5,7 @@
 
 #include "core/f_ErrorCode.h"
 #include "core/f_PropConst.h"
+#include "core/f_TagValues.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
 #include "frame/f_CodeDictIntf.h"
@@ -392,6 +393,9 @@ void TTaxItem::SetTagValue(const std::string& name, const std::string& value) {
 
 void TTaxItem::GetTagValue(const std::string& name, std::string& value) {
   value.clear();
+  // A plain Tag is read here, as the host reads it; the save reads its keys
+  // for every item.
+  if (TryTagValue(FTag, name, value)) return;
   Acquire(GetBaseFuncs)->GetParamValue(FTag, name, value);
 }
 

@@ -35,8 +35,8 @@ constexpr double kLastDay = 2958465;  // 9999-12-31
 // back out of its decimal text: both without the round trip through a text.
 // Every other kind is bound as its property text, which the host converts to
 // the parameter's type.
-rtl::Variant BoundPropValue(ITaxItem* item, int32_t propIndex, int32_t dataType) {
-  TBusinessObject* obj = TBusinessObject::FromInterface(item);
+rtl::Variant BoundPropValue(ITaxItem* item, TBusinessObject* obj, int32_t propIndex,
+                            int32_t dataType) {
   const TPropInfo& prop = obj->PropList()[static_cast<size_t>(propIndex)];
   if ((prop.Kind == pkCurrency || prop.Kind == pkFloat) && prop.Get) return prop.Get(*obj);
   if (prop.Kind == pkText && prop.Get) {
@@ -343,19 +343,22 @@ int32_t TTaxItemManager::DoSetSQLParams(IDBCommand* command, ITaxItem* item, TSa
       }
     }
 
-    // The parameter objects are taken once per statement, not per item.
+    // The parameter objects are taken, and given their types, once per
+    // statement, not per item.
     if (boundList->Get() != params.Get()) {
-      for (size_t j = 0; j < entries->size(); ++j)
-        if (!params->GetItem(static_cast<int32_t>(j), (*entries)[j].Param))
-          (*entries)[j].Param = nullptr;
+      for (size_t j = 0; j < entries->size(); ++j) {
+        TSQLParam& entry = (*entries)[j];
+        if (!params->GetItem(static_cast<int32_t>(j), entry.Param)) entry.Param = nullptr;
+        if (entry.Param) entry.Param->SetDataType(entry.DataType);
+      }
       *boundList = params;
     }
+    TBusinessObject* obj = TBusinessObject::FromInterface(item);
     for (const TSQLParam& entry : *entries) {
       IDBParam* param = entry.Param.Get();
       if (!param) continue;
-      param->SetDataType(entry.DataType);
       if (entry.PropIndex != -1) {
-        param->SetValue(BoundPropValue(item, entry.PropIndex, entry.DataType));
+        param->SetValue(BoundPropValue(item, obj, entry.PropIndex, entry.DataType));
       } else {
         param->SetValue(entry.Value);
       }

@@ -1010,7 +1010,7 @@ bool BindValue(sqlite3_stmt* st, int index, int32_t type, const rtl::Variant& v,
 
 // ---------------------------------------------------------------- parameters
 
-class TSQLiteParam : public tax::TInterfacedObject, public virtual tax::IDBParam {
+class TSQLiteParam final : public tax::TInterfacedObject, public virtual tax::IDBParam {
  public:
   static const tax::TClassInfo ClassInfo;
   const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
@@ -1169,8 +1169,8 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
       // No clearing of the bindings here: the loop binds every parameter of
       // the statement (NULL for an empty value) before it steps, and Done
       // clears them after each run.
+      std::string why;
       for (const auto& p : params_->Items()) {
-        std::string why;
         if (!BindValue(stmt_, p->Index(), p->GetDataType(), p->Value(), p->Scratch(), why)) {
           error_ = WithSql("parameter :" + p->GetName() + ": " + why, sql_);
           Done();
