@@ -257,8 +257,10 @@ class TSavepoint {
 
 // The items a list save writes under one savepoint. A batch costs one
 // savepoint instead of one per item; a refused item costs the batch's items
-// before it a second run.
-constexpr int32_t kSaveBatchSize = 256;
+// before it a second run. The pages a batch changes are copied once into the
+// savepoint's journal, which SQLite keeps in memory up to 64 KiB: a batch of
+// 64 updated records stays about there, 256 spill to a temporary file.
+constexpr int32_t kSaveBatchSize = 64;
 
 bool IsListSave(const std::string& saveType) {
   return saveType == "INSERT" || saveType == "UPDATE" || saveType == "DELETE";
