@@ -658,17 +658,19 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
         for (int32_t j = first; j < refused; ++j) saveAlone(j);
       };
       for (int32_t i = first; i < end; ++i) {
-        showProgress(i);
-        IPtr<ITaxItem> item;
-        items->GetTaxItem(i, item);
-        if (!item) {
-          batchLog += noItemLine;
-          continue;
-        }
         std::string line;
-        bool ok;
         try {
-          ok = writeItem(item.Get(), line);
+          showProgress(i);
+          IPtr<ITaxItem> item;
+          items->GetTaxItem(i, item);
+          if (!item) {
+            batchLog += noItemLine;
+            continue;
+          }
+          if (writeItem(item.Get(), line)) {
+            written.push_back(item);
+            continue;
+          }
         } catch (...) {
           const std::exception_ptr failure = std::current_exception();
           try {
@@ -678,12 +680,9 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
           }
           std::rethrow_exception(failure);
         }
-        if (!ok) {
-          redoAlone(i);
-          if (!line.empty()) log += kCRLF + line;
-          return i + 1;
-        }
-        written.push_back(item);
+        redoAlone(i);
+        if (!line.empty()) log += kCRLF + line;
+        return i + 1;
       }
       batch.Keep();
       log += batchLog;
