@@ -179,15 +179,29 @@ bool TTaxItemManager::GetStoredValue(IBusinessObject* item, IColumnInfo* column,
 
 // ---------------------------------------------------------------- item values by column
 
+int32_t TColumnProps::IndexOf(ITaxItem* item, int32_t column, const std::string& name) {
+  const TBusinessObject* object = TBusinessObject::FromInterface(item);
+  if (!object || column < 0) return name.empty() ? -1 : item->IndexOfProp(name);
+  if (FSlots.size() <= static_cast<size_t>(column)) FSlots.resize(static_cast<size_t>(column) + 1);
+  TSlot& slot = FSlots[static_cast<size_t>(column)];
+  const TPropList* props = &object->PropList();
+  if (slot.Props != props || slot.Name != name) {
+    slot.Name = name;
+    slot.Props = props;
+    slot.Index = name.empty() ? -1 : item->IndexOfProp(name);
+  }
+  return slot.Index;
+}
+
 void TTaxItemManager::GetColumnText(ITaxItem* item, int32_t index, std::string& text) {
   text.clear();
   if (!item || index < 0 || index >= FColumnInfos->GetCount()) return;
   IPtr<IColumnInfo> column;
   if (!FColumnInfos->GetColumn(index, column) || !column) return;
   const std::string name = column->GetPropName();
-  if (item->HasProp(name)) {
+  if (const int32_t prop = FColumnProps.IndexOf(item, index, name); prop >= 0) {
     std::string value;
-    item->GetPropTextByName(name, value);
+    item->GetPropText(prop, value);
     DoGetTextByColumn(value, column.Get(), text);
     return;
   }
@@ -260,9 +274,9 @@ void TTaxItemManager::SetColumnText(ITaxItem* item, int32_t index, const std::st
   if (!item || index < 0 || index >= FColumnInfos->GetCount()) return;
   IPtr<IColumnInfo> column;
   if (!FColumnInfos->GetColumn(index, column) || !column) return;
-  const std::string name = column->GetPropName();
-  if (!item->HasProp(name)) return;
-  if (!GetStoredValue(item, column.Get(), text)) item->SetPropTextByName(name, text);
+  const int32_t prop = FColumnProps.IndexOf(item, index, column->GetPropName());
+  if (prop < 0) return;
+  if (!GetStoredValue(item, column.Get(), text)) item->SetPropText(prop, text);
 }
 
 void TTaxItemManager::SetColumnTextByName(ITaxItem* item, const std::string& caption,

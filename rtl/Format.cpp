@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "rtl/DecimalDigits.h"
 #include "rtl/Exception.h"
@@ -261,16 +264,41 @@ std::string ApplySection(const Section& sec, DecimalDigits d, bool withSign) {
   return out;
 }
 
+// A mask's first three sections, parsed. A program uses a few masks for
+// many values (every amount of a list), so each is parsed once per thread.
+struct ParsedMask {
+  std::string mask;
+  bool present[3] = {false, false, false};
+  Section sections[3];
+};
+
+const ParsedMask& ParsedMaskOf(const std::string& mask) {
+  constexpr size_t kKept = 16;
+  thread_local std::vector<std::unique_ptr<ParsedMask>> masks;
+  for (const auto& m : masks)
+    if (m->mask == mask) return *m;
+  if (masks.size() == kKept) masks.erase(masks.begin());
+  auto parsed = std::make_unique<ParsedMask>();
+  parsed->mask = mask;
+  const std::vector<std::string> texts = SplitSections(mask);
+  for (size_t i = 0; i < 3; ++i) {
+    parsed->present[i] = i < texts.size() && !texts[i].empty();
+    if (parsed->present[i]) parsed->sections[i] = ParseSection(texts[i]);
+  }
+  masks.push_back(std::move(parsed));
+  return *masks.back();
+}
+
 std::string ApplyMask(const std::string& mask, DecimalDigits d) {
-  std::vector<std::string> texts = SplitSections(mask);
-  auto present = [&](size_t i) { return i < texts.size() && !texts[i].empty(); };
-  if (!present(0) && !present(1) && !present(2)) return General(d, kFloatDigits);
+  const ParsedMask& parsed = ParsedMaskOf(mask);
+  const bool* present = parsed.present;
+  if (!present[0] && !present[1] && !present[2]) return General(d, kFloatDigits);
   bool negative = d.negative && !d.IsZero();
-  size_t chosen = negative && present(1) ? 1 : 0;
-  if (!present(chosen)) return General(d, kFloatDigits);
-  Section sec = ParseSection(texts[chosen]);
+  size_t chosen = negative && present[1] ? 1 : 0;
+  if (!present[chosen]) return General(d, kFloatDigits);
+  const Section& sec = parsed.sections[chosen];
   RoundForSection(d, sec);
-  if (d.IsZero() && present(2)) return ApplySection(ParseSection(texts[2]), d, false);
+  if (d.IsZero() && present[2]) return ApplySection(parsed.sections[2], d, false);
   return ApplySection(sec, d, chosen == 0);
 }
 
