@@ -611,10 +611,11 @@ int32_t TTaxItemManager::ExportItems(IImportExportInfo* info, IColumnInfos* colu
   }
 
   IPtr<IColumnInfos> columnList(columns);
+  const std::string countText = std::to_string(count);
   int32_t written = 0;
   for (int32_t r = 0; r < count; ++r) {
     view->SetPosition(r);
-    view->SetText(rtl::Format("正在导出[%d/%d]，请稍等", {r + 1, count}));
+    view->SetText("正在导出[" + std::to_string(r + 1) + "/" + countText + "]，请稍等");
     plat_ProcessMessages();
     IPtr<IInterface> entry;
     list->GetItem(r, entry);

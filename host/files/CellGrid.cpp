@@ -18,8 +18,10 @@ std::string FormatNumberText(double value) {
   if (value == 0 || !std::isfinite(value)) return "0";
   // 15 significant digits, as a spreadsheet shows a number; the digits and
   // the decimal exponent are then laid out without exponent form.
+  // to_chars gives printf's "%.14e" digits, correctly rounded, without
+  // the cost of printf.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", value);
+  *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
   const char* p = buf;
   std::string sign;
   if (*p == '-') {
