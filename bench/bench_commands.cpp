@@ -18,6 +18,7 @@
 //
 // Run: build-bench/bench/bench_commands --benchmark_repetitions=5
 //      --benchmark_report_aggregates_only=true   (medians are used)
+// --taxhost=FILE --module=FILE run another build's program and module.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <pugixml.hpp>
@@ -61,10 +62,14 @@ constexpr int kFileCols = 10;
   std::exit(1);
 }
 
+// The program and module run: those built beside this program, unless
+// --taxhost=FILE and --module=FILE name others (an earlier build, to compare).
+std::string gTaxhost = TAXHOST_PATH, gModule = TAXMODULE_PATH;
+
 // Runs taxhost with args, its standard output to out (or thrown away); its
 // exit status.
 int RunTaxhost(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
-  std::vector<std::string> words = {TAXHOST_PATH, "--module", TAXMODULE_PATH};
+  std::vector<std::string> words = {gTaxhost, "--module", gModule};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
@@ -486,6 +491,10 @@ int main(int argc, char** argv) {
       sizes.push_back(10000);
     else if (std::strcmp(argv[i], "--commands_1m") == 0)
       large = true;
+    else if (std::strncmp(argv[i], "--taxhost=", 10) == 0)
+      gTaxhost = argv[i] + 10;
+    else if (std::strncmp(argv[i], "--module=", 9) == 0)
+      gModule = argv[i] + 9;
     else
       args.push_back(argv[i]);
   }
