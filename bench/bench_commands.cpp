@@ -207,48 +207,48 @@ void RemoveFolders() {
 
 // ---------------------------------------------------------------- taxhost
 
+// Runs taxhost with the command's words once per iteration on the saved
+// database restore (put in place untimed), its output to the file out of
+// the folder or thrown away.
 void Command(benchmark::State& state, const char* restore,
-             const std::vector<std::string>& (*args)(const Folder&), const char* out) {
+             std::vector<std::string> (*words)(const Folder&), const char* out = nullptr) {
   Folder& f = FolderOf(static_cast<int>(state.range(0)));
-  const std::vector<std::string>& words = args(f);
+  const std::vector<std::string> args = f.Args(words(f));
+  const std::string output = out ? (f.dir / out).string() : "/dev/null";
   for (auto _ : state) {
     state.PauseTiming();
     f.Restore(restore);
     state.ResumeTiming();
-    if (RunTaxhost(f.Args(words), out ? (f.dir / out).string() : "/dev/null") != 0)
-      state.SkipWithError("taxhost failed");
+    if (RunTaxhost(args, output) != 0) state.SkipWithError("taxhost failed");
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-const std::vector<std::string>& ImportCsvArgs(const Folder& f) {
-  static std::map<int, std::vector<std::string>> a;
-  return a.try_emplace(f.n, std::vector<std::string>{"import", "ZCGZXJ", f.Csv().string()}).first->second;
+void BM_ImportCsv(benchmark::State& s) {
+  Command(s, "base.db", [](const Folder& f) -> std::vector<std::string> {
+    return {"import", "ZCGZXJ", f.Csv().string()};
+  });
 }
-const std::vector<std::string>& ImportXlsxArgs(const Folder& f) {
-  static std::map<int, std::vector<std::string>> a;
-  return a.try_emplace(f.n, std::vector<std::string>{"import", "ZCGZXJ", f.Xlsx().string()}).first->second;
+void BM_ImportXlsx(benchmark::State& s) {
+  Command(s, "base.db", [](const Folder& f) -> std::vector<std::string> {
+    return {"import", "ZCGZXJ", f.Xlsx().string()};
+  });
 }
-const std::vector<std::string>& ListArgs(const Folder&) {
-  static const std::vector<std::string> a = {"list", "ZCGZXJ"};
-  return a;
+void BM_List(benchmark::State& s) {
+  Command(
+      s, "imported.db", [](const Folder&) -> std::vector<std::string> { return {"list", "ZCGZXJ"}; },
+      "list.out");
 }
-const std::vector<std::string>& ExportXlsxArgs(const Folder& f) {
-  static std::map<int, std::vector<std::string>> a;
-  return a.try_emplace(f.n, std::vector<std::string>{"export", "ZCGZXJ", (f.dir / "out.xlsx").string()})
-      .first->second;
+void BM_ExportXlsx(benchmark::State& s) {
+  Command(s, "imported.db", [](const Folder& f) -> std::vector<std::string> {
+    return {"export", "ZCGZXJ", (f.dir / "out.xlsx").string()};
+  });
 }
-const std::vector<std::string>& ExportCsvArgs(const Folder& f) {
-  static std::map<int, std::vector<std::string>> a;
-  return a.try_emplace(f.n, std::vector<std::string>{"export", "ZCGZXJ", (f.dir / "out.csv").string()})
-      .first->second;
+void BM_ExportCsv(benchmark::State& s) {
+  Command(s, "imported.db", [](const Folder& f) -> std::vector<std::string> {
+    return {"export", "ZCGZXJ", (f.dir / "out.csv").string()};
+  });
 }
-
-void BM_ImportCsv(benchmark::State& s) { Command(s, "base.db", ImportCsvArgs, nullptr); }
-void BM_ImportXlsx(benchmark::State& s) { Command(s, "base.db", ImportXlsxArgs, nullptr); }
-void BM_List(benchmark::State& s) { Command(s, "imported.db", ListArgs, "list.out"); }
-void BM_ExportXlsx(benchmark::State& s) { Command(s, "imported.db", ExportXlsxArgs, nullptr); }
-void BM_ExportCsv(benchmark::State& s) { Command(s, "imported.db", ExportCsvArgs, nullptr); }
 
 // ---------------------------------------------------------------- raw paths
 

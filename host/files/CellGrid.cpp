@@ -146,6 +146,9 @@ void TCellGrid::Set(int32_t col, int32_t row, TCell cell) {
   // Cells mostly arrive in column order: appending is the common case.
   if (cells.empty() || cells.back().first < col) {
     if (none) return;
+    // Rows of a file or list are alike: a new row takes room for as many
+    // cells as the row above holds.
+    if (cells.empty() && row > 0) cells.reserve(rows_[static_cast<size_t>(row) - 1].size());
     cells.emplace_back(col, std::move(cell));
     ++cellCount_;
     return;
