@@ -174,7 +174,7 @@ class TWorkbookWriter {
                                        headerCell ? header : textCols.count(c) ? text : nullptr);
             break;
         }
-        if (!Check(e, "cell " + CellName(c, r), error)) return false;
+        if (e != LXW_NO_ERROR) return Check(e, "cell " + CellName(c, r), error);
       }
     }
 
