@@ -710,8 +710,12 @@ void TTaxItemManager::GetNsrColumnText(IPtr<IColumnInfos>& columns, ITaxItem* it
   if (!columns->GetColumn(index, column) || !column) return;
   const std::string name = column->GetPropName();
   if (TaxpayerColumnText(item, column.Get(), text)) return;
-  if (item->HasProp(name)) {
-    item->GetPropTextByName(name, text);
+  // Columns of the manager's own list find their property once per class.
+  const int32_t prop = columns.Get() == FColumnInfos.Get()
+                           ? FColumnProps.IndexOf(item, index, name)
+                           : (name.empty() ? -1 : item->IndexOfProp(name));
+  if (prop >= 0) {
+    item->GetPropText(prop, text);
     return;
   }
   NumberDefaultText(column->GetDataType(), text);
