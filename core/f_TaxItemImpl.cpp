@@ -127,12 +127,15 @@ const TPropList* TTaxItem::Props() {
   return &table;
 }
 
-void TTaxItem::Create() {
-  TBusinessObject::Create();
-  NewErrorInfo(FErrorInfo);
+void TLazyErrorInfo::Make() {
+  NewErrorInfo(FInfo);
   // Verify and the computations report through it: an item without one
   // could not say why it failed.
-  if (!FErrorInfo) throw rtl::Exception("创建税项的错误信息对象失败！");
+  if (!FInfo) throw rtl::Exception("创建税项的错误信息对象失败！");
+}
+
+void TTaxItem::Create() {
+  TBusinessObject::Create();
   FFYKCBZ = Acquire(GetTaxParamDict)->GetDeductionStandard();
   FNsrItemFetched = false;
   FRequireNonZeroIncome = true;
@@ -288,7 +291,7 @@ int32_t TTaxItem::GetFYKCBZList(std::string&, int32_t&) {
 }
 
 void TTaxItem::Clear(bool clearTag) {
-  FErrorInfo->Clear();
+  if (FErrorInfo.Made()) FErrorInfo->Clear();
   FSDXM.clear();
   for (rtl::Currency* amount :
        {&FSRE, &FAuxAmount1, &FSJJZE, &FZYKCJZE, &FZYKCJZE_SX, &FFYKCBZ, &FYNSSDE, &FSL, &FSSKCS,

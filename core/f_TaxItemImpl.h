@@ -21,6 +21,29 @@ namespace tax {
 
 // ---------------------------------------------------------------- TTaxItem
 
+// A record's error object, made by the host when it is first used: most
+// records of a loaded month never report anything, and an object of its own
+// per record is a good share of the month's memory. Raises
+// "创建税项的错误信息对象失败！" when the host makes none.
+class TLazyErrorInfo {
+ public:
+  IErrorInfo* Get() {
+    if (!FInfo) Make();
+    return FInfo.Get();
+  }
+  IErrorInfo* operator->() { return Get(); }
+  IPtr<IErrorInfo> Ptr() {
+    Get();
+    return FInfo;
+  }
+  // Whether the object was made (one never made holds no error).
+  bool Made() const { return static_cast<bool>(FInfo); }
+
+ private:
+  void Make();
+  IPtr<IErrorInfo> FInfo;
+};
+
 // One detail record: the income of one taxpayer under one income item for
 // one income period, the amounts its tax is computed from and the tax.
 // Every income category derives its item class from it.
@@ -36,7 +59,7 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   // BBLB go through their accessors.
   static const TPropList* Props();
 
-  // Base construction, a new host error object, FYKCBZ := the host's base
+  // Base construction (the host error object is made on first use), FYKCBZ := the host's base
   // deduction standard, NsrItemFetched False, RequireNonZeroIncome True.
   void Create() override;
 
@@ -72,7 +95,7 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   void AssignFrom(IBusinessObject* source) override;
 
   // ---- ITaxItem
-  void GetErrorInfo(IPtr<IErrorInfo>& error) override { error = FErrorInfo; }
+  void GetErrorInfo(IPtr<IErrorInfo>& error) override { error = FErrorInfo.Ptr(); }
   // The held taxpayer; asks OnGetNsrItem once while none is held.
   void GetNsrItem(IPtr<INsrItem>& item) override;
   std::string GetGH() override;
@@ -199,7 +222,7 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
 
  protected:
   int32_t FKJYWRID = 0;
-  IPtr<IErrorInfo> FErrorInfo;
+  TLazyErrorInfo FErrorInfo;
   IPtr<INsrItem> FNsrItem;
   std::string FGH;
   std::string FXM;
