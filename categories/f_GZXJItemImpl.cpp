@@ -725,7 +725,7 @@ bool TTaxItemWJRYGZXJ::DoCalcYNSE_BL(double& ratio) {
   if (shortStay) {
     IPtr<INsrItem> taxpayer;
     GetNsrItem(taxpayer);
-    if (!taxpayer) throw rtl::Exception(rtl::Format(kMsgNoTaxpayer, {FNSRID}));
+    if (!taxpayer) throw rtl::Exception(rtl::Format(kMsgNoTaxpayer, {FNSRID.str()}));
     IPtr<ITaxpayerTypeDict> types = Supports<ITaxpayerTypeDict>(Acquire(GetTaxpayerTypeDict));
     if (!types) throw rtl::Exception("纳税人类型字典不可用！");
     const std::string code = types->GetSpecialCode();

@@ -335,27 +335,27 @@ IPtr<INsrItem> TTaxItem::Taxpayer() {
 
 std::string TTaxItem::GetGH() {
   IPtr<INsrItem> t = Taxpayer();
-  return t ? t->GetGH() : FGH;
+  return t ? t->GetGH() : FGH.str();
 }
 
 std::string TTaxItem::GetXM() {
   IPtr<INsrItem> t = Taxpayer();
-  return t ? t->GetXM() : FXM;
+  return t ? t->GetXM() : FXM.str();
 }
 
 std::string TTaxItem::GetZZLX() {
   IPtr<INsrItem> t = Taxpayer();
-  return t ? t->GetZZLX() : FZZLX;
+  return t ? t->GetZZLX() : FZZLX.str();
 }
 
 std::string TTaxItem::GetZZHM() {
   IPtr<INsrItem> t = Taxpayer();
-  return t ? t->GetZZHM() : FZZHM;
+  return t ? t->GetZZHM() : FZZHM.str();
 }
 
 std::string TTaxItem::GetNSRID() {
   IPtr<INsrItem> t = Taxpayer();
-  return t ? t->GetNSRID() : FNSRID;
+  return t ? t->GetNSRID() : FNSRID.str();
 }
 
 std::string TTaxItem::GetGJ() {
@@ -630,6 +630,7 @@ void TTaxItems::Clear() {
   }
   FKeyHash.Clear();
   FNsrHash.Clear();
+  FFiled = 0;
   FDirty = true;
   MembershipChanged();
 }
@@ -719,14 +720,23 @@ void TTaxItems::FileEntry(int32_t index) {
   FNsrHash.Put(entry.NSRID, index, TNSRIDOf{FEntries});
 }
 
+void TTaxItems::FileEntries() {
+  Rebuild();
+  if (!FIsUnique || FFiled >= FEntries.size()) return;
+  FKeyHash.Reserve(FEntries.size());
+  FNsrHash.Reserve(FEntries.size());
+  for (size_t i = FFiled; i < FEntries.size(); ++i) FileEntry(static_cast<int32_t>(i));
+  FFiled = FEntries.size();
+}
+
 int32_t TTaxItems::IndexOfKey(const std::string& key) {
   if (!FIsUnique) return -1;
-  Rebuild();
+  FileEntries();
   return FKeyHash.Find(key, TKeyOf{FEntries});
 }
 
 int32_t TTaxItems::IndexOfNSRID(const std::string& nsrid) {
-  Rebuild();
+  FileEntries();
   return FNsrHash.Find(nsrid, TNSRIDOf{FEntries});
 }
 
@@ -759,11 +769,9 @@ int32_t TTaxItems::AddTaxItem(ITaxItem* item) {
   item->GetItemKey(key);
   const int32_t index = HeldCount();
   FEntries.push_back(TTaxItemRec{std::move(key), IPtr<ITaxItem>(item), std::string()});
-  if (FIsUnique) {
-    // A present key is filed again: the lookup finds the entry added last.
-    FEntries.back().NSRID = item->GetNSRID();
-    FileEntry(index);
-  }
+  // A present key is filed again (when the hashes are next brought up to
+  // date): the lookup finds the entry added last.
+  if (FIsUnique) FEntries.back().NSRID = item->GetNSRID();
   if (FKeepTotals) {
     FTotalSJYNSE += item->GetSJYNSE();
     FTotalSRE += item->GetSRE();
@@ -815,6 +823,7 @@ void TTaxItems::Rebuild() {
   FNsrHash.Clear();
   FKeyHash.Reserve(FEntries.size());
   FNsrHash.Reserve(FEntries.size());
+  FFiled = FEntries.size();
   if (!FTotalsFixed) FTotalSRE = FTotalSJYNSE = rtl::Currency();
   for (size_t i = 0; i < FEntries.size(); ++i) {
     TTaxItemRec& entry = FEntries[i];

@@ -3,6 +3,7 @@
 // rows of an open query into items on demand (TQueryTaxItems).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -221,20 +222,21 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   void SetXZCS(int32_t value) { FXZCS = value; }
 
  protected:
+  // The texts that are mostly short or empty are kept as short texts.
   int32_t FKJYWRID = 0;
   TLazyErrorInfo FErrorInfo;
   IPtr<INsrItem> FNsrItem;
-  std::string FGH;
-  std::string FXM;
-  std::string FZZLX;
-  std::string FZZHM;
-  std::string FNSRID;
+  rtl::TShortText FGH;
+  rtl::TShortText FXM;
+  rtl::TShortText FZZLX;
+  rtl::TShortText FZZHM;
+  rtl::TShortText FNSRID;
   std::string FSDXM;
-  std::string FSDZM;
+  rtl::TShortText FSDZM;
   rtl::TDateTime FQSRQ = 0;
   rtl::TDateTime FZZRQ = 0;
   std::string FSDYF;
-  std::string FKJYF;
+  rtl::TShortText FKJYF;
   rtl::Currency FSRE;
   rtl::Currency FAuxAmount1;
   rtl::Currency FSJJZE;
@@ -268,7 +270,7 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   rtl::Currency FSRE_CJ;
   rtl::Currency FSRE_BHS;
   rtl::Currency FMSXMHJ;
-  std::string FBBLB;
+  rtl::TShortText FBBLB;
 
  private:
   // The taxpayer through GetNsrItem, for the derived getters.
@@ -406,6 +408,12 @@ class TTaxItems : public TInterfacedObject, public virtual ITaxItems {
   void SetKeepTotals(bool value) { FKeepTotals = value; }
   // The number of entries held (a dataset loader may report more rows).
   int32_t HeldCount() const { return static_cast<int32_t>(FEntries.size()); }
+  // Room for count more entries, for a caller that knows how many it adds
+  // (growing at least twofold, so that many small additions stay linear).
+  void ReserveMore(size_t count) {
+    const size_t need = FEntries.size() + count;
+    if (need > FEntries.capacity()) FEntries.reserve(std::max(need, 2 * FEntries.capacity()));
+  }
 
  protected:
   // Refills the hashes and the totals of a dirty unique list.
@@ -422,6 +430,11 @@ class TTaxItems : public TInterfacedObject, public virtual ITaxItems {
   // Key (NSRID), case not counted, to the index of the entry added last with it.
   TTextIndex FKeyHash;
   TTextIndex FNsrHash;
+  // The entries [0, FFiled) are in both hashes; the ones appended since are
+  // filed, in order and under the texts taken when they were added, before
+  // the next keyed lookup: a list that is filled and never searched (a
+  // month's records loaded for the list) builds no hashes at all.
+  size_t FFiled = 0;
   bool FDirty = false;
   bool FKeepTotals = false;
   bool FTotalsFixed = false;
@@ -436,6 +449,8 @@ class TTaxItems : public TInterfacedObject, public virtual ITaxItems {
   void MembershipChanged();
   // Files entry index in both hashes.
   void FileEntry(int32_t index);
+  // Brings the hashes of a unique list up to date for a keyed lookup.
+  void FileEntries();
 };
 
 // ---------------------------------------------------------------- TLoadProps
