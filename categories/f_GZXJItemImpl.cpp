@@ -117,8 +117,7 @@ void TTaxItemGZXJ::Create() {
 }
 
 void TTaxItemGZXJ::GetItemKey(std::string& key) {
-  key = GetNSRID() + "_" + GetSDXM() + "_" + rtl::FormatDateTime("yyyy-mm-dd", GetQSRQ()) + "_" +
-        rtl::FormatDateTime("yyyy-mm-dd", GetZZRQ());
+  BuildItemKey(key, true);
 }
 
 int32_t TTaxItemGZXJ::GetSLList(std::string& list, int32_t& index) {

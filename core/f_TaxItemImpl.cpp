@@ -143,42 +143,46 @@ void TTaxItem::Create() {
 
 namespace {
 
-// A date as "yyyymmdd", what FormatDateTime("yyyymmdd", ...) gives, written
-// straight from its parts; years outside 0..9999 keep the general formatter.
-// Raises EConvertError for a value that is no date.
-void AppendKeyDate(std::string& out, rtl::TDateTime value) {
+// A date as "yyyymmdd" (or "yyyy-mm-dd"), what FormatDateTime gives with
+// that format, written straight from its parts; years outside 0..9999 keep
+// the general formatter. Raises EConvertError for a value that is no date.
+void AppendKeyDate(std::string& out, rtl::TDateTime value, bool hyphens) {
   int year = 0, month = 0, day = 0;
   rtl::DecodeDate(value, year, month, day);
   if (year < 0 || year > 9999) {
-    out += rtl::FormatDateTime("yyyymmdd", value);
+    out += rtl::FormatDateTime(hyphens ? "yyyy-mm-dd" : "yyyymmdd", value);
     return;
   }
-  const char digits[8] = {static_cast<char>('0' + year / 1000),
-                          static_cast<char>('0' + year / 100 % 10),
-                          static_cast<char>('0' + year / 10 % 10),
-                          static_cast<char>('0' + year % 10),
-                          static_cast<char>('0' + month / 10),
-                          static_cast<char>('0' + month % 10),
-                          static_cast<char>('0' + day / 10),
-                          static_cast<char>('0' + day % 10)};
-  out.append(digits, sizeof digits);
+  const char y[4] = {static_cast<char>('0' + year / 1000), static_cast<char>('0' + year / 100 % 10),
+                     static_cast<char>('0' + year / 10 % 10), static_cast<char>('0' + year % 10)};
+  const char m[2] = {static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10)};
+  const char d[2] = {static_cast<char>('0' + day / 10), static_cast<char>('0' + day % 10)};
+  out.append(y, sizeof y);
+  if (hyphens) out += '-';
+  out.append(m, sizeof m);
+  if (hyphens) out += '-';
+  out.append(d, sizeof d);
 }
 
 }  // namespace
 
-void TTaxItem::GetItemKey(std::string& key) {
+void TTaxItem::BuildItemKey(std::string& key, bool hyphenDates) {
   const std::string nsrid = GetNSRID();
   const std::string sdxm = GetSDXM();
   std::string k;
-  k.reserve(nsrid.size() + sdxm.size() + 19);
+  k.reserve(nsrid.size() + sdxm.size() + 23);
   k += nsrid;
   k += '_';
   k += sdxm;
   k += '_';
-  AppendKeyDate(k, GetQSRQ());
+  AppendKeyDate(k, GetQSRQ(), hyphenDates);
   k += '_';
-  AppendKeyDate(k, GetZZRQ());
+  AppendKeyDate(k, GetZZRQ(), hyphenDates);
   key = std::move(k);
+}
+
+void TTaxItem::GetItemKey(std::string& key) {
+  BuildItemKey(key, false);
 }
 
 void TTaxItem::GetSRECaption(std::string& caption) {

@@ -207,6 +207,9 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   void SetBBLB(const std::string& code) override { FBBLB = code; }
 
   // ---- outside the interface
+  // NSRID_SDXM_QSRQ_ZZRQ, the dates as "yyyymmdd" or, with hyphenDates, as
+  // "yyyy-mm-dd".
+  void BuildItemKey(std::string& key, bool hyphenDates);
   // Whether the "COL_USERCHANGE" value of tagText contains propName
   // (case-sensitive substring). A failure is logged and answers False.
   static bool UserChangeProp(const std::string& tagText, const std::string& propName);
