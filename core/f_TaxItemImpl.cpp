@@ -704,32 +704,26 @@ namespace {
 struct TKeyOf {
   const std::vector<TTaxItemRec>& Entries;
   std::string_view operator()(int32_t i) const {
-    return static_cast<size_t>(i) < Entries.size() ? std::string_view(Entries[i].Key)
+    return static_cast<size_t>(i) < Entries.size() ? Entries[i].Key.View()
                                                     : std::string_view();
   }
 };
 struct TNSRIDOf {
   const std::vector<TTaxItemRec>& Entries;
   std::string_view operator()(int32_t i) const {
-    return static_cast<size_t>(i) < Entries.size() ? std::string_view(Entries[i].NSRID)
+    return static_cast<size_t>(i) < Entries.size() ? Entries[i].NSRID.View()
                                                     : std::string_view();
   }
 };
 
 }  // namespace
 
-void TTaxItems::FileEntry(int32_t index) {
-  const TTaxItemRec& entry = FEntries[static_cast<size_t>(index)];
-  FKeyHash.Put(entry.Key, index, TKeyOf{FEntries});
-  FNsrHash.Put(entry.NSRID, index, TNSRIDOf{FEntries});
-}
-
 void TTaxItems::FileEntries() {
   Rebuild();
   if (!FIsUnique || FFiled >= FEntries.size()) return;
-  FKeyHash.Reserve(FEntries.size());
-  FNsrHash.Reserve(FEntries.size());
-  for (size_t i = FFiled; i < FEntries.size(); ++i) FileEntry(static_cast<int32_t>(i));
+  const int32_t first = static_cast<int32_t>(FFiled), last = HeldCount();
+  FKeyHash.PutRange(first, last, TKeyOf{FEntries});
+  FNsrHash.PutRange(first, last, TNSRIDOf{FEntries});
   FFiled = FEntries.size();
 }
 
@@ -772,7 +766,7 @@ int32_t TTaxItems::AddTaxItem(ITaxItem* item) {
   std::string key;
   item->GetItemKey(key);
   const int32_t index = HeldCount();
-  FEntries.push_back(TTaxItemRec{std::move(key), IPtr<ITaxItem>(item), std::string()});
+  FEntries.push_back(TTaxItemRec{key, IPtr<ITaxItem>(item), {}});
   // A present key is filed again (when the hashes are next brought up to
   // date): the lookup finds the entry added last.
   if (FIsUnique) FEntries.back().NSRID = item->GetNSRID();
@@ -796,7 +790,7 @@ void TTaxItems::InsertTaxItem(int32_t index, ITaxItem* item) {
   }
   if (index < 0 || index > HeldCount())
     throw rtl::EListError("列表索引越界 (" + std::to_string(index) + ")");
-  FEntries.insert(FEntries.begin() + index, TTaxItemRec{key, IPtr<ITaxItem>(item), std::string()});
+  FEntries.insert(FEntries.begin() + index, TTaxItemRec{key, IPtr<ITaxItem>(item), {}});
   FDirty = true;
   MembershipChanged();
   Notify(item, TListNotification::Added);
@@ -825,19 +819,19 @@ void TTaxItems::Rebuild() {
   if (!FDirty || !FIsUnique) return;
   FKeyHash.Clear();
   FNsrHash.Clear();
-  FKeyHash.Reserve(FEntries.size());
-  FNsrHash.Reserve(FEntries.size());
-  FFiled = FEntries.size();
+  FFiled = 0;
   if (!FTotalsFixed) FTotalSRE = FTotalSJYNSE = rtl::Currency();
   for (size_t i = 0; i < FEntries.size(); ++i) {
     TTaxItemRec& entry = FEntries[i];
     entry.NSRID = entry.Item->GetNSRID();
-    FileEntry(static_cast<int32_t>(i));
     if (!FTotalsFixed) {
       FTotalSJYNSE += entry.Item->GetSJYNSE();
       FTotalSRE += entry.Item->GetSRE();
     }
   }
+  FKeyHash.PutRange(0, HeldCount(), TKeyOf{FEntries});
+  FNsrHash.PutRange(0, HeldCount(), TNSRIDOf{FEntries});
+  FFiled = FEntries.size();
   FDirty = false;
 }
 

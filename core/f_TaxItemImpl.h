@@ -287,10 +287,11 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
 // One entry of a tax-item list: the item's key taken when it was added
 // (empty for one inserted into a list that is not unique), the item, and in
 // a unique list the NSRID it was filed under.
+// The two texts are short texts: a list of a month holds one entry per record.
 struct TTaxItemRec {
-  std::string Key;
+  rtl::TShortText Key;
   IPtr<ITaxItem> Item;
-  std::string NSRID;
+  rtl::TShortText NSRID;
 };
 
 // Positions of list entries by a text of each entry, ASCII case not
@@ -302,12 +303,42 @@ class TTextIndex {
  public:
   void Clear();
   void Reserve(size_t count);
-  // textOf(position) gives the text filed for a position; a position the
-  // caller no longer holds gives an empty text.
+  // Files the positions first .. last - 1 under their texts, one after the
+  // other. textOf(position) gives the text filed for a position; a position
+  // the caller no longer holds gives an empty text. The slot of a position
+  // some places ahead is fetched from memory while the current one is filed:
+  // the table of a large list does not fit the caches, and each text lands
+  // in a slot of its own.
   template <class TextOf>
-  void Put(const std::string& text, int32_t position, TextOf textOf) {
-    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+  void PutRange(int32_t first, int32_t last, TextOf textOf) {
+    if (last <= first) return;
+    Reserve(count_ + static_cast<size_t>(last - first));
+    constexpr int32_t kAhead = 16;
+    std::vector<uint32_t> hashes(static_cast<size_t>(last - first));
+    for (int32_t p = first; p < last; ++p) hashes[static_cast<size_t>(p - first)] = Hash(textOf(p));
+    const size_t mask = slots_.size() - 1;
+    for (int32_t p = first; p < last; ++p) {
+      const size_t k = static_cast<size_t>(p - first);
+      if (p + kAhead < last) __builtin_prefetch(&slots_[hashes[k + kAhead] & mask], 1);
+      PutHashed(textOf(p), hashes[k], p, textOf);
+    }
+  }
+  template <class TextOf>
+  int32_t Find(std::string_view text, TextOf textOf) const {
+    if (count_ == 0) return -1;
     const uint32_t hash = Hash(text);
+    for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const TSlot& slot = slots_[i];
+      if (slot.Position < 0) return -1;
+      if (slot.Hash == hash && SameText(textOf(slot.Position), text)) return slot.Position;
+    }
+  }
+
+ private:
+  // Files one position under text, whose hash is given.
+  template <class TextOf>
+  void PutHashed(std::string_view text, uint32_t hash, int32_t position, TextOf textOf) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
     for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
       TSlot& slot = slots_[i];
       if (slot.Position < 0) {
@@ -321,18 +352,6 @@ class TTextIndex {
       }
     }
   }
-  template <class TextOf>
-  int32_t Find(const std::string& text, TextOf textOf) const {
-    if (count_ == 0) return -1;
-    const uint32_t hash = Hash(text);
-    for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      const TSlot& slot = slots_[i];
-      if (slot.Position < 0) return -1;
-      if (slot.Hash == hash && SameText(textOf(slot.Position), text)) return slot.Position;
-    }
-  }
-
- private:
   struct TSlot {
     uint32_t Hash;
     int32_t Position;  // -1: empty
@@ -450,8 +469,6 @@ class TTaxItems : public TInterfacedObject, public virtual ITaxItems {
  private:
   // Membership changed: fixed totals no longer describe the list.
   void MembershipChanged();
-  // Files entry index in both hashes.
-  void FileEntry(int32_t index);
   // Brings the hashes of a unique list up to date for a keyed lookup.
   void FileEntries();
 };
