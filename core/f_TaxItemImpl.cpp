@@ -59,6 +59,8 @@ void AccessorText(TItemPropBuilder& b, const char* name, std::string (TTaxItem::
   b.Add(
       name, pkText, "string", 0, 0,
       [getter](const TObject& o) { return rtl::Variant((ItemOf(o).*getter)()); }, std::move(set));
+  if (setter)
+    b.WithSetString([setter](TObject& o, std::string_view v) { (ItemOf(o).*setter)(std::string(v)); });
 }
 
 }  // namespace

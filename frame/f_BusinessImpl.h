@@ -290,6 +290,12 @@ class TPropTableBuilder {
     return *this;
   }
 
+  // The direct store of a text (SetString) for the property added last.
+  TPropTableBuilder& WithSetString(std::function<void(TObject&, std::string_view)> set) {
+    props_.back().SetString = std::move(set);
+    return *this;
+  }
+
   TPropList Build() { return std::move(props_); }
 
  private:
