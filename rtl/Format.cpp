@@ -265,7 +265,10 @@ std::string ApplySection(const Section& sec, DecimalDigits d, bool withSign) {
 }
 
 // A mask's first three sections, parsed. A program uses a few masks for
-// many values (every amount of a list), so each is parsed once per thread.
+// many values (every amount of a list), so each is parsed once. One cache
+// for the process (texts are formatted on one thread). Not thread_local: a
+// thread-local object with a destructor keeps the shared library that holds
+// it from being unloaded, and leak checkers trip over what it leaves.
 struct ParsedMask {
   std::string mask;
   bool present[3] = {false, false, false};
@@ -274,7 +277,7 @@ struct ParsedMask {
 
 const ParsedMask& ParsedMaskOf(const std::string& mask) {
   constexpr size_t kKept = 16;
-  thread_local std::vector<std::unique_ptr<ParsedMask>> masks;
+  static std::vector<std::unique_ptr<ParsedMask>> masks;
   for (const auto& m : masks)
     if (m->mask == mask) return *m;
   if (masks.size() == kKept) masks.erase(masks.begin());
