@@ -103,11 +103,11 @@ std::vector<int32_t> ShownColumns(tax::ITaxItemManager* manager, std::string& he
 
 std::string RowText(tax::ITaxItemManager* manager, tax::ITaxItem* item,
                     const std::vector<int32_t>& shown) {
-  std::string line;
+  std::string line, text;
   for (size_t c = 0; c < shown.size(); ++c) {
-    std::string text;
     manager->GetColumnText(item, shown[c], text);
-    line += (c ? "\t" : "") + text;
+    if (c) line += '\t';
+    line += text;
   }
   return line;
 }

@@ -1,6 +1,6 @@
 #include <memory>
 #include <ostream>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -55,7 +55,7 @@ CommandRun SetupList(CLI::App& sub, GlobalOptions& options) {
     const std::vector<int32_t> shown = ShownColumns(manager.Get(), header);
     s.out << header << "\n";
 
-    std::set<std::string> taxpayers;
+    std::unordered_set<std::string> taxpayers;
     const int32_t count = items->GetCount();
     for (int32_t r = 0; r < count; ++r) {
       IPtr<tax::ITaxItem> item;

@@ -64,6 +64,35 @@ std::string ReportCaption(const std::string& code) {
 
 bool Named(const std::string& name, const char* a) { return rtl::SameText(name, a); }
 
+// The columns whose texts are not their values' own (case not counted).
+// Told apart by length first: the check runs for every cell of a list.
+enum class TTextRule { kOwn, kZZLX, kMonth, kSDXM, kMonthCount, kRate, kGJ, kSYGS, kSKFDFS, kBBLB };
+
+TTextRule TextRuleOf(const std::string& name) {
+  switch (name.size()) {
+    case 2:
+      if (Named(name, "SL")) return TTextRule::kRate;
+      if (Named(name, "GJ")) return TTextRule::kGJ;
+      break;
+    case 4:
+      if (Named(name, "ZZLX")) return TTextRule::kZZLX;
+      if (Named(name, "SDYF") || Named(name, "KJYF")) return TTextRule::kMonth;
+      if (Named(name, "SDXM")) return TTextRule::kSDXM;
+      if (Named(name, "SYGS")) return TTextRule::kSYGS;
+      if (Named(name, "BBLB")) return TTextRule::kBBLB;
+      break;
+    case 5:
+      if (Named(name, "CGYFS") || Named(name, "GDYFS")) return TTextRule::kMonthCount;
+      break;
+    case 6:
+      if (Named(name, "SKFDFS")) return TTextRule::kSKFDFS;
+      break;
+    default:
+      break;
+  }
+  return TTextRule::kOwn;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- display texts
@@ -72,39 +101,57 @@ void TTaxItemManager::DoGetTextByColumn(const std::string& value, IColumnInfo* c
                                         std::string& text) {
   text = value;
   if (!column) return;
-  const std::string name = column->GetPropName();
-  if (Named(name, "ZZLX")) {
-    IPtr<IZZLXCodeDict> dict;
-    GetZZLXCodeDict(dict);
-    text = dict->GetName(value);
-  } else if (Named(name, "SDYF") || Named(name, "KJYF")) {
-    if (rtl::Utf8Length(value) == 6)
-      text = rtl::Utf8Copy(value, 1, 4) + "年" + rtl::Utf8Copy(value, 5, 2) + "月";
-  } else if (Named(name, "SDXM")) {
-    IPtr<ISDXMCodeDict> dict;
-    GetSDXMCodeDict(dict);
-    text = dict->GetName(value);
-  } else if (Named(name, "CGYFS") || Named(name, "GDYFS")) {
-    text = MonthIntToText(rtl::StrToInt(value));
-  } else if (Named(name, "SL")) {
-    text = value + "%";
-  } else if (Named(name, "GJ")) {
-    IPtr<IBaseCodeDict> dict;
-    GetGJCodeDict(dict);
-    text = dict->GetCountryName(value);
-  } else if (Named(name, "SYGS")) {
-    IPtr<IBaseCodeDict> dict;
-    GetSYGSCodeDict(dict);
-    text = dict->GetName(value);
-  } else if (Named(name, "SKFDFS")) {
-    IPtr<IFDFSCodeDict> dict;
-    GetSKFDFSCodeDict(dict);
-    text = dict->GetName(value);
-  } else if (Named(name, "BBLB")) {
-    text = ReportCaption(value);
-  } else if (column->GetDataType() == cdtBoolean) {
-    const bool yes = rtl::Utf8Pos(SetEntry(rtl::UpperCase(value)), "|1|TRUE|T|Y|是|对|正确|有|") > 0;
-    text = yes ? "是" : "否";
+  switch (TextRuleOf(column->GetPropName())) {
+    case TTextRule::kZZLX: {
+      IPtr<IZZLXCodeDict> dict;
+      GetZZLXCodeDict(dict);
+      text = dict->GetName(value);
+      break;
+    }
+    case TTextRule::kMonth:
+      if (rtl::Utf8Length(value) == 6)
+        text = rtl::Utf8Copy(value, 1, 4) + "年" + rtl::Utf8Copy(value, 5, 2) + "月";
+      break;
+    case TTextRule::kSDXM: {
+      IPtr<ISDXMCodeDict> dict;
+      GetSDXMCodeDict(dict);
+      text = dict->GetName(value);
+      break;
+    }
+    case TTextRule::kMonthCount:
+      text = MonthIntToText(rtl::StrToInt(value));
+      break;
+    case TTextRule::kRate:
+      text = value + "%";
+      break;
+    case TTextRule::kGJ: {
+      IPtr<IBaseCodeDict> dict;
+      GetGJCodeDict(dict);
+      text = dict->GetCountryName(value);
+      break;
+    }
+    case TTextRule::kSYGS: {
+      IPtr<IBaseCodeDict> dict;
+      GetSYGSCodeDict(dict);
+      text = dict->GetName(value);
+      break;
+    }
+    case TTextRule::kSKFDFS: {
+      IPtr<IFDFSCodeDict> dict;
+      GetSKFDFSCodeDict(dict);
+      text = dict->GetName(value);
+      break;
+    }
+    case TTextRule::kBBLB:
+      text = ReportCaption(value);
+      break;
+    case TTextRule::kOwn:
+      if (column->GetDataType() == cdtBoolean) {
+        const bool yes =
+            rtl::Utf8Pos(SetEntry(rtl::UpperCase(value)), "|1|TRUE|T|Y|是|对|正确|有|") > 0;
+        text = yes ? "是" : "否";
+      }
+      break;
   }
 }
 
@@ -118,47 +165,54 @@ bool TTaxItemManager::GetStoredValue(IBusinessObject* item, IColumnInfo* column,
     item->SetPropTextByName(name, value);
     return true;
   };
-  if (Named(name, "ZZLX")) {
-    IPtr<IZZLXCodeDict> dict;
-    GetZZLXCodeDict(dict);
-    const std::string code = dict->GetCode(text);
-    if (code.empty() || code == dict->GetDefaultCode())
-      throw rtl::Exception(rtl::Format("[%s]为不支持的证照类型。", {text}));
-    return store(code);
-  }
-  // The withholding month is shown like the income month, so it reads back
-  // the same way: an export followed by an import keeps it.
-  if (Named(name, "SDYF") || Named(name, "KJYF")) {
-    std::string month;
-    if (!MonthOfText(text, month))
-      throw rtl::Exception(rtl::Format("[%s]不是正确的月份数据格式。", {text}));
-    return store(month);
-  }
-  if (Named(name, "SDXM")) {
-    IPtr<ISDXMCodeDict> dict;
-    GetSDXMCodeDict(dict);
-    const std::string code = dict->GetCode(text);
-    if (code.empty()) throw rtl::Exception(rtl::Format("[%s]为不支持的所得项目。", {text}));
-    return store(code);
-  }
-  if (Named(name, "CGYFS") || Named(name, "GDYFS")) return store(rtl::IntToStr(MonthTextToInt(text)));
-  if (Named(name, "SL")) return store(rtl::ReplaceAll(text, "%", ""));
-  if (Named(name, "GJ")) {
-    IPtr<IBaseCodeDict> dict;
-    GetGJCodeDict(dict);
-    return store(dict->GetCode(text));
-  }
-  if (Named(name, "SYGS")) {
-    IPtr<IBaseCodeDict> dict;
-    GetSYGSCodeDict(dict);
-    return store(dict->GetCode(text));
-  }
-  if (Named(name, "SKFDFS")) {
-    IPtr<IFDFSCodeDict> dict;
-    GetSKFDFSCodeDict(dict);
-    std::string code = dict->GetCodeByText(text);
-    if (code.empty()) code = dict->GetDefaultCodeText();
-    return store(code);
+  switch (TextRuleOf(name)) {
+    case TTextRule::kZZLX: {
+      IPtr<IZZLXCodeDict> dict;
+      GetZZLXCodeDict(dict);
+      const std::string code = dict->GetCode(text);
+      if (code.empty() || code == dict->GetDefaultCode())
+        throw rtl::Exception(rtl::Format("[%s]为不支持的证照类型。", {text}));
+      return store(code);
+    }
+    // The withholding month is shown like the income month, so it reads
+    // back the same way: an export followed by an import keeps it.
+    case TTextRule::kMonth: {
+      std::string month;
+      if (!MonthOfText(text, month))
+        throw rtl::Exception(rtl::Format("[%s]不是正确的月份数据格式。", {text}));
+      return store(month);
+    }
+    case TTextRule::kSDXM: {
+      IPtr<ISDXMCodeDict> dict;
+      GetSDXMCodeDict(dict);
+      const std::string code = dict->GetCode(text);
+      if (code.empty()) throw rtl::Exception(rtl::Format("[%s]为不支持的所得项目。", {text}));
+      return store(code);
+    }
+    case TTextRule::kMonthCount:
+      return store(rtl::IntToStr(MonthTextToInt(text)));
+    case TTextRule::kRate:
+      return store(rtl::ReplaceAll(text, "%", ""));
+    case TTextRule::kGJ: {
+      IPtr<IBaseCodeDict> dict;
+      GetGJCodeDict(dict);
+      return store(dict->GetCode(text));
+    }
+    case TTextRule::kSYGS: {
+      IPtr<IBaseCodeDict> dict;
+      GetSYGSCodeDict(dict);
+      return store(dict->GetCode(text));
+    }
+    case TTextRule::kSKFDFS: {
+      IPtr<IFDFSCodeDict> dict;
+      GetSKFDFSCodeDict(dict);
+      std::string code = dict->GetCodeByText(text);
+      if (code.empty()) code = dict->GetDefaultCodeText();
+      return store(code);
+    }
+    case TTextRule::kBBLB:  // stored as it is given
+    case TTextRule::kOwn:
+      break;
   }
   switch (column->GetDataType()) {
     case cdtBoolean:
@@ -179,15 +233,29 @@ bool TTaxItemManager::GetStoredValue(IBusinessObject* item, IColumnInfo* column,
 
 // ---------------------------------------------------------------- item values by column
 
+int32_t TColumnProps::IndexOf(ITaxItem* item, int32_t column, const std::string& name) {
+  const TBusinessObject* object = TBusinessObject::FromInterface(item);
+  if (!object || column < 0) return name.empty() ? -1 : item->IndexOfProp(name);
+  if (FSlots.size() <= static_cast<size_t>(column)) FSlots.resize(static_cast<size_t>(column) + 1);
+  TSlot& slot = FSlots[static_cast<size_t>(column)];
+  const TPropList* props = &object->PropList();
+  if (slot.Props != props || slot.Name != name) {
+    slot.Name = name;
+    slot.Props = props;
+    slot.Index = name.empty() ? -1 : item->IndexOfProp(name);
+  }
+  return slot.Index;
+}
+
 void TTaxItemManager::GetColumnText(ITaxItem* item, int32_t index, std::string& text) {
   text.clear();
   if (!item || index < 0 || index >= FColumnInfos->GetCount()) return;
   IPtr<IColumnInfo> column;
   if (!FColumnInfos->GetColumn(index, column) || !column) return;
   const std::string name = column->GetPropName();
-  if (item->HasProp(name)) {
+  if (const int32_t prop = FColumnProps.IndexOf(item, index, name); prop >= 0) {
     std::string value;
-    item->GetPropTextByName(name, value);
+    item->GetPropText(prop, value);
     DoGetTextByColumn(value, column.Get(), text);
     return;
   }
@@ -260,9 +328,9 @@ void TTaxItemManager::SetColumnText(ITaxItem* item, int32_t index, const std::st
   if (!item || index < 0 || index >= FColumnInfos->GetCount()) return;
   IPtr<IColumnInfo> column;
   if (!FColumnInfos->GetColumn(index, column) || !column) return;
-  const std::string name = column->GetPropName();
-  if (!item->HasProp(name)) return;
-  if (!GetStoredValue(item, column.Get(), text)) item->SetPropTextByName(name, text);
+  const int32_t prop = FColumnProps.IndexOf(item, index, column->GetPropName());
+  if (prop < 0) return;
+  if (!GetStoredValue(item, column.Get(), text)) item->SetPropText(prop, text);
 }
 
 void TTaxItemManager::SetColumnTextByName(ITaxItem* item, const std::string& caption,

@@ -11,6 +11,7 @@
 // An export writes a header of captions and one row per item of a list, the
 // columns of the manager's (or the caller's) column list that are visible.
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,6 +138,49 @@ std::string UnknownCodeOf(IColumnInfo* column, const std::string& text) {
       return rtl::Format("[%s]为不支持的%s。", {text, column->GetCaption()});
   }
   return {};
+}
+
+// A rule item that fills a column of the category from a file column,
+// resolved once per import: its column, its property name and what the row
+// loop does with its value besides storing it.
+struct TImportTarget {
+  enum TRole { kPlain, kXM, kGH, kUserChange };
+  const std::string* Caption = nullptr;  // the rule item's
+  int32_t FileCol = -1;
+  int32_t Index = -1;  // in the category's column list
+  IPtr<IColumnInfo> Column;
+  std::string PropName;
+  TRole Role = kPlain;
+};
+
+// The targets of the rule items in rule order: those with a caption of a
+// column of the category and a column in the file, except skipped ones and
+// the taxpayer's and income item's items (read before the others).
+std::vector<TImportTarget> ImportTargets(IColumnInfos* columns, const std::vector<std::string>& rule,
+                                         const std::vector<int32_t>& files,
+                                         std::initializer_list<int32_t> readFirst) {
+  std::vector<TImportTarget> targets;
+  for (size_t k = 0; k < rule.size(); ++k) {
+    const std::string& caption = rule[k];
+    const int32_t ruleItem = static_cast<int32_t>(k);
+    if (caption == kSkipColumn || files[k] < 0) continue;
+    if (std::find(readFirst.begin(), readFirst.end(), ruleItem) != readFirst.end()) continue;
+    TImportTarget target;
+    target.Index = columns->IndexOfCaption(caption);
+    if (target.Index == -1 || !columns->GetColumn(target.Index, target.Column) || !target.Column)
+      continue;
+    target.Caption = &caption;
+    target.FileCol = files[k];
+    target.PropName = target.Column->GetPropName();
+    if (Named(target.PropName, "XM"))
+      target.Role = TImportTarget::kXM;
+    else if (Named(target.PropName, "GH"))
+      target.Role = TImportTarget::kGH;
+    else if (Named(target.PropName, "ZYKCJZE") || Named(target.PropName, "JMSE"))
+      target.Role = TImportTarget::kUserChange;
+    targets.push_back(std::move(target));
+  }
+  return targets;
 }
 
 // A warning when the file names a taxpayer otherwise than the register does
@@ -314,8 +358,9 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
     view->SetMax(rowCount);
     view->SetPosition(0);
     std::string log = LogRule() + "\r\n" + Caption() + " 导入信息\r\n" + LogRule() + "\r\n";
-    std::string prefix;
-    auto note = [&](const std::string& message) {
+    // A refused or warned row's entry: where (prefix) and why. The prefixes
+    // of rows are only made for the rows that have an entry.
+    auto note = [&](const std::string& prefix, const std::string& message) {
       log += "\r\n" + rtl::Format("%s\r\n%s\r\n\r\n", {prefix, message});
     };
     // A rule item that names no column of the category fills nothing: said
@@ -325,23 +370,25 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
       const int32_t col = static_cast<int32_t>(k);
       if (caption == kSkipColumn || col == zzlxItem || col == zzhmItem || col == sdxmItem) continue;
       if (FColumnInfos->IndexOfCaption(caption) != -1) continue;
-      prefix = rtl::Format("列:%d 列名:[%s]", {col + 1, caption});
-      note(rtl::Format("没有名为[%s]的列，该列不导入。", {caption}));
+      note(rtl::Format("列:%d 列名:[%s]", {col + 1, caption}),
+           rtl::Format("没有名为[%s]的列，该列不导入。", {caption}));
     }
-    for (const std::string& caption : missing) {
-      prefix = rtl::Format("列名:[%s]", {caption});
-      note(rtl::Format("导入文件没有[%s]列，该列不导入。", {caption}));
-    }
+    for (const std::string& caption : missing)
+      note(rtl::Format("列名:[%s]", {caption}),
+           rtl::Format("导入文件没有[%s]列，该列不导入。", {caption}));
     auto cell = [&](int32_t col, int32_t row) {
       return col < 0 ? std::string() : rtl::Trim(cells->GetText(col, row));
     };
+    const std::vector<TImportTarget> targets =
+        ImportTargets(FColumnInfos.Get(), rule, files, {zzlxItem, zzhmItem, sdxmItem});
+    const std::string rowCountText = std::to_string(rowCount);
 
     int32_t added = 0;
     for (int32_t r = header ? 1 : 0; r < rowCount; ++r) {
       view->SetPosition(r);
-      view->SetText(rtl::Format("正在读取文件[%d/%d]", {r, rowCount}));
+      view->SetText("正在读取文件[" + std::to_string(r) + "/" + rowCountText + "]");
       plat_ProcessMessages();
-      prefix = rtl::Format("行:%d ", {r + 1});
+      auto rowPrefix = [r] { return "行:" + std::to_string(r + 1) + " "; };
       if (cells->IsEmptyRow(r)) continue;
 
       // The income item, read once: a name or a code of the dictionary.
@@ -350,13 +397,13 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
       if (sdxmCol >= 0 && !(fixedSDXM.size() && sdxmText.empty())) {
         code = sdxmDict->GetCodeByText(sdxmText);
         if (code.empty()) {
-          note(rtl::Format("不支持的所得项目[%s]！", {sdxmText}));
+          note(rowPrefix(), rtl::Format("不支持的所得项目[%s]！", {sdxmText}));
           continue;
         }
         // A fixed item's class serves any code, and a manager that accepts
         // any code would make one it never loads: the code is checked here.
         if (!HasSDXM(code)) {
-          note(rtl::Format("不支持的所得项目类型[%s]！", {sdxmText}));
+          note(rowPrefix(), rtl::Format("不支持的所得项目类型[%s]！", {sdxmText}));
           continue;
         }
       } else if (!fixedSDXM.empty()) {
@@ -370,7 +417,7 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
       IPtr<ITaxItem> item;
       if (NewTaxItem(item, code) != 0 || !item) {
         const std::string reason = FErrorInfo->GetMessage();
-        note(reason.empty() ? std::string("未成功创建数据对象！") : reason);
+        note(rowPrefix(), reason.empty() ? std::string("未成功创建数据对象！") : reason);
         FErrorInfo->Clear();
         continue;
       }
@@ -379,80 +426,75 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
 
       const std::string zzlx = zzlxDict->GetCodeByText(cell(zzlxCol, r));
       const std::string zzhm = cell(zzhmCol, r);
-      if (UpdateNsrInfo(rtl::Format("%s_%s", {zzlx, zzhm}), item.Get(), false, 0) != 0) {
-        note(FErrorInfo->GetMessage());
+      if (UpdateNsrInfo(zzlx + "_" + zzhm, item.Get(), false, 0) != 0) {
+        note(rowPrefix(), FErrorInfo->GetMessage());
         FErrorInfo->Clear();
         continue;
       }
       DoSetItemDefaults(item.Get());
 
-      bool refused = false;
+      const TImportTarget* at = nullptr;  // the cell being filled
       std::string fileXM, fileGH;  // the taxpayer as the file names it
       try {
-        for (size_t k = 0; k < rule.size(); ++k) {
-          const std::string& caption = rule[k];
-          const int32_t ruleItem = static_cast<int32_t>(k);
-          const int32_t col = files[k];
-          if (caption == kSkipColumn || col < 0) continue;
-          prefix = rtl::Format("行:%d 列:%d 列名:[%s]", {r + 1, col + 1, caption});
-          const int32_t index = FColumnInfos->IndexOfCaption(caption);
-          // The taxpayer's and the income item's columns were read above.
-          if (index == -1 || ruleItem == zzlxItem || ruleItem == zzhmItem || ruleItem == sdxmItem) continue;
-          const std::string value = cell(col, r);
+        for (const TImportTarget& target : targets) {
+          at = &target;
+          const std::string value = cell(target.FileCol, r);
           if (value.empty()) continue;
-          IPtr<IColumnInfo> column;
-          if (!FColumnInfos->GetColumn(index, column) || !column) continue;
-          const std::string name = column->GetPropName();
-          if (Named(name, "XM")) fileXM = value;
-          if (Named(name, "GH")) fileGH = value;
-          const std::string unknown = UnknownCodeOf(column.Get(), value);
+          if (target.Role == TImportTarget::kXM) fileXM = value;
+          if (target.Role == TImportTarget::kGH) fileGH = value;
+          const std::string unknown = UnknownCodeOf(target.Column.Get(), value);
           if (!unknown.empty()) throw rtl::Exception(unknown);
-          SetColumnTextByName(item.Get(), caption, value);
-          if (Named(name, "ZYKCJZE") || Named(name, "JMSE"))
-            item->SetTagValue("COL_USERCHANGE", name);
+          SetColumnText(item.Get(), target.Index, value);
+          if (target.Role == TImportTarget::kUserChange)
+            item->SetTagValue("COL_USERCHANGE", target.PropName);
         }
       } catch (...) {
-        note(ExceptionText(std::current_exception()));
-        refused = true;
+        note(at ? rtl::Format("行:%d 列:%d 列名:[%s]", {r + 1, at->FileCol + 1, *at->Caption})
+                : rowPrefix(),
+             ExceptionText(std::current_exception()));
+        continue;
       }
-      if (refused) continue;
 
-      prefix = rtl::Format("行:%d ", {r + 1}) +
-               rtl::Format("姓名：%s  证照类型：%s  证照号码：%s",
-                           {item->GetXM(), zzlxDict->GetName(item->GetZZLX()), item->GetZZHM()});
+      // The row's taxpayer as filled in, for its entries below.
+      const std::string xm = item->GetXM(), zzlxCode = item->GetZZLX(), zzhmText = item->GetZZHM();
+      auto itemPrefix = [&] {
+        return rowPrefix() + rtl::Format("姓名：%s  证照类型：%s  证照号码：%s",
+                                         {xm, zzlxDict->GetName(zzlxCode), zzhmText});
+      };
       const std::string mismatch =
-          RegisterMismatch(fileXM, item->GetXM(), fileGH, item->GetGH());
+          RegisterMismatch(fileXM, xm, fileGH, item->GetGH());
       if (!mismatch.empty()) {
-        note(mismatch);
+        const std::string prefix = itemPrefix();
+        note(prefix, mismatch);
         WriteLog(prefix + mismatch);
       }
       std::string key;
       item->GetItemKey(key);
       if (items->GetIsUnique() && items->IndexOfKey(key) >= 0) {
-        note("该纳税人信息已经存在不能重复导入！");
+        note(itemPrefix(), "该纳税人信息已经存在不能重复导入！");
         continue;
       }
       IPtr<IInterface> source(static_cast<IInterface*>(items.Get()));
       if (DoUpdateTaxItemBasicData(item, source.Get(), false) != 0) {
-        note(FErrorInfo->GetMessage());
+        note(itemPrefix(), FErrorInfo->GetMessage());
         FErrorInfo->Clear();
         continue;
       }
       if (item->CalcTax(params) != 0) {
         const std::string reason = CalcFailureText(item.Get());
-        note(reason.empty() ? std::string("计算税款出错！") : reason);
+        note(itemPrefix(), reason.empty() ? std::string("计算税款出错！") : reason);
         FErrorInfo->Clear();
         continue;
       }
       std::string field;
       const int32_t verified = VerifyObject(item.Get(), field, params);
       if (verified == -1) {
-        note(FErrorInfo->GetMessage());
+        note(itemPrefix(), FErrorInfo->GetMessage());
         FErrorInfo->Clear();
         continue;
       }
       if (verified == kResultHint) {
-        note(rtl::ReplaceAll(FErrorInfo->GetMessage(), "\r\n", ""));
+        note(itemPrefix(), rtl::ReplaceAll(FErrorInfo->GetMessage(), "\r\n", ""));
         FErrorInfo->Clear();
       }
       items->Add(item.Get());
@@ -569,10 +611,11 @@ int32_t TTaxItemManager::ExportItems(IImportExportInfo* info, IColumnInfos* colu
   }
 
   IPtr<IColumnInfos> columnList(columns);
+  const std::string countText = std::to_string(count);
   int32_t written = 0;
   for (int32_t r = 0; r < count; ++r) {
     view->SetPosition(r);
-    view->SetText(rtl::Format("正在导出[%d/%d]，请稍等", {r + 1, count}));
+    view->SetText("正在导出[" + std::to_string(r + 1) + "/" + countText + "]，请稍等");
     plat_ProcessMessages();
     IPtr<IInterface> entry;
     list->GetItem(r, entry);
@@ -667,8 +710,12 @@ void TTaxItemManager::GetNsrColumnText(IPtr<IColumnInfos>& columns, ITaxItem* it
   if (!columns->GetColumn(index, column) || !column) return;
   const std::string name = column->GetPropName();
   if (TaxpayerColumnText(item, column.Get(), text)) return;
-  if (item->HasProp(name)) {
-    item->GetPropTextByName(name, text);
+  // Columns of the manager's own list find their property once per class.
+  const int32_t prop = columns.Get() == FColumnInfos.Get()
+                           ? FColumnProps.IndexOf(item, index, name)
+                           : (name.empty() ? -1 : item->IndexOfProp(name));
+  if (prop >= 0) {
+    item->GetPropText(prop, text);
     return;
   }
   NumberDefaultText(column->GetDataType(), text);

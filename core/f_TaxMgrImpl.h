@@ -86,6 +86,25 @@ class TTaxQueryCondition : public TQueryCondition, public virtual ITaxQueryCondi
 
 // ---------------------------------------------------------------- manager records
 
+// The item property of each column of a column list, found by the column's
+// property name once per name and property table (the items of one class
+// share theirs) instead of by name for every cell. A column renamed, or an
+// item of another class, finds its property again.
+class TColumnProps {
+ public:
+  // The index of the item's property called name (the property name of
+  // column `column`), -1 when the item has none.
+  int32_t IndexOf(ITaxItem* item, int32_t column, const std::string& name);
+
+ private:
+  struct TSlot {
+    std::string Name;
+    const TPropList* Props = nullptr;
+    int32_t Index = -1;
+  };
+  std::vector<TSlot> FSlots;
+};
+
 // What item creation caches per manager: the item class of a single-item
 // manager, that class's property list, the dates and rate of the current
 // item, and the Tag template of new items.
@@ -508,6 +527,7 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
   int32_t FTotalRS = 0;
   bool FRSDirty = true;
   std::string FRSMonth;
+  TColumnProps FColumnProps;  // of FColumnInfos
 };
 
 }  // namespace tax

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "rtl/DecimalDigits.h"
 #include "rtl/Exception.h"
@@ -261,16 +264,44 @@ std::string ApplySection(const Section& sec, DecimalDigits d, bool withSign) {
   return out;
 }
 
+// A mask's first three sections, parsed. A program uses a few masks for
+// many values (every amount of a list), so each is parsed once. One cache
+// for the process (texts are formatted on one thread). Not thread_local: a
+// thread-local object with a destructor keeps the shared library that holds
+// it from being unloaded, and leak checkers trip over what it leaves.
+struct ParsedMask {
+  std::string mask;
+  bool present[3] = {false, false, false};
+  Section sections[3];
+};
+
+const ParsedMask& ParsedMaskOf(const std::string& mask) {
+  constexpr size_t kKept = 16;
+  static std::vector<std::unique_ptr<ParsedMask>> masks;
+  for (const auto& m : masks)
+    if (m->mask == mask) return *m;
+  if (masks.size() == kKept) masks.erase(masks.begin());
+  auto parsed = std::make_unique<ParsedMask>();
+  parsed->mask = mask;
+  const std::vector<std::string> texts = SplitSections(mask);
+  for (size_t i = 0; i < 3; ++i) {
+    parsed->present[i] = i < texts.size() && !texts[i].empty();
+    if (parsed->present[i]) parsed->sections[i] = ParseSection(texts[i]);
+  }
+  masks.push_back(std::move(parsed));
+  return *masks.back();
+}
+
 std::string ApplyMask(const std::string& mask, DecimalDigits d) {
-  std::vector<std::string> texts = SplitSections(mask);
-  auto present = [&](size_t i) { return i < texts.size() && !texts[i].empty(); };
-  if (!present(0) && !present(1) && !present(2)) return General(d, kFloatDigits);
+  const ParsedMask& parsed = ParsedMaskOf(mask);
+  const bool* present = parsed.present;
+  if (!present[0] && !present[1] && !present[2]) return General(d, kFloatDigits);
   bool negative = d.negative && !d.IsZero();
-  size_t chosen = negative && present(1) ? 1 : 0;
-  if (!present(chosen)) return General(d, kFloatDigits);
-  Section sec = ParseSection(texts[chosen]);
+  size_t chosen = negative && present[1] ? 1 : 0;
+  if (!present[chosen]) return General(d, kFloatDigits);
+  const Section& sec = parsed.sections[chosen];
   RoundForSection(d, sec);
-  if (d.IsZero() && present(2)) return ApplySection(ParseSection(texts[2]), d, false);
+  if (d.IsZero() && present[2]) return ApplySection(parsed.sections[2], d, false);
   return ApplySection(sec, d, chosen == 0);
 }
 
@@ -490,7 +521,34 @@ std::string FormatFloat(const std::string& mask, long double value) {
   return ApplyMask(mask, DigitsOf(value));
 }
 
+namespace {
+
+// FormatFloat("#0.00", value) without the digit machinery: the mask of
+// every amount shown in a list or file. Rounds half away from zero to
+// cents on the exact value; "-" only before a value that is not 0.00.
+std::string AmountText(Currency value) {
+  const int64_t raw = value.Raw();
+  const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
+  const uint64_t cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  *--p = static_cast<char>('0' + cents % 10);
+  *--p = static_cast<char>('0' + cents / 10 % 10);
+  *--p = FormatSettings().DecimalSeparator;
+  uint64_t whole = cents / 100;
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole);
+  if (raw < 0 && cents != 0) *--p = '-';
+  return std::string(p, end);
+}
+
+}  // namespace
+
 std::string FormatFloat(const std::string& mask, Currency value) {
+  if (mask == "#0.00") return AmountText(value);
   return ApplyMask(mask, DigitsOf(value));
 }
 

@@ -18,8 +18,10 @@ std::string FormatNumberText(double value) {
   if (value == 0 || !std::isfinite(value)) return "0";
   // 15 significant digits, as a spreadsheet shows a number; the digits and
   // the decimal exponent are then laid out without exponent form.
+  // to_chars gives printf's "%.14e" digits, correctly rounded, without
+  // the cost of printf.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", value);
+  *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
   const char* p = buf;
   std::string sign;
   if (*p == '-') {
@@ -144,6 +146,9 @@ void TCellGrid::Set(int32_t col, int32_t row, TCell cell) {
   // Cells mostly arrive in column order: appending is the common case.
   if (cells.empty() || cells.back().first < col) {
     if (none) return;
+    // Rows of a file or list are alike: a new row takes room for as many
+    // cells as the row above holds.
+    if (cells.empty() && row > 0) cells.reserve(rows_[static_cast<size_t>(row) - 1].size());
     cells.emplace_back(col, std::move(cell));
     ++cellCount_;
     return;

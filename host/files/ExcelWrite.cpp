@@ -4,6 +4,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -89,10 +90,34 @@ class TWorkbookWriter {
     if (list)
       for (int32_t c = 0; c < std::min(grid.ColCount(), kMaxCols); ++c) widths.emplace(c, 0);
     if (!widths.empty()) {
+      // The amount text of a list's number only grows with the number's
+      // magnitude (and a sign for a negative one that does not round to
+      // zero), so the widest amounts of a column are those of its largest
+      // and its most negative number: only they are formatted.
+      std::map<int32_t, std::pair<double, double>> extremes;  // column: lowest, highest
       for (int32_t r = 0; r < grid.RowCount(); ++r)
-        for (const auto& [c, cell] : grid.Row(r))
-          if (auto it = widths.find(c); it != widths.end())
-            it->second = std::max(it->second, DisplayWidth(ShownText(cell, list && r > 0)));
+        for (const auto& [c, cell] : grid.Row(r)) {
+          auto it = widths.find(c);
+          if (it == widths.end()) continue;
+          const bool amount = list && r > 0 && cell.kind == tax::fckNumber;
+          if (amount && std::isfinite(cell.number)) {
+            auto [e, fresh] = extremes.try_emplace(c, cell.number, cell.number);
+            if (!fresh) {
+              e->second.first = std::min(e->second.first, cell.number);
+              e->second.second = std::max(e->second.second, cell.number);
+            }
+            continue;
+          }
+          it->second = std::max(it->second, DisplayWidth(ShownText(cell, list && r > 0)));
+        }
+      for (const auto& [c, e] : extremes) {
+        for (const double number : {e.first, e.second}) {
+          TCell cell;
+          cell.kind = tax::fckNumber;
+          cell.number = number;
+          widths[c] = std::max(widths[c], DisplayWidth(ShownText(cell, true)));
+        }
+      }
     }
     std::set<int32_t> cols(textCols.begin(), textCols.end());
     for (const auto& [c, w] : widths) cols.insert(c);
@@ -149,7 +174,7 @@ class TWorkbookWriter {
                                        headerCell ? header : textCols.count(c) ? text : nullptr);
             break;
         }
-        if (!Check(e, "cell " + CellName(c, r), error)) return false;
+        if (e != LXW_NO_ERROR) return Check(e, "cell " + CellName(c, r), error);
       }
     }
 

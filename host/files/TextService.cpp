@@ -1,5 +1,7 @@
 #include "host/files/TextService.h"
 
+#include <algorithm>
+
 #include "host/files/FileIO.h"
 #include "rtl/Exception.h"
 #include "rtl/Text.h"
@@ -108,7 +110,12 @@ bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& er
         break;
       }
     }
-    while (i < n && s[i] != sep && s[i] != '\r' && s[i] != '\n') field += s[i++];
+    {
+      const char stops[] = {sep, '\r', '\n', '\0'};
+      const size_t stop = std::min(s.find_first_of(stops, i, 3), n);
+      field.append(s, i, stop - i);
+      i = stop;
+    }
     if (!store()) {
       grid.Clear();
       return false;

@@ -203,6 +203,39 @@ TEST_F(ColumnTextTest, SettingTextsThatReachNoPropertyChangesNothing) {
   EXPECT_EQ(item->GetXM(), "李四");
 }
 
+// A column's property is found once per column and item class: a column
+// renamed afterwards, and an item of a class without the property, are read
+// and written by what they are now, in any order.
+TEST_F(ColumnTextTest, RenamedColumnsAndItemsOfAnotherClass) {
+  item->SetXM("张三");
+  item->SetPropTextByName("ZZHM", "X1");
+  item->SetPropTextByName("CGYFS", "5");
+  const int32_t name = columns->IndexOfCaption("姓名");
+  const int32_t months = columns->IndexOfCaption("出国月份数");  // CGYFS: the test class's own
+  std::string text;
+  mgr->GetColumnText(item.Get(), name, text);
+  EXPECT_EQ(text, "张三");
+  IPtr<IColumnInfo> column;
+  ASSERT_TRUE(columns->GetColumn(name, column));
+  column->SetName("ZZHM");
+  mgr->GetColumnText(item.Get(), name, text);
+  EXPECT_EQ(text, "X1");
+  mgr->SetColumnText(item.Get(), name, "X2");
+  EXPECT_EQ(item->GetZZHM(), "X2");
+  EXPECT_EQ(item->GetXM(), "张三");
+
+  IPtr<ITaxItem> plain = New<ITaxItem, TTaxItem>();
+  for (int round = 0; round < 2; ++round) {
+    mgr->GetColumnText(item.Get(), months, text);
+    EXPECT_EQ(text, "5个月") << round;
+    mgr->GetColumnText(plain.Get(), months, text);
+    EXPECT_EQ(text, "0") << round;  // an integer column the item lacks
+    mgr->SetColumnText(plain.Get(), months, "7");
+    mgr->SetColumnText(item.Get(), months, "6");
+    mgr->SetColumnText(item.Get(), months, "5");
+  }
+}
+
 // ---------------------------------------------------------------- type vocabularies
 
 TEST_F(ColumnTextTest, TypeMaps) {

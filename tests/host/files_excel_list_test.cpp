@@ -141,6 +141,38 @@ TEST_F(ExcelListTest, ListIsWrittenAsAClerkReadsIt) {
   }
 }
 
+// A list column is as wide as its widest shown text plus two: an amount as
+// "#,##0.00" shows it (a negative one with its sign unless it rounds to
+// zero, a rounding one with its carried digit), a text as it is, a CJK
+// character counted twice. (The writer stores width w as w + 0.7109375.)
+TEST_F(ExcelListTest, ColumnsAreAsWideAsTheirWidestShownText) {
+  service->Clear();
+  const char* captions[] = {"A", "B", "标题", "D"};
+  for (int c = 0; c < 4; ++c) sheet->SetText(c, 0, captions[c]);
+  const double a[] = {20, -1234567.5, 3};        // "-1,234,567.50": 13
+  const double b[] = {12.5, 999999.995, -9.99};  // "1,000,000.00": 12
+  const double c[] = {-0.001, 5, 0.004};         // "0.00", "5.00": 4
+  for (int r = 0; r < 3; ++r) {
+    sheet->SetFloat(0, r + 1, a[r]);
+    sheet->SetFloat(1, r + 1, b[r]);
+    sheet->SetFloat(2, r + 1, c[r]);
+  }
+  sheet->SetText(3, 1, "abcdefghijklmnop");  // 16
+  sheet->SetFloat(3, 2, -1);
+  const std::string file = Path("widths.xlsx");
+  ASSERT_TRUE(service->SaveToFile(file)) << service->GetLastError();
+  pugi::xml_document xml;
+  ASSERT_TRUE(Part(file, "xl/worksheets/sheet1.xml", xml));
+  const double widths[] = {15, 14, 6, 18};
+  for (int col = 0; col < 4; ++col) {
+    const std::string n = std::to_string(col + 1);
+    const pugi::xml_node node =
+        xml.select_node(("//cols/col[@min='" + n + "' and @max='" + n + "']").c_str()).node();
+    ASSERT_TRUE(node) << col;
+    EXPECT_DOUBLE_EQ(node.attribute("width").as_double(), widths[col] + 0.7109375) << col;
+  }
+}
+
 // The values read back as written: numbers at full precision, ids with
 // their leading zeros.
 TEST_F(ExcelListTest, ValuesReadBackUnchanged) {

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "rtl/Currency.h"
 #include "rtl/DateTime.h"
+#include "rtl/Format.h"
 
 namespace {
 
@@ -208,6 +212,23 @@ TEST(FastPathDates, CommonFormatsWriteWhatTheGeneralFormatterWrites) {
   }
   TDateTime out;
   EXPECT_FALSE(rtl::TryStrToDateTime("", out, fs));
+}
+
+// The direct text of an amount (mask "#0.00") against the general mask
+// route: "#0.00;" has the same one section but is not the direct route's
+// mask, so it is parsed and applied digit by digit.
+TEST(FastPathAmounts, SameTextAsTheGeneralMask) {
+  std::vector<int64_t> raws = {0,    1,     49,    50,    51,    99,     100,   149,
+                               150,  12345, 99949, 99950, 99999, 100000, 370350};
+  for (int64_t limit : {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()})
+    for (int64_t d = 0; d < 200; ++d) raws.push_back(limit > 0 ? limit - d : limit + d);
+  std::mt19937_64 rng(77);
+  for (int i = 0; i < 50000; ++i) raws.push_back(static_cast<int64_t>(rng()) >> (rng() % 60));
+  for (int64_t raw : raws)
+    for (int64_t v : {raw, raw == std::numeric_limits<int64_t>::min() ? raw : -raw}) {
+      const rtl::Currency c = rtl::Currency::FromRaw(v);
+      ASSERT_EQ(rtl::FormatFloat("#0.00", c), rtl::FormatFloat("#0.00;", c)) << v;
+    }
 }
 
 }  // namespace
