@@ -27,17 +27,23 @@ void ForEachPlainPair(std::string_view tag, Visit&& visit) {
   }
 }
 
-std::string SetOneByOne(IBaseFuncs* funcs, const std::string& tag,
-                        std::initializer_list<TTagValue> values) {
-  std::string text = tag;
-  for (const TTagValue& v : values) text = funcs->SetParamValue(text, v.Key, std::string(v.Value));
-  return text;
+void SetOneByOne(IBaseFuncs* funcs, const std::string& tag,
+                 std::initializer_list<TTagValue> values, std::string& out) {
+  out = tag;
+  for (const TTagValue& v : values) out = funcs->SetParamValue(out, v.Key, std::string(v.Value));
 }
 
 }  // namespace
 
 std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
                          std::initializer_list<TTagValue> values) {
+  std::string out;
+  SetTagValues(funcs, tag, values, out);
+  return out;
+}
+
+void SetTagValues(IBaseFuncs* funcs, const std::string& tag,
+                  std::initializer_list<TTagValue> values, std::string& out) {
   // Only where every pair is closed and nothing needs escaping is setting
   // a key plain splitting: its first pair gets the value, or "KEY=value;" is
   // appended. Keys must differ, or a later one would see an earlier one's pair.
@@ -51,7 +57,7 @@ std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
     plain = !keys[i].empty() && Plain(keys[i]) && Plain(v.Value);
     for (size_t j = 0; plain && j < i; ++j) plain = keys[j] != keys[i];
   }
-  if (!plain) return SetOneByOne(funcs, tag, values);
+  if (!plain) return SetOneByOne(funcs, tag, values, out);
 
   // Where each key's first pair holds its value (npos: no pair).
   std::array<size_t, kMaxValues> begin, end;
@@ -69,7 +75,7 @@ std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
     return found == count;
   });
 
-  std::string out;
+  out.clear();
   out.reserve(tag.size() + 64);
   // The replaced values in the order they stand in the text (a value may
   // be empty: begin and end then are the same).
@@ -96,7 +102,6 @@ std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
     out.append(v.Value);
     out += ';';
   }
-  return out;
 }
 
 bool TryTagValue(const std::string& tag, std::string_view key, std::string& value) {

@@ -477,6 +477,7 @@ int32_t TTaxItemManager::DoBeforeSaveObjects(IPtr<IDBCommand>& current, IDBComma
       return -1;
 
     const int32_t n = items ? items->GetCount() : 0;
+    std::string tag;  // the new Tag of each item in turn
     for (int32_t i = 0; i < n; ++i) {
       IPtr<ITaxItem> item;
       items->GetTaxItem(i, item);
@@ -489,8 +490,8 @@ int32_t TTaxItemManager::DoBeforeSaveObjects(IPtr<IDBCommand>& current, IDBComma
           const bool stored = filter.Count() > 0 && filter.IndexOf(key) >= 0;
           itemType = stored ? "UPDATE" : "INSERT";
         }
-        item->SetTag(
-            SetTagValues(funcs.Get(), item->GetTag(), {{"SAVETYPE", itemType}, {"SAVERESULT", ""}}));
+        SetTagValues(funcs.Get(), item->GetTag(), {{"SAVETYPE", itemType}, {"SAVERESULT", ""}}, tag);
+        item->SetTag(tag);
       }
       ProcessMessages();
     }
@@ -603,9 +604,10 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
     };
 
     // A written item's Tag says it is saved, and it is counted.
+    std::string tag;  // the new Tag of each saved item in turn
     auto markSaved = [&](ITaxItem* item) {
-      const std::string tag = SetTagValues(
-          funcs.Get(), item->GetTag(), {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}});
+      SetTagValues(funcs.Get(), item->GetTag(),
+                   {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}}, tag);
       item->SetTag(tag);
       const std::string itemType = TagValue(funcs.Get(), tag, "SAVETYPE");
       if (itemType == "INSERT")
@@ -616,9 +618,13 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
         ++deleted;
     };
 
+    // The module's own view (the caller passed none) draws nothing: only
+    // another view is given the text, which costs a few allocations per item.
+    const bool viewShowsText = dynamic_cast<TDefaultProgressView*>(view.Get()) == nullptr;
     auto showProgress = [&](int32_t i) {
       view->SetPosition(i);
-      view->SetText("正在保存[" + std::to_string(i + 1) + "/" + std::to_string(n) + "]，请稍等");
+      if (viewShowsText)
+        view->SetText("正在保存[" + std::to_string(i + 1) + "/" + std::to_string(n) + "]，请稍等");
       ProcessMessages();
     };
 
