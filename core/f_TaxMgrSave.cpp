@@ -573,7 +573,7 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
     // what the save log says of it (nothing when empty). The caller's
     // savepoint undoes what a refused item wrote.
     auto writeItem = [&](ITaxItem* item, std::string& line) -> bool {
-      line = "纳税人[" + item->GetXM() + "]：";
+      line.assign("纳税人[").append(item->GetXM()).append("]：");
       if (DoBeforeSaveObject(current, insertCommand, updateCommand, deleteCommand, item,
                              saveParams, view.Get()) != 0) {
         line += FErrorInfo->GetMessage();
@@ -663,8 +663,9 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
         batch.Undo();
         for (int32_t j = first; j < refused; ++j) saveAlone(j);
       };
+      std::string line;  // each item's in turn, its room used again
       for (int32_t i = first; i < end; ++i) {
-        std::string line;
+        line.clear();
         try {
           showProgress(i);
           IPtr<ITaxItem> item;
