@@ -21,7 +21,7 @@ void ForEachPlainPair(std::string_view tag, Visit&& visit) {
   for (size_t pos = 0; pos < tag.size();) {
     size_t end = tag.find(';', pos);
     if (end == std::string_view::npos) end = tag.size();
-    const size_t eq = tag.find('=', pos);
+    const size_t eq = tag.substr(0, end).find('=', pos);  // within the pair
     if (eq < end && visit(tag.substr(pos, eq - pos), eq + 1, end)) return;
     pos = end + 1;
   }
@@ -59,43 +59,27 @@ void SetTagValues(IBaseFuncs* funcs, const std::string& tag,
   }
   if (!plain) return SetOneByOne(funcs, tag, values, out);
 
-  // Where each key's first pair holds its value (npos: no pair).
-  std::array<size_t, kMaxValues> begin, end;
-  begin.fill(std::string::npos);
-  size_t found = 0;
+  // One pass in the text's order: the first pair of each key gets its
+  // value; the keys without a pair are appended as "KEY=value;".
+  std::array<bool, kMaxValues> done{};
+  size_t found = 0, copied = 0;
+  out.clear();
+  out.reserve(tag.size() + 64);
   ForEachPlainPair(tag, [&](std::string_view key, size_t b, size_t e) {
     for (size_t i = 0; i < count; ++i) {
-      if (begin[i] == std::string::npos && key == keys[i]) {
-        begin[i] = b;
-        end[i] = e;
-        ++found;
-        break;
-      }
+      if (done[i] || key != keys[i]) continue;
+      done[i] = true;
+      ++found;
+      out.append(tag, copied, b - copied);
+      out.append((values.begin() + i)->Value);
+      copied = e;
+      break;
     }
     return found == count;
   });
-
-  out.clear();
-  out.reserve(tag.size() + 64);
-  // The replaced values in the order they stand in the text (a value may
-  // be empty: begin and end then are the same).
-  std::array<bool, kMaxValues> done{};
-  size_t copied = 0;
-  for (;;) {
-    size_t next = kMaxValues;
-    for (size_t i = 0; i < count; ++i)
-      if (begin[i] != std::string::npos && !done[i] &&
-          (next == kMaxValues || begin[i] < begin[next]))
-        next = i;
-    if (next == kMaxValues) break;
-    done[next] = true;
-    out.append(tag, copied, begin[next] - copied);
-    out.append((values.begin() + next)->Value);
-    copied = end[next];
-  }
   out.append(tag, copied, std::string::npos);
   for (size_t i = 0; i < count; ++i) {
-    if (begin[i] != std::string::npos) continue;
+    if (done[i]) continue;
     const TTagValue& v = *(values.begin() + i);
     out.append(keys[i]);
     out += '=';
