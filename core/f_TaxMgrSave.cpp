@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "core/f_ErrorCode.h"
@@ -619,8 +620,9 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
     };
 
     // The module's own view (the caller passed none) draws nothing: only
-    // another view is given the text, which costs a few allocations per item.
-    const bool viewShowsText = dynamic_cast<TDefaultProgressView*>(view.Get()) == nullptr;
+    // another view, also one derived from it, is given the text, which costs
+    // a few allocations per item.
+    const bool viewShowsText = typeid(*view.Get()) != typeid(TDefaultProgressView);
     auto showProgress = [&](int32_t i) {
       view->SetPosition(i);
       if (viewShowsText)
