@@ -117,8 +117,7 @@ void TTaxItemGZXJ::Create() {
 }
 
 void TTaxItemGZXJ::GetItemKey(std::string& key) {
-  key = GetNSRID() + "_" + GetSDXM() + "_" + rtl::FormatDateTime("yyyy-mm-dd", GetQSRQ()) + "_" +
-        rtl::FormatDateTime("yyyy-mm-dd", GetZZRQ());
+  BuildItemKey(key, true);
 }
 
 int32_t TTaxItemGZXJ::GetSLList(std::string& list, int32_t& index) {
@@ -725,7 +724,7 @@ bool TTaxItemWJRYGZXJ::DoCalcYNSE_BL(double& ratio) {
   if (shortStay) {
     IPtr<INsrItem> taxpayer;
     GetNsrItem(taxpayer);
-    if (!taxpayer) throw rtl::Exception(rtl::Format(kMsgNoTaxpayer, {FNSRID}));
+    if (!taxpayer) throw rtl::Exception(rtl::Format(kMsgNoTaxpayer, {FNSRID.str()}));
     IPtr<ITaxpayerTypeDict> types = Supports<ITaxpayerTypeDict>(Acquire(GetTaxpayerTypeDict));
     if (!types) throw rtl::Exception("纳税人类型字典不可用！");
     const std::string code = types->GetSpecialCode();

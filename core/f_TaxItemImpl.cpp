@@ -5,6 +5,7 @@
 
 #include "core/f_ErrorCode.h"
 #include "core/f_PropConst.h"
+#include "core/f_TagValues.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
 #include "frame/f_CodeDictIntf.h"
@@ -59,6 +60,8 @@ void AccessorText(TItemPropBuilder& b, const char* name, std::string (TTaxItem::
   b.Add(
       name, pkText, "string", 0, 0,
       [getter](const TObject& o) { return rtl::Variant((ItemOf(o).*getter)()); }, std::move(set));
+  if (setter)
+    b.WithSetString([setter](TObject& o, std::string_view v) { (ItemOf(o).*setter)(std::string(v)); });
 }
 
 }  // namespace
@@ -127,12 +130,15 @@ const TPropList* TTaxItem::Props() {
   return &table;
 }
 
-void TTaxItem::Create() {
-  TBusinessObject::Create();
-  NewErrorInfo(FErrorInfo);
+void TLazyErrorInfo::Make() {
+  NewErrorInfo(FInfo);
   // Verify and the computations report through it: an item without one
   // could not say why it failed.
-  if (!FErrorInfo) throw rtl::Exception("创建税项的错误信息对象失败！");
+  if (!FInfo) throw rtl::Exception("创建税项的错误信息对象失败！");
+}
+
+void TTaxItem::Create() {
+  TBusinessObject::Create();
   FFYKCBZ = Acquire(GetTaxParamDict)->GetDeductionStandard();
   FNsrItemFetched = false;
   FRequireNonZeroIncome = true;
@@ -140,42 +146,46 @@ void TTaxItem::Create() {
 
 namespace {
 
-// A date as "yyyymmdd", what FormatDateTime("yyyymmdd", ...) gives, written
-// straight from its parts; years outside 0..9999 keep the general formatter.
-// Raises EConvertError for a value that is no date.
-void AppendKeyDate(std::string& out, rtl::TDateTime value) {
+// A date as "yyyymmdd" (or "yyyy-mm-dd"), what FormatDateTime gives with
+// that format, written straight from its parts; years outside 0..9999 keep
+// the general formatter. Raises EConvertError for a value that is no date.
+void AppendKeyDate(std::string& out, rtl::TDateTime value, bool hyphens) {
   int year = 0, month = 0, day = 0;
   rtl::DecodeDate(value, year, month, day);
   if (year < 0 || year > 9999) {
-    out += rtl::FormatDateTime("yyyymmdd", value);
+    out += rtl::FormatDateTime(hyphens ? "yyyy-mm-dd" : "yyyymmdd", value);
     return;
   }
-  const char digits[8] = {static_cast<char>('0' + year / 1000),
-                          static_cast<char>('0' + year / 100 % 10),
-                          static_cast<char>('0' + year / 10 % 10),
-                          static_cast<char>('0' + year % 10),
-                          static_cast<char>('0' + month / 10),
-                          static_cast<char>('0' + month % 10),
-                          static_cast<char>('0' + day / 10),
-                          static_cast<char>('0' + day % 10)};
-  out.append(digits, sizeof digits);
+  const char y[4] = {static_cast<char>('0' + year / 1000), static_cast<char>('0' + year / 100 % 10),
+                     static_cast<char>('0' + year / 10 % 10), static_cast<char>('0' + year % 10)};
+  const char m[2] = {static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10)};
+  const char d[2] = {static_cast<char>('0' + day / 10), static_cast<char>('0' + day % 10)};
+  out.append(y, sizeof y);
+  if (hyphens) out += '-';
+  out.append(m, sizeof m);
+  if (hyphens) out += '-';
+  out.append(d, sizeof d);
 }
 
 }  // namespace
 
-void TTaxItem::GetItemKey(std::string& key) {
+void TTaxItem::BuildItemKey(std::string& key, bool hyphenDates) {
   const std::string nsrid = GetNSRID();
   const std::string sdxm = GetSDXM();
   std::string k;
-  k.reserve(nsrid.size() + sdxm.size() + 19);
+  k.reserve(nsrid.size() + sdxm.size() + 23);
   k += nsrid;
   k += '_';
   k += sdxm;
   k += '_';
-  AppendKeyDate(k, GetQSRQ());
+  AppendKeyDate(k, GetQSRQ(), hyphenDates);
   k += '_';
-  AppendKeyDate(k, GetZZRQ());
+  AppendKeyDate(k, GetZZRQ(), hyphenDates);
   key = std::move(k);
+}
+
+void TTaxItem::GetItemKey(std::string& key) {
+  BuildItemKey(key, false);
 }
 
 void TTaxItem::GetSRECaption(std::string& caption) {
@@ -288,7 +298,7 @@ int32_t TTaxItem::GetFYKCBZList(std::string&, int32_t&) {
 }
 
 void TTaxItem::Clear(bool clearTag) {
-  FErrorInfo->Clear();
+  if (FErrorInfo.Made()) FErrorInfo->Clear();
   FSDXM.clear();
   for (rtl::Currency* amount :
        {&FSRE, &FAuxAmount1, &FSJJZE, &FZYKCJZE, &FZYKCJZE_SX, &FFYKCBZ, &FYNSSDE, &FSL, &FSSKCS,
@@ -332,27 +342,27 @@ IPtr<INsrItem> TTaxItem::Taxpayer() {
 
 std::string TTaxItem::GetGH() {
   IPtr<INsrItem> t = Taxpayer();
-  return t ? t->GetGH() : FGH;
+  return t ? t->GetGH() : FGH.str();
 }
 
 std::string TTaxItem::GetXM() {
   IPtr<INsrItem> t = Taxpayer();
-  return t ? t->GetXM() : FXM;
+  return t ? t->GetXM() : FXM.str();
 }
 
 std::string TTaxItem::GetZZLX() {
   IPtr<INsrItem> t = Taxpayer();
-  return t ? t->GetZZLX() : FZZLX;
+  return t ? t->GetZZLX() : FZZLX.str();
 }
 
 std::string TTaxItem::GetZZHM() {
   IPtr<INsrItem> t = Taxpayer();
-  return t ? t->GetZZHM() : FZZHM;
+  return t ? t->GetZZHM() : FZZHM.str();
 }
 
 std::string TTaxItem::GetNSRID() {
   IPtr<INsrItem> t = Taxpayer();
-  return t ? t->GetNSRID() : FNSRID;
+  return t ? t->GetNSRID() : FNSRID.str();
 }
 
 std::string TTaxItem::GetGJ() {
@@ -392,6 +402,9 @@ void TTaxItem::SetTagValue(const std::string& name, const std::string& value) {
 
 void TTaxItem::GetTagValue(const std::string& name, std::string& value) {
   value.clear();
+  // A plain Tag is read here, as the host reads it; the save reads its keys
+  // for every item.
+  if (TryTagValue(FTag, name, value)) return;
   Acquire(GetBaseFuncs)->GetParamValue(FTag, name, value);
 }
 
@@ -627,6 +640,7 @@ void TTaxItems::Clear() {
   }
   FKeyHash.Clear();
   FNsrHash.Clear();
+  FFiled = 0;
   FDirty = true;
   MembershipChanged();
 }
@@ -696,34 +710,37 @@ namespace {
 struct TKeyOf {
   const std::vector<TTaxItemRec>& Entries;
   std::string_view operator()(int32_t i) const {
-    return static_cast<size_t>(i) < Entries.size() ? std::string_view(Entries[i].Key)
+    return static_cast<size_t>(i) < Entries.size() ? Entries[i].Key.View()
                                                     : std::string_view();
   }
 };
 struct TNSRIDOf {
   const std::vector<TTaxItemRec>& Entries;
   std::string_view operator()(int32_t i) const {
-    return static_cast<size_t>(i) < Entries.size() ? std::string_view(Entries[i].NSRID)
+    return static_cast<size_t>(i) < Entries.size() ? Entries[i].NSRID.View()
                                                     : std::string_view();
   }
 };
 
 }  // namespace
 
-void TTaxItems::FileEntry(int32_t index) {
-  const TTaxItemRec& entry = FEntries[static_cast<size_t>(index)];
-  FKeyHash.Put(entry.Key, index, TKeyOf{FEntries});
-  FNsrHash.Put(entry.NSRID, index, TNSRIDOf{FEntries});
+void TTaxItems::FileEntries() {
+  Rebuild();
+  if (!FIsUnique || FFiled >= FEntries.size()) return;
+  const int32_t first = static_cast<int32_t>(FFiled), last = HeldCount();
+  FKeyHash.PutRange(first, last, TKeyOf{FEntries});
+  FNsrHash.PutRange(first, last, TNSRIDOf{FEntries});
+  FFiled = FEntries.size();
 }
 
 int32_t TTaxItems::IndexOfKey(const std::string& key) {
   if (!FIsUnique) return -1;
-  Rebuild();
+  FileEntries();
   return FKeyHash.Find(key, TKeyOf{FEntries});
 }
 
 int32_t TTaxItems::IndexOfNSRID(const std::string& nsrid) {
-  Rebuild();
+  FileEntries();
   return FNsrHash.Find(nsrid, TNSRIDOf{FEntries});
 }
 
@@ -755,12 +772,10 @@ int32_t TTaxItems::AddTaxItem(ITaxItem* item) {
   std::string key;
   item->GetItemKey(key);
   const int32_t index = HeldCount();
-  FEntries.push_back(TTaxItemRec{std::move(key), IPtr<ITaxItem>(item), std::string()});
-  if (FIsUnique) {
-    // A present key is filed again: the lookup finds the entry added last.
-    FEntries.back().NSRID = item->GetNSRID();
-    FileEntry(index);
-  }
+  FEntries.push_back(TTaxItemRec{key, IPtr<ITaxItem>(item), {}});
+  // A present key is filed again (when the hashes are next brought up to
+  // date): the lookup finds the entry added last.
+  if (FIsUnique) FEntries.back().NSRID = item->GetNSRID();
   if (FKeepTotals) {
     FTotalSJYNSE += item->GetSJYNSE();
     FTotalSRE += item->GetSRE();
@@ -781,7 +796,7 @@ void TTaxItems::InsertTaxItem(int32_t index, ITaxItem* item) {
   }
   if (index < 0 || index > HeldCount())
     throw rtl::EListError("列表索引越界 (" + std::to_string(index) + ")");
-  FEntries.insert(FEntries.begin() + index, TTaxItemRec{key, IPtr<ITaxItem>(item), std::string()});
+  FEntries.insert(FEntries.begin() + index, TTaxItemRec{key, IPtr<ITaxItem>(item), {}});
   FDirty = true;
   MembershipChanged();
   Notify(item, TListNotification::Added);
@@ -810,18 +825,19 @@ void TTaxItems::Rebuild() {
   if (!FDirty || !FIsUnique) return;
   FKeyHash.Clear();
   FNsrHash.Clear();
-  FKeyHash.Reserve(FEntries.size());
-  FNsrHash.Reserve(FEntries.size());
+  FFiled = 0;
   if (!FTotalsFixed) FTotalSRE = FTotalSJYNSE = rtl::Currency();
   for (size_t i = 0; i < FEntries.size(); ++i) {
     TTaxItemRec& entry = FEntries[i];
     entry.NSRID = entry.Item->GetNSRID();
-    FileEntry(static_cast<int32_t>(i));
     if (!FTotalsFixed) {
       FTotalSJYNSE += entry.Item->GetSJYNSE();
       FTotalSRE += entry.Item->GetSRE();
     }
   }
+  FKeyHash.PutRange(0, HeldCount(), TKeyOf{FEntries});
+  FNsrHash.PutRange(0, HeldCount(), TNSRIDOf{FEntries});
+  FFiled = FEntries.size();
   FDirty = false;
 }
 

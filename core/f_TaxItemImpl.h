@@ -3,6 +3,7 @@
 // rows of an open query into items on demand (TQueryTaxItems).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,29 @@ namespace tax {
 
 // ---------------------------------------------------------------- TTaxItem
 
+// A record's error object, made by the host when it is first used: most
+// records of a loaded month never report anything, and an object of its own
+// per record is a good share of the month's memory. Raises
+// "创建税项的错误信息对象失败！" when the host makes none.
+class TLazyErrorInfo {
+ public:
+  IErrorInfo* Get() {
+    if (!FInfo) Make();
+    return FInfo.Get();
+  }
+  IErrorInfo* operator->() { return Get(); }
+  IPtr<IErrorInfo> Ptr() {
+    Get();
+    return FInfo;
+  }
+  // Whether the object was made (one never made holds no error).
+  bool Made() const { return static_cast<bool>(FInfo); }
+
+ private:
+  void Make();
+  IPtr<IErrorInfo> FInfo;
+};
+
 // One detail record: the income of one taxpayer under one income item for
 // one income period, the amounts its tax is computed from and the tax.
 // Every income category derives its item class from it.
@@ -36,7 +60,7 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   // BBLB go through their accessors.
   static const TPropList* Props();
 
-  // Base construction, a new host error object, FYKCBZ := the host's base
+  // Base construction (the host error object is made on first use), FYKCBZ := the host's base
   // deduction standard, NsrItemFetched False, RequireNonZeroIncome True.
   void Create() override;
 
@@ -72,7 +96,7 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   void AssignFrom(IBusinessObject* source) override;
 
   // ---- ITaxItem
-  void GetErrorInfo(IPtr<IErrorInfo>& error) override { error = FErrorInfo; }
+  void GetErrorInfo(IPtr<IErrorInfo>& error) override { error = FErrorInfo.Ptr(); }
   // The held taxpayer; asks OnGetNsrItem once while none is held.
   void GetNsrItem(IPtr<INsrItem>& item) override;
   std::string GetGH() override;
@@ -183,6 +207,9 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   void SetBBLB(const std::string& code) override { FBBLB = code; }
 
   // ---- outside the interface
+  // NSRID_SDXM_QSRQ_ZZRQ, the dates as "yyyymmdd" or, with hyphenDates, as
+  // "yyyy-mm-dd".
+  void BuildItemKey(std::string& key, bool hyphenDates);
   // Whether the "COL_USERCHANGE" value of tagText contains propName
   // (case-sensitive substring). A failure is logged and answers False.
   static bool UserChangeProp(const std::string& tagText, const std::string& propName);
@@ -198,20 +225,21 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   void SetXZCS(int32_t value) { FXZCS = value; }
 
  protected:
+  // The texts that are mostly short or empty are kept as short texts.
   int32_t FKJYWRID = 0;
-  IPtr<IErrorInfo> FErrorInfo;
+  TLazyErrorInfo FErrorInfo;
   IPtr<INsrItem> FNsrItem;
-  std::string FGH;
-  std::string FXM;
-  std::string FZZLX;
-  std::string FZZHM;
-  std::string FNSRID;
+  rtl::TShortText FGH;
+  rtl::TShortText FXM;
+  rtl::TShortText FZZLX;
+  rtl::TShortText FZZHM;
+  rtl::TShortText FNSRID;
   std::string FSDXM;
-  std::string FSDZM;
+  rtl::TShortText FSDZM;
   rtl::TDateTime FQSRQ = 0;
   rtl::TDateTime FZZRQ = 0;
   std::string FSDYF;
-  std::string FKJYF;
+  rtl::TShortText FKJYF;
   rtl::Currency FSRE;
   rtl::Currency FAuxAmount1;
   rtl::Currency FSJJZE;
@@ -245,7 +273,7 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   rtl::Currency FSRE_CJ;
   rtl::Currency FSRE_BHS;
   rtl::Currency FMSXMHJ;
-  std::string FBBLB;
+  rtl::TShortText FBBLB;
 
  private:
   // The taxpayer through GetNsrItem, for the derived getters.
@@ -259,10 +287,11 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
 // One entry of a tax-item list: the item's key taken when it was added
 // (empty for one inserted into a list that is not unique), the item, and in
 // a unique list the NSRID it was filed under.
+// The two texts are short texts: a list of a month holds one entry per record.
 struct TTaxItemRec {
-  std::string Key;
+  rtl::TShortText Key;
   IPtr<ITaxItem> Item;
-  std::string NSRID;
+  rtl::TShortText NSRID;
 };
 
 // Positions of list entries by a text of each entry, ASCII case not
@@ -274,12 +303,42 @@ class TTextIndex {
  public:
   void Clear();
   void Reserve(size_t count);
-  // textOf(position) gives the text filed for a position; a position the
-  // caller no longer holds gives an empty text.
+  // Files the positions first .. last - 1 under their texts, one after the
+  // other. textOf(position) gives the text filed for a position; a position
+  // the caller no longer holds gives an empty text. The slot of a position
+  // some places ahead is fetched from memory while the current one is filed:
+  // the table of a large list does not fit the caches, and each text lands
+  // in a slot of its own.
   template <class TextOf>
-  void Put(const std::string& text, int32_t position, TextOf textOf) {
-    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+  void PutRange(int32_t first, int32_t last, TextOf textOf) {
+    if (last <= first) return;
+    Reserve(count_ + static_cast<size_t>(last - first));
+    constexpr int32_t kAhead = 16;
+    std::vector<uint32_t> hashes(static_cast<size_t>(last - first));
+    for (int32_t p = first; p < last; ++p) hashes[static_cast<size_t>(p - first)] = Hash(textOf(p));
+    const size_t mask = slots_.size() - 1;
+    for (int32_t p = first; p < last; ++p) {
+      const size_t k = static_cast<size_t>(p - first);
+      if (p + kAhead < last) __builtin_prefetch(&slots_[hashes[k + kAhead] & mask], 1);
+      PutHashed(textOf(p), hashes[k], p, textOf);
+    }
+  }
+  template <class TextOf>
+  int32_t Find(std::string_view text, TextOf textOf) const {
+    if (count_ == 0) return -1;
     const uint32_t hash = Hash(text);
+    for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const TSlot& slot = slots_[i];
+      if (slot.Position < 0) return -1;
+      if (slot.Hash == hash && SameText(textOf(slot.Position), text)) return slot.Position;
+    }
+  }
+
+ private:
+  // Files one position under text, whose hash is given.
+  template <class TextOf>
+  void PutHashed(std::string_view text, uint32_t hash, int32_t position, TextOf textOf) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
     for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
       TSlot& slot = slots_[i];
       if (slot.Position < 0) {
@@ -293,18 +352,6 @@ class TTextIndex {
       }
     }
   }
-  template <class TextOf>
-  int32_t Find(const std::string& text, TextOf textOf) const {
-    if (count_ == 0) return -1;
-    const uint32_t hash = Hash(text);
-    for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      const TSlot& slot = slots_[i];
-      if (slot.Position < 0) return -1;
-      if (slot.Hash == hash && SameText(textOf(slot.Position), text)) return slot.Position;
-    }
-  }
-
- private:
   struct TSlot {
     uint32_t Hash;
     int32_t Position;  // -1: empty
@@ -383,6 +430,12 @@ class TTaxItems : public TInterfacedObject, public virtual ITaxItems {
   void SetKeepTotals(bool value) { FKeepTotals = value; }
   // The number of entries held (a dataset loader may report more rows).
   int32_t HeldCount() const { return static_cast<int32_t>(FEntries.size()); }
+  // Room for count more entries, for a caller that knows how many it adds
+  // (growing at least twofold, so that many small additions stay linear).
+  void ReserveMore(size_t count) {
+    const size_t need = FEntries.size() + count;
+    if (need > FEntries.capacity()) FEntries.reserve(std::max(need, 2 * FEntries.capacity()));
+  }
 
  protected:
   // Refills the hashes and the totals of a dirty unique list.
@@ -399,6 +452,11 @@ class TTaxItems : public TInterfacedObject, public virtual ITaxItems {
   // Key (NSRID), case not counted, to the index of the entry added last with it.
   TTextIndex FKeyHash;
   TTextIndex FNsrHash;
+  // The entries [0, FFiled) are in both hashes; the ones appended since are
+  // filed, in order and under the texts taken when they were added, before
+  // the next keyed lookup: a list that is filled and never searched (a
+  // month's records loaded for the list) builds no hashes at all.
+  size_t FFiled = 0;
   bool FDirty = false;
   bool FKeepTotals = false;
   bool FTotalsFixed = false;
@@ -411,8 +469,8 @@ class TTaxItems : public TInterfacedObject, public virtual ITaxItems {
  private:
   // Membership changed: fixed totals no longer describe the list.
   void MembershipChanged();
-  // Files entry index in both hashes.
-  void FileEntry(int32_t index);
+  // Brings the hashes of a unique list up to date for a keyed lookup.
+  void FileEntries();
 };
 
 // ---------------------------------------------------------------- TLoadProps

@@ -137,14 +137,17 @@ struct TSQLParam {
   std::string Name;        // the parameter name without its type letter (<= 40)
   int32_t DataType = dftUnknown;  // TDBFieldType of the letter
   rtl::Variant Value;      // the configured default, macros replaced
+  IPtr<IDBParam> Param;    // the statement's parameter object, taken from List
 };
 using TSQLParams = std::vector<TSQLParam>;
 
-// The parameter caches of one save: built from the first item bound.
+// The parameter caches of one save: built from the first item bound. The
+// parameter objects are those of the list the entries were last bound to.
 struct TSaveParams {
   TSQLParams Insert;
   TSQLParams Update;
   TSQLParams Delete;
+  IPtr<IDBParamList> InsertList, UpdateList, DeleteList;
 };
 
 // ---------------------------------------------------------------- manager
@@ -350,6 +353,13 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
                       const std::string& condition) override;                   // 78
   int32_t GetTotalRS(const std::string& sdyf, int32_t& count,
                      const std::string& condition) override;                    // 79
+
+  // Whether a list save writes its items in batches, each in one savepoint
+  // (a batch with a refused item is undone and its items before that one
+  // written again each alone), or every item in a savepoint of its own. A
+  // category whose per-item hooks change state that a second run of an item
+  // would change again answers false.
+  virtual bool SavesListInBatches() { return true; }
 
   // The creation handler of the dataset loader's rows.
   int32_t DoNewTaxItemEvent(IPtr<ITaxItem>& item, const std::string& sdxm,

@@ -516,6 +516,9 @@ int32_t TTaxItemManager::DoLoadObjects(IPtr<ITaxItems>& items, bool clearFirst,
     TRowColumns columns(query.Get(), FColumnInfos.Get());
     const int32_t count = query->RecordCount();
     view->SetMax(count - 1);
+    // A list of this module takes the rows without growing step by step.
+    if (auto* list = dynamic_cast<TTaxItems*>(items.Get()); list && count > 0)
+      list->ReserveMore(static_cast<size_t>(count));
     IPtr<INsrItems> taxpayers;
     if (!updateNsrInfo) taxpayers = RegisterList(LoadNsrManager().Get(), false);
     for (int32_t row = 0; !query->Eof(); ++row) {

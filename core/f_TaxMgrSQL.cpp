@@ -6,6 +6,7 @@
 // configuration, which the host validates when it reads the file (every
 // name an SQL identifier). Every value from outside is a "%q" literal or a
 // bound parameter.
+#include <cmath>
 #include <vector>
 
 #include "core/f_ErrorCode.h"
@@ -23,6 +24,8 @@ namespace tax {
 
 namespace {
 
+constexpr double kLastDay = 2958465;  // 9999-12-31
+
 // The value bound for a property. Money and floating-point properties are
 // bound as their stored values: their display texts carry two decimals only,
 // so binding the text would cut every four-decimal amount and every
@@ -32,8 +35,8 @@ namespace {
 // back out of its decimal text: both without the round trip through a text.
 // Every other kind is bound as its property text, which the host converts to
 // the parameter's type.
-rtl::Variant BoundPropValue(ITaxItem* item, int32_t propIndex, int32_t dataType) {
-  TBusinessObject* obj = TBusinessObject::FromInterface(item);
+rtl::Variant BoundPropValue(ITaxItem* item, TBusinessObject* obj, int32_t propIndex,
+                            int32_t dataType) {
   const TPropInfo& prop = obj->PropList()[static_cast<size_t>(propIndex)];
   if ((prop.Kind == pkCurrency || prop.Kind == pkFloat) && prop.Get) return prop.Get(*obj);
   if (prop.Kind == pkText && prop.Get) {
@@ -44,6 +47,15 @@ rtl::Variant BoundPropValue(ITaxItem* item, int32_t propIndex, int32_t dataType)
   if ((prop.Kind == pkInteger || prop.Kind == pkInt64) && prop.Get &&
       (dataType == dftInteger || dataType == dftSmallint))
     return rtl::Variant(static_cast<long long>(prop.Get(*obj).AsInt64()));
+  // A date property bound to a date parameter as its value: the host writes
+  // it as "yyyy-mm-dd", the text it would parse back out of the property's
+  // text. Only whole days from 0100-01-01 (no date) to 9999-12-31, where both
+  // ways give the same text; any other value goes the way of its text.
+  if (prop.Kind == pkDate && prop.Get && dataType == dftDate) {
+    rtl::Variant value = prop.Get(*obj);
+    const double day = value.AsDate();
+    if (day == std::trunc(day) && day >= rtl::MinDateTime && day <= kLastDay) return value;
+  }
   std::string text;
   item->GetPropText(propIndex, text);
   return rtl::Variant(text);
@@ -286,12 +298,13 @@ int32_t TTaxItemManager::DoSetSQLParams(IDBCommand* command, ITaxItem* item, TSa
     std::string saveType;
     item->GetTagValue("SAVETYPE", saveType);
     TSQLParams* entries = nullptr;
+    IPtr<IDBParamList>* boundList = nullptr;
     if (saveType == "INSERT")
-      entries = &cache.Insert;
+      entries = &cache.Insert, boundList = &cache.InsertList;
     else if (saveType == "UPDATE")
-      entries = &cache.Update;
+      entries = &cache.Update, boundList = &cache.UpdateList;
     else if (saveType == "DELETE")
-      entries = &cache.Delete;
+      entries = &cache.Delete, boundList = &cache.DeleteList;
     else {
       FErrorInfo->SetErrorFmt(kErrUnsupportedSaveOp,
                               "设置保存参数出错：不支持的操作类型[%s]！", {saveType});
@@ -303,6 +316,7 @@ int32_t TTaxItemManager::DoSetSQLParams(IDBCommand* command, ITaxItem* item, TSa
       throw rtl::Exception("设置数据集参数时出错：" + command->GetErrorText());
 
     if (entries->empty()) {
+      *boundList = nullptr;  // new entries take their parameter objects below
       for (int32_t j = 0; j < params->Count(); ++j) {
         IPtr<IDBParam> param;
         params->GetItem(j, param);
@@ -329,13 +343,22 @@ int32_t TTaxItemManager::DoSetSQLParams(IDBCommand* command, ITaxItem* item, TSa
       }
     }
 
-    for (size_t j = 0; j < entries->size(); ++j) {
-      IPtr<IDBParam> param;
-      if (!params->GetItem(static_cast<int32_t>(j), param) || !param) continue;
-      const TSQLParam& entry = (*entries)[j];
-      param->SetDataType(entry.DataType);
+    // The parameter objects are taken, and given their types, once per
+    // statement, not per item.
+    if (boundList->Get() != params.Get()) {
+      for (size_t j = 0; j < entries->size(); ++j) {
+        TSQLParam& entry = (*entries)[j];
+        if (!params->GetItem(static_cast<int32_t>(j), entry.Param)) entry.Param = nullptr;
+        if (entry.Param) entry.Param->SetDataType(entry.DataType);
+      }
+      *boundList = params;
+    }
+    TBusinessObject* obj = TBusinessObject::FromInterface(item);
+    for (const TSQLParam& entry : *entries) {
+      IDBParam* param = entry.Param.Get();
+      if (!param) continue;
       if (entry.PropIndex != -1) {
-        param->SetValue(BoundPropValue(item, entry.PropIndex, entry.DataType));
+        param->SetValue(BoundPropValue(item, obj, entry.PropIndex, entry.DataType));
       } else {
         param->SetValue(entry.Value);
       }

@@ -2,15 +2,21 @@
 //
 // SaveObjects owns the transaction (unless its caller holds one) and the
 // database speed of a large save; DoSaveObjects dispatches by save type and
-// runs the hooks; DoSaveObjectsByList writes the items one by one, each in a
-// savepoint of its own, and leaves the save log (code page 936) whose path
-// the error object carries with code 2.
+// runs the hooks; DoSaveObjectsByList writes the items in batches, each in a
+// savepoint (or, for a category that asks so, each item in a savepoint of its
+// own), and leaves the save log (code page 936) whose path the error object
+// carries with code 2.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/f_ErrorCode.h"
+#include "core/f_TagValues.h"
 #include "core/f_TaxItemImpl.h"
 #include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxMgrImpl.h"
@@ -144,58 +150,55 @@ class TFastSaveMode {
 
 // What a save changes in an item's Tag and must give back when the save is
 // rolled back: a host that saves only the edited items would otherwise take
-// the user's edits for saved.
+// the user's edits for saved. The Tag text is kept as it was, and read only
+// when the save is rolled back.
 struct TItemTagState {
   IPtr<ITaxItem> item;
-  bool hasState = false;
-  bool hasEditState = false;
-  std::string state;
-  std::string editState;
+  std::string tag;
 };
 
 std::vector<TItemTagState> SnapshotTags(ITaxItems* items) {
   std::vector<TItemTagState> states;
   if (!items) return states;
-  IPtr<IBaseFuncs> funcs;
-  GetBaseFuncs(funcs);
   const int32_t n = items->GetCount();
   states.reserve(n > 0 ? static_cast<size_t>(n) : 0);
   for (int32_t i = 0; i < n; ++i) {
     TItemTagState s;
     items->GetTaxItem(i, s.item);
     if (!s.item) continue;
-    const std::string tag = s.item->GetTag();
-    // GetParamValue answers whether the key is there: one reading of the
-    // Tag per key instead of a search and then a reading.
-    s.hasState = funcs->GetParamValue(tag, "STATE", s.state);
-    s.hasEditState = funcs->GetParamValue(tag, "EDITSTATE", s.editState);
+    s.tag = s.item->GetTag();
     states.push_back(std::move(s));
   }
   return states;
 }
 
 void RestoreTags(const std::vector<TItemTagState>& states) {
+  if (states.empty()) return;
+  IPtr<IBaseFuncs> funcs;
+  GetBaseFuncs(funcs);
+  std::string value;
   for (const TItemTagState& s : states) {
-    if (s.hasState)
-      s.item->SetTagValue("STATE", s.state);
+    // GetParamValue answers whether the key is there.
+    if (funcs->GetParamValue(s.tag, "STATE", value))
+      s.item->SetTagValue("STATE", value);
     else
       s.item->DeleteTagName("STATE");
-    if (s.hasEditState)
-      s.item->SetTagValue("EDITSTATE", s.editState);
+    if (funcs->GetParamValue(s.tag, "EDITSTATE", value))
+      s.item->SetTagValue("EDITSTATE", value);
     else
       s.item->DeleteTagName("EDITSTATE");
     s.item->SetTagValue("SAVERESULT", "");
   }
 }
 
-// The savepoint statements of a list save, compiled once for all its items
-// (a savepoint per item would otherwise cost a compilation per item).
-class TItemSavepoints {
+// The statements of one savepoint name, compiled once for a whole list save
+// (a savepoint per item or per batch would otherwise cost a compilation each).
+class TSavepointStatements {
  public:
-  explicit TItemSavepoints(IDBMechanism* db) {
-    Make(db, open_, "SAVEPOINT TAXSAVEITEM");
-    Make(db, release_, "RELEASE SAVEPOINT TAXSAVEITEM");
-    Make(db, undo_, "ROLLBACK TO SAVEPOINT TAXSAVEITEM");
+  TSavepointStatements(IDBMechanism* db, const std::string& name) {
+    Make(db, open_, "SAVEPOINT " + name);
+    Make(db, release_, "RELEASE SAVEPOINT " + name);
+    Make(db, undo_, "ROLLBACK TO SAVEPOINT " + name);
   }
   void Open() { Run(open_.Get(), "设置保存点失败："); }
   void Release() { Run(release_.Get(), "释放保存点失败："); }
@@ -205,7 +208,7 @@ class TItemSavepoints {
   }
 
  private:
-  static void Make(IDBMechanism* db, IPtr<IDBCommand>& command, const char* sql) {
+  static void Make(IDBMechanism* db, IPtr<IDBCommand>& command, const std::string& sql) {
     if (db->NewCommand(true, command) != 0 || !command)
       throw rtl::Exception(std::string("创建保存点失败：") + db->GetErrorText());
     command->SetSQL(sql);
@@ -218,16 +221,16 @@ class TItemSavepoints {
   IPtr<IDBCommand> open_, release_, undo_;
 };
 
-// The savepoint of one item of a list save: what the item's statement and
-// hooks wrote stays only when Keep is called; otherwise (a refusal, a failed
+// A savepoint of a list save (one item's or one batch's): what was written
+// inside stays only when Keep is called; otherwise (a refusal, a failed
 // after-save hook, an exception) it is undone.
-class TItemSavepoint {
+class TSavepoint {
  public:
-  explicit TItemSavepoint(TItemSavepoints& statements) : statements_(statements) {
+  explicit TSavepoint(TSavepointStatements& statements) : statements_(statements) {
     statements_.Open();
     open_ = true;
   }
-  ~TItemSavepoint() {
+  ~TSavepoint() {
     if (!open_) return;
     try {
       statements_.Undo();
@@ -235,8 +238,8 @@ class TItemSavepoint {
       // Already unwinding: the save fails as a whole.
     }
   }
-  TItemSavepoint(const TItemSavepoint&) = delete;
-  TItemSavepoint& operator=(const TItemSavepoint&) = delete;
+  TSavepoint(const TSavepoint&) = delete;
+  TSavepoint& operator=(const TSavepoint&) = delete;
 
   void Keep() {
     open_ = false;
@@ -248,9 +251,14 @@ class TItemSavepoint {
   }
 
  private:
-  TItemSavepoints& statements_;
+  TSavepointStatements& statements_;
   bool open_ = false;
 };
+
+// The items a list save writes under one savepoint. A batch costs one
+// savepoint instead of one per item; a refused item costs the batch's items
+// before it a second run.
+constexpr int32_t kSaveBatchSize = 256;
 
 bool IsListSave(const std::string& saveType) {
   return saveType == "INSERT" || saveType == "UPDATE" || saveType == "DELETE";
@@ -471,17 +479,16 @@ int32_t TTaxItemManager::DoBeforeSaveObjects(IPtr<IDBCommand>& current, IDBComma
       IPtr<ITaxItem> item;
       items->GetTaxItem(i, item);
       if (item) {
-        std::string tag = item->GetTag();
+        std::string_view itemType = saveType;
         if (insertSave) {
           // A month without stored records needs no key: every item is new.
           std::string key;
           if (filter.Count() > 0) item->GetItemKey(key);
           const bool stored = filter.Count() > 0 && filter.IndexOf(key) >= 0;
-          tag = funcs->SetParamValue(tag, "SAVETYPE", stored ? "UPDATE" : "INSERT");
-        } else {
-          tag = funcs->SetParamValue(tag, "SAVETYPE", saveType);
+          itemType = stored ? "UPDATE" : "INSERT";
         }
-        item->SetTag(funcs->SetParamValue(tag, "SAVERESULT", ""));
+        item->SetTag(
+            SetTagValues(funcs.Get(), item->GetTag(), {{"SAVETYPE", itemType}, {"SAVERESULT", ""}}));
       }
       ProcessMessages();
     }
@@ -547,74 +554,151 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
 
     IPtr<IDBMechanism> db;
     GetDBMechanism(db);
-    TItemSavepoints savepoints(db.Get());
+    TSavepointStatements itemSavepoints(db.Get(), "TAXSAVEITEM");
+    const bool inBatches = SavesListInBatches();
+    std::unique_ptr<TSavepointStatements> batchSavepoints;
+    if (inBatches) batchSavepoints = std::make_unique<TSavepointStatements>(db.Get(), "TAXSAVEBATCH");
     IPtr<IProgressView> view = ProgressOrDefault(progress);
     int32_t inserted = 0, updated = 0, deleted = 0;
     std::string log = LogRule() + kCRLF + Caption() + " 保存信息" + kCRLF + LogRule() + kCRLF;
     TSaveParams cache;
     std::string extra;  // the scratch text of DoSetSQLParams, kept for the whole list
+    const std::string noItemLine = std::string(kCRLF) + "纳税人[]：数据对象为空！";
+
+    // One item's steps: the before-save hook, the binding, the statement and
+    // the after-save hook. True when the item is written; otherwise line is
+    // what the save log says of it (nothing when empty). The caller's
+    // savepoint undoes what a refused item wrote.
+    auto writeItem = [&](ITaxItem* item, std::string& line) -> bool {
+      line = "纳税人[" + item->GetXM() + "]：";
+      if (DoBeforeSaveObject(current, insertCommand, updateCommand, deleteCommand, item,
+                             saveParams, view.Get()) != 0) {
+        line += FErrorInfo->GetMessage();
+        return false;
+      }
+      bool written = false;
+      try {
+        if (DoSetSQLParams(current.Get(), item, cache, extra, line) != 0)
+          line += FErrorInfo->GetMessage();
+        else if (!current->Execute())
+          line += operation + "出错:" + current->GetErrorText();
+        else if (current.Get() != insertCommand && current->RowsAffected() == 0)
+          // The stored record is gone (another process deleted it since it
+          // was loaded): nothing was changed, so the item is not saved.
+          line += operation + "出错:数据库中已没有这条记录，可能已被删除。";
+        else
+          written = true;
+      } catch (...) {
+        DoAfterSaveObject(-1, current, item, saveParams, view.Get());
+        throw;
+      }
+      const int32_t after = DoAfterSaveObject(written ? 0 : -1, current, item, saveParams, view.Get());
+      if (written && after == 0) return true;
+      // Refused: nothing of this item stays, not even what a statement that
+      // succeeded wrote before its after-save hook failed.
+      if (written) line = FErrorInfo->GetMessage();
+      return false;
+    };
+
+    // A written item's Tag says it is saved, and it is counted.
+    auto markSaved = [&](ITaxItem* item) {
+      const std::string tag = SetTagValues(
+          funcs.Get(), item->GetTag(), {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}});
+      item->SetTag(tag);
+      const std::string itemType = TagValue(funcs.Get(), tag, "SAVETYPE");
+      if (itemType == "INSERT")
+        ++inserted;
+      else if (itemType == "UPDATE")
+        ++updated;
+      else if (itemType == "DELETE")
+        ++deleted;
+    };
+
+    auto showProgress = [&](int32_t i) {
+      view->SetPosition(i);
+      view->SetText("正在保存[" + std::to_string(i + 1) + "/" + std::to_string(n) + "]，请稍等");
+      ProcessMessages();
+    };
+
+    // Item i in a savepoint of its own.
+    auto saveAlone = [&](int32_t i) {
+      IPtr<ITaxItem> item;
+      items->GetTaxItem(i, item);
+      if (!item) {
+        log += noItemLine;
+        return;
+      }
+      TSavepoint savepoint(itemSavepoints);
+      std::string line;
+      if (writeItem(item.Get(), line)) {
+        savepoint.Keep();
+        markSaved(item.Get());
+        return;
+      }
+      savepoint.Undo();
+      if (!line.empty()) log += kCRLF + line;
+    };
+
+    // Items [first, end) under one savepoint; the index the next batch starts
+    // at. The items' Tags, the counts and the log lines change only when the
+    // batch is kept. At the first refused item the batch is undone, the items
+    // before it are written again each alone, and the refused item's log line
+    // (its hooks ran once, as alone) is added: the outcome of saving every
+    // item alone, without running the refused item twice. An exception ends
+    // the save the same way, after the items before it.
+    auto saveBatch = [&](int32_t first, int32_t end) -> int32_t {
+      TSavepoint batch(*batchSavepoints);
+      std::string batchLog;
+      std::vector<IPtr<ITaxItem>> written;
+      written.reserve(static_cast<size_t>(end - first));
+      auto redoAlone = [&](int32_t refused) {
+        batch.Undo();
+        for (int32_t j = first; j < refused; ++j) saveAlone(j);
+      };
+      for (int32_t i = first; i < end; ++i) {
+        showProgress(i);
+        IPtr<ITaxItem> item;
+        items->GetTaxItem(i, item);
+        if (!item) {
+          batchLog += noItemLine;
+          continue;
+        }
+        std::string line;
+        bool ok;
+        try {
+          ok = writeItem(item.Get(), line);
+        } catch (...) {
+          const std::exception_ptr failure = std::current_exception();
+          try {
+            redoAlone(i);
+          } catch (...) {
+            // The save fails with the item's own exception.
+          }
+          std::rethrow_exception(failure);
+        }
+        if (!ok) {
+          redoAlone(i);
+          if (!line.empty()) log += kCRLF + line;
+          return i + 1;
+        }
+        written.push_back(item);
+      }
+      batch.Keep();
+      log += batchLog;
+      for (const IPtr<ITaxItem>& item : written) markSaved(item.Get());
+      return end;
+    };
 
     view->Start("", n - 1, "进度");
     {
       TFinishProgress finish(view.Get());
-      for (int32_t i = 0; i < n; ++i) {
-        view->SetPosition(i);
-        view->SetText("正在保存[" + std::to_string(i + 1) + "/" + std::to_string(n) + "]，请稍等");
-        ProcessMessages();
-
-        IPtr<ITaxItem> item;
-        items->GetTaxItem(i, item);
-        if (!item) {
-          log += std::string(kCRLF) + "纳税人[]：数据对象为空！";
-          continue;
+      if (inBatches) {
+        for (int32_t i = 0; i < n;) i = saveBatch(i, std::min(n, i + kSaveBatchSize));
+      } else {
+        for (int32_t i = 0; i < n; ++i) {
+          showProgress(i);
+          saveAlone(i);
         }
-        std::string line = "纳税人[" + item->GetXM() + "]：";
-        TItemSavepoint savepoint(savepoints);
-        if (DoBeforeSaveObject(current, insertCommand, updateCommand, deleteCommand, item.Get(),
-                               saveParams, view.Get()) != 0) {
-          savepoint.Undo();
-          log += kCRLF + line + FErrorInfo->GetMessage();
-          continue;
-        }
-
-        bool written = false;
-        try {
-          if (DoSetSQLParams(current.Get(), item.Get(), cache, extra, line) != 0)
-            line += FErrorInfo->GetMessage();
-          else if (!current->Execute())
-            line += operation + "出错:" + current->GetErrorText();
-          else if (current.Get() != insertCommand && current->RowsAffected() == 0)
-            // The stored record is gone (another process deleted it since it
-            // was loaded): nothing was changed, so the item is not saved.
-            line += operation + "出错:数据库中已没有这条记录，可能已被删除。";
-          else
-            written = true;
-        } catch (...) {
-          DoAfterSaveObject(-1, current, item.Get(), saveParams, view.Get());
-          throw;
-        }
-        const int32_t after =
-            DoAfterSaveObject(written ? 0 : -1, current, item.Get(), saveParams, view.Get());
-        if (written && after == 0) {
-          savepoint.Keep();
-          std::string tag = item->GetTag();
-          tag = funcs->SetParamValue(tag, "STATE", "0");
-          tag = funcs->SetParamValue(tag, "SAVERESULT", "1");
-          item->SetTag(funcs->SetParamValue(tag, "EDITSTATE", "0"));
-          const std::string itemType = ParamValue(funcs.Get(), tag, "SAVETYPE");
-          if (itemType == "INSERT")
-            ++inserted;
-          else if (itemType == "UPDATE")
-            ++updated;
-          else if (itemType == "DELETE")
-            ++deleted;
-          continue;
-        }
-        // Refused: nothing of this item stays, not even what a statement
-        // that succeeded wrote before its after-save hook failed.
-        savepoint.Undo();
-        if (written) line = FErrorInfo->GetMessage();
-        if (!line.empty()) log += kCRLF + line;
       }
     }
 

@@ -25,6 +25,7 @@
 #include "frame/f_Interfaced.h"
 #include "rtl/Currency.h"
 #include "rtl/DateTime.h"
+#include "rtl/ShortText.h"
 #include "rtl/Variant.h"
 
 namespace tax {
@@ -137,7 +138,7 @@ class TBusinessObject : public TInterfacedObject, public virtual IBusinessObject
   virtual void DoSetPropText(const TPropInfo& prop, const std::string& text);
 
   const TPropList* FPropList = nullptr;
-  std::string FName;
+  rtl::TShortText FName;  // most objects have no name
 };
 
 // The module's text-format settings, set once at load: "-" between the parts
@@ -159,6 +160,13 @@ class TPropTableBuilder {
   // Fields (read-write).
   TPropTableBuilder& Text(const char* name, std::string T::*field) {
     Add(name, pkText, "string", 0, 0, StrGet(field), StrSet(field));
+    props_.back().SetString = [field](TObject& o, std::string_view v) { (Self(o).*field).assign(v); };
+    return *this;
+  }
+  TPropTableBuilder& Text(const char* name, rtl::TShortText T::*field) {
+    Add(name, pkText, "string", 0, 0,
+        [field](const TObject& o) { return rtl::Variant((Self(o).*field).str()); },
+        [field](TObject& o, const rtl::Variant& v) { Self(o).*field = v.AsString(); });
     props_.back().SetString = [field](TObject& o, std::string_view v) { (Self(o).*field).assign(v); };
     return *this;
   }
@@ -279,6 +287,12 @@ class TPropTableBuilder {
     p.Get = std::move(get);
     p.Set = std::move(set);
     props_.push_back(std::move(p));
+    return *this;
+  }
+
+  // The direct store of a text (SetString) for the property added last.
+  TPropTableBuilder& WithSetString(std::function<void(TObject&, std::string_view)> set) {
+    props_.back().SetString = std::move(set);
     return *this;
   }
 

@@ -58,6 +58,11 @@ class Variant {
   // dates as "yyyy-mm-dd" (with " hh:nn:ss" when there is a time), Boolean as
   // "True"/"False".
   std::string AsString() const;
+  // The stored text itself when the value is a String, else null: for a
+  // reader that must not copy it.
+  const std::string* IfString() const {
+    return type_ == VarType::String ? &std::get<std::string>(value_) : nullptr;
+  }
 
  private:
   VarType type_ = VarType::Empty;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,21 @@ bool IsEscapable(char c) {
   return c == '\\' || c == ';' || c == '=';
 }
 
+// The index of the first of ";", "=" and "\\" in text from pos (its size
+// when there is none): a table look-up per byte, as tags are scanned for
+// every item a save writes.
+size_t FindSpecial(std::string_view text, size_t pos) {
+  static constexpr auto kSpecial = [] {
+    std::array<bool, 256> special{};
+    special[static_cast<unsigned char>(';')] = true;
+    special[static_cast<unsigned char>('=')] = true;
+    special[static_cast<unsigned char>('\\')] = true;
+    return special;
+  }();
+  while (pos < text.size() && !kSpecial[static_cast<unsigned char>(text[pos])]) ++pos;
+  return pos;
+}
+
 // One "key=value" pair of a parameter text: [begin, end) is the pair without
 // its closing ";", eq the position of its "=" (npos when it has none).
 struct TPair {
@@ -34,60 +50,74 @@ struct TPair {
   bool closed;  // followed by ";"
 };
 
-std::vector<TPair> SplitPairs(std::string_view text) {
-  std::vector<TPair> pairs;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    TPair p{pos, std::string_view::npos, pos, false};
-    size_t i = pos;
-    while (i < text.size()) {
-      char c = text[i];
-      if (c == '\\' && i + 1 < text.size() && IsEscapable(text[i + 1])) {
-        i += 2;
-        continue;
-      }
-      if (c == ';') break;
-      if (c == '=' && p.eq == std::string_view::npos) p.eq = i;
-      ++i;
+// Reads the pair that starts at pos (pos < text.size()); the next pair
+// starts at p.end + 1. A scan with no list of pairs: the save asks for a
+// key of every item's Tag several times.
+TPair NextPair(std::string_view text, size_t pos) {
+  TPair p{pos, std::string_view::npos, pos, false};
+  size_t i = pos;
+  while ((i = FindSpecial(text, i)) < text.size()) {
+    char c = text[i];
+    if (c == '\\' && i + 1 < text.size() && IsEscapable(text[i + 1])) {
+      i += 2;
+      continue;
     }
-    p.end = i;
-    p.closed = i < text.size();
-    pairs.push_back(p);
-    pos = i + 1;
+    if (c == ';') break;
+    if (c == '=' && p.eq == std::string_view::npos) p.eq = i;
+    ++i;
   }
-  return pairs;
+  p.end = i;
+  p.closed = i < text.size();
+  return p;
+}
+
+// Calls visit(pair) for each pair in order until it answers true; true when
+// one did.
+template <class Visit>
+bool ForEachPair(std::string_view text, Visit&& visit) {
+  for (size_t pos = 0; pos < text.size();) {
+    const TPair p = NextPair(text, pos);
+    if (visit(p)) return true;
+    pos = p.end + 1;
+  }
+  return false;
 }
 
 bool ValidKey(std::string_view key) {
-  return !key.empty() && key.find_first_of(";=") == std::string_view::npos;
+  for (char c : key)
+    if (c == ';' || c == '=') return false;
+  return !key.empty();
 }
 
 bool HasKey(std::string_view text, const TPair& p, std::string_view key) {
   return p.eq != std::string_view::npos && text.substr(p.begin, p.eq - p.begin) == key;
 }
 
-std::string Unescape(std::string_view raw) {
-  std::string value;
-  value.reserve(raw.size());
+// A value without backslashes (nearly every one) is its own text.
+void AppendUnescaped(std::string& out, std::string_view raw) {
+  if (raw.find('\\') == std::string_view::npos) {
+    out.append(raw);
+    return;
+  }
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == '\\' && i + 1 < raw.size() && IsEscapable(raw[i + 1])) ++i;
-    value += raw[i];
+    out += raw[i];
   }
-  return value;
 }
 
 // Escapes what would otherwise end the pair or be read as an escape: ";",
 // "=", and a backslash that stands before one of those or at the end.
-std::string Escape(std::string_view value) {
-  std::string raw;
-  raw.reserve(value.size());
+void AppendEscaped(std::string& out, std::string_view value) {
+  if (FindSpecial(value, 0) == value.size()) {
+    out.append(value);
+    return;
+  }
   for (size_t i = 0; i < value.size(); ++i) {
     char c = value[i];
     if (c == ';' || c == '=' || (c == '\\' && (i + 1 == value.size() || IsEscapable(value[i + 1]))))
-      raw += '\\';
-    raw += c;
+      out += '\\';
+    out += c;
   }
-  return raw;
 }
 
 std::string_view Value(std::string_view text, const TPair& p) {
@@ -221,11 +251,11 @@ bool TBaseFuncs::GetParamValue(const std::string& text, const std::string& key,
   try {
     value.clear();
     if (!ValidKey(key)) return false;
-    for (const TPair& p : SplitPairs(text))
-      if (HasKey(text, p, key)) {
-        value = Unescape(Value(text, p));
-        return true;
-      }
+    return ForEachPair(text, [&](const TPair& p) {
+      if (!HasKey(text, p, key)) return false;
+      AppendUnescaped(value, Value(text, p));
+      return true;
+    });
   } catch (...) {
     value.clear();
   }
@@ -236,20 +266,40 @@ std::string TBaseFuncs::SetParamValue(const std::string& text, const std::string
                                       const std::string& value) {
   try {
     if (!ValidKey(key)) return text;
-    const std::vector<TPair> pairs = SplitPairs(text);
-    for (const TPair& p : pairs)
-      if (HasKey(text, p, key))
-        return text.substr(0, p.eq + 1) + Escape(value) + text.substr(p.end);
-    std::string result = text;
-    if (!pairs.empty() && !pairs.back().closed) {
+    std::string result;
+    result.reserve(text.size() + key.size() + value.size() + 3);
+    TPair last{0, std::string_view::npos, 0, true};
+    bool any = false;
+    const bool found = ForEachPair(text, [&](const TPair& p) {
+      any = true;
+      last = p;
+      if (!HasKey(text, p, key)) return false;
+      result.append(text, 0, p.eq + 1);
+      AppendEscaped(result, value);
+      result.append(text, p.end, std::string::npos);
+      return true;
+    });
+    if (found) return result;
+    if (any && !last.closed) {
       // Close the last pair; its value is rewritten escaped so that a
       // backslash at its end does not swallow the new ";".
-      const TPair& last = pairs.back();
-      if (last.eq != std::string::npos)
-        result = text.substr(0, last.eq + 1) + Escape(Unescape(Value(text, last)));
+      if (last.eq != std::string::npos) {
+        result.append(text, 0, last.eq + 1);
+        std::string unescaped;
+        AppendUnescaped(unescaped, Value(text, last));
+        AppendEscaped(result, unescaped);
+      } else {
+        result = text;
+      }
       result += ';';
+    } else {
+      result = text;
     }
-    return result + key + "=" + Escape(value) + ";";
+    result.append(key);
+    result += '=';
+    AppendEscaped(result, value);
+    result += ';';
+    return result;
   } catch (...) {
     return text;
   }
@@ -259,11 +309,12 @@ int32_t TBaseFuncs::HasParam(const std::string& text, const std::string& key) {
   try {
     if (!ValidKey(key)) return 0;
     int32_t position = 0;
-    for (const TPair& p : SplitPairs(text)) {
-      if (p.begin == p.end) continue;  // an empty pair (";;") is no pair
+    const bool found = ForEachPair(text, [&](const TPair& p) {
+      if (p.begin == p.end) return false;  // an empty pair (";;") is no pair
       ++position;
-      if (HasKey(text, p, key)) return position;
-    }
+      return HasKey(text, p, key);
+    });
+    return found ? position : 0;
   } catch (...) {
   }
   return 0;
@@ -273,8 +324,10 @@ std::string TBaseFuncs::DeleteParam(const std::string& text, const std::string& 
   try {
     if (!ValidKey(key)) return text;
     std::string result;
-    for (const TPair& p : SplitPairs(text))
+    ForEachPair(text, [&](const TPair& p) {
       if (!HasKey(text, p, key)) result.append(text, p.begin, p.end - p.begin + (p.closed ? 1 : 0));
+      return false;
+    });
     return result;
   } catch (...) {
     return text;

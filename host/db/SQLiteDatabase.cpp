@@ -908,7 +908,7 @@ bool ToDateTime(const rtl::Variant& v, int32_t type, rtl::TDateTime& out, bool& 
     out = static_cast<double>(v.AsFloat());
     return true;
   }
-  const std::string s = v.AsString();
+  const std::string& s = *v.IfString();
   if (TrimBlanks(s).empty()) {
     isNull = true;
     return true;
@@ -918,13 +918,26 @@ bool ToDateTime(const rtl::Variant& v, int32_t type, rtl::TDateTime& out, bool& 
   return ok;
 }
 
+// Binds text without a copy: text is the parameter's own value or its
+// scratch text, both unchanged until the run ends and clears its bindings.
 bool BindText(sqlite3_stmt* st, int index, const std::string& text, std::string& why) {
   return Bound(
-      sqlite3_bind_text64(st, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8), why);
+      sqlite3_bind_text64(st, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8), why);
 }
 
-// Binds v at index as the field type says; why tells what went wrong.
-bool BindValue(sqlite3_stmt* st, int index, int32_t type, const rtl::Variant& v, std::string& why) {
+// The text of v: the stored one when v is a text, else its conversion kept
+// in scratch.
+const std::string& TextOf(const rtl::Variant& v, std::string& scratch) {
+  if (const std::string* text = v.IfString()) return *text;
+  scratch = v.AsString();
+  return scratch;
+}
+
+// Binds v at index as the field type says; why tells what went wrong. A
+// text bound is v's own or one kept in scratch, which must both outlive the
+// statement's run.
+bool BindValue(sqlite3_stmt* st, int index, int32_t type, const rtl::Variant& v,
+               std::string& scratch, std::string& why) {
   if (v.IsEmpty()) return Bound(sqlite3_bind_null(st, index), why);
   switch (type) {
     case tax::dftSmallint:
@@ -955,25 +968,23 @@ bool BindValue(sqlite3_stmt* st, int index, int32_t type, const rtl::Variant& v,
       bool isNull;
       if (!ToDateTime(v, type, t, isNull, why)) return false;
       if (isNull) return Bound(sqlite3_bind_null(st, index), why);
-      std::string text;
-      bool ok = type == tax::dftDate   ? FormatDateText(t, text)
-                : type == tax::dftTime ? FormatTimeText(t, text)
-                                       : FormatDateTimeText(t, text);
+      bool ok = type == tax::dftDate   ? FormatDateText(t, scratch)
+                : type == tax::dftTime ? FormatTimeText(t, scratch)
+                                       : FormatDateTimeText(t, scratch);
       if (!ok) {
         why = "the date is outside the years 1 to 9999";
         return false;
       }
-      return BindText(st, index, text, why);
+      return BindText(st, index, scratch, why);
     }
     case tax::dftBlob: {
-      const std::string bytes = v.AsString();
-      return Bound(sqlite3_bind_blob64(st, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT),
-                   why);
+      const std::string& bytes = TextOf(v, scratch);
+      return Bound(sqlite3_bind_blob64(st, index, bytes.data(), bytes.size(), SQLITE_STATIC), why);
     }
     case tax::dftString:
     case tax::dftWideString:
     case tax::dftMemo:
-      return BindText(st, index, v.AsString(), why);
+      return BindText(st, index, TextOf(v, scratch), why);
     default:
       break;
   }
@@ -986,19 +997,20 @@ bool BindValue(sqlite3_stmt* st, int index, int32_t type, const rtl::Variant& v,
     case rtl::VarType::Float:
       return Bound(sqlite3_bind_double(st, index, static_cast<double>(v.AsFloat())), why);
     case rtl::VarType::Currency:
-      return BindValue(st, index, tax::dftCurrency, v, why);
+      return BindValue(st, index, tax::dftCurrency, v, scratch, why);
     case rtl::VarType::Date: {
       long double d = v.AsFloat();
-      return BindValue(st, index, d == std::trunc(d) ? tax::dftDate : tax::dftDateTime, v, why);
+      return BindValue(st, index, d == std::trunc(d) ? tax::dftDate : tax::dftDateTime, v,
+                       scratch, why);
     }
     default:
-      return BindText(st, index, v.AsString(), why);
+      return BindText(st, index, TextOf(v, scratch), why);
   }
 }
 
 // ---------------------------------------------------------------- parameters
 
-class TSQLiteParam : public tax::TInterfacedObject, public virtual tax::IDBParam {
+class TSQLiteParam final : public tax::TInterfacedObject, public virtual tax::IDBParam {
  public:
   static const tax::TClassInfo ClassInfo;
   const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
@@ -1010,6 +1022,8 @@ class TSQLiteParam : public tax::TInterfacedObject, public virtual tax::IDBParam
   }
   int Index() const { return index_; }
   const rtl::Variant& Value() const { return value_; }
+  // The converted text of the value while a run has it bound.
+  std::string& Scratch() { return scratch_; }
 
   std::string GetName() override { return name_; }
   void SetDataType(int32_t fieldType) override { dataType_ = fieldType; }
@@ -1032,6 +1046,7 @@ class TSQLiteParam : public tax::TInterfacedObject, public virtual tax::IDBParam
   int index_ = 0;  // SQLite's parameter number, from 1
   int32_t dataType_ = tax::dftUnknown;
   rtl::Variant value_;
+  std::string scratch_;
 };
 
 const tax::TClassInfo TSQLiteParam::ClassInfo =
@@ -1154,9 +1169,9 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
       // No clearing of the bindings here: the loop binds every parameter of
       // the statement (NULL for an empty value) before it steps, and Done
       // clears them after each run.
+      std::string why;
       for (const auto& p : params_->Items()) {
-        std::string why;
-        if (!BindValue(stmt_, p->Index(), p->GetDataType(), p->Value(), why)) {
+        if (!BindValue(stmt_, p->Index(), p->GetDataType(), p->Value(), p->Scratch(), why)) {
           error_ = WithSql("parameter :" + p->GetName() + ": " + why, sql_);
           Done();
           return false;

@@ -138,12 +138,39 @@ bool ParseTimeText(std::string_view text, rtl::TDateTime& value) {
   return true;
 }
 
+namespace {
+
+// Writes v as exactly width digits (v is never negative here).
+char* PutDigits(char* out, int v, int width) {
+  for (int i = width - 1; i >= 0; --i, v /= 10) out[i] = static_cast<char>('0' + v % 10);
+  return out + width;
+}
+
+char* PutDate(char* out, const TDateParts& p) {
+  out = PutDigits(out, p.Year, 4);
+  *out++ = '-';
+  out = PutDigits(out, p.Month, 2);
+  *out++ = '-';
+  return PutDigits(out, p.Day, 2);
+}
+
+char* PutTime(char* out, const TDateParts& p) {
+  out = PutDigits(out, p.Hour, 2);
+  *out++ = ':';
+  out = PutDigits(out, p.Minute, 2);
+  *out++ = ':';
+  return PutDigits(out, p.Second, 2);
+}
+
+}  // namespace
+
+// The texts are written digit by digit: a save formats every date of every
+// record it writes.
 bool FormatDateText(rtl::TDateTime value, std::string& text) {
   TDateParts p;
   if (!DecodeDateParts(value, p)) return false;
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.Year, p.Month, p.Day);
-  text = buf;
+  text.assign(buf, PutDate(buf, p));
   return true;
 }
 
@@ -151,8 +178,7 @@ bool FormatTimeText(rtl::TDateTime value, std::string& text) {
   TDateParts p;
   if (!DecodeDateParts(value, p)) return false;
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", p.Hour, p.Minute, p.Second);
-  text = buf;
+  text.assign(buf, PutTime(buf, p));
   return true;
 }
 
@@ -160,9 +186,9 @@ bool FormatDateTimeText(rtl::TDateTime value, std::string& text) {
   TDateParts p;
   if (!DecodeDateParts(value, p)) return false;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day, p.Hour,
-                p.Minute, p.Second);
-  text = buf;
+  char* end = PutDate(buf, p);
+  *end++ = ' ';
+  text.assign(buf, PutTime(end, p));
   return true;
 }
 

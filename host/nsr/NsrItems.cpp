@@ -331,13 +331,17 @@ void TNsrItems::BuildIndexes() {
   if (indexed_ == 0) {
     byNsrid_.clear();
     byZZ_.clear();
+    nsridKeys_.clear();
+    lastNsrid_ = -1;
   }
   // Appended entries are indexed without a rebuild; emplace keeps the first.
+  nsridKeys_.resize(items_.size(), nullptr);
   for (size_t i = indexed_; i < items_.size(); ++i) {
     tax::INsrItem* t = items_[i].Get();
     if (!t) continue;
     const int32_t pos = static_cast<int32_t>(i);
-    byNsrid_.emplace(rtl::UpperCase(t->GetNSRID()), pos);
+    auto [it, filed] = byNsrid_.emplace(rtl::UpperCase(t->GetNSRID()), pos);
+    if (filed) nsridKeys_[i] = &it->first;
     byZZ_.emplace(ZZKey(t->GetZZLX(), t->GetZZHM()), pos);
   }
   indexed_ = items_.size();
@@ -347,8 +351,14 @@ int32_t TNsrItems::IndexOfNSRID(const std::string& nsrid) {
   if (nsrid.empty()) return -1;
   try {
     BuildIndexes();
+    // The key filed for a position is upper case: comparing it without case
+    // is comparing it with the upper-cased NSRID, as the hash lookup does.
+    const size_t next = static_cast<size_t>(lastNsrid_ + 1);
+    if (next < nsridKeys_.size() && nsridKeys_[next] && rtl::SameText(*nsridKeys_[next], nsrid))
+      return lastNsrid_ = static_cast<int32_t>(next);
     auto it = byNsrid_.find(rtl::UpperCase(nsrid));
-    return it == byNsrid_.end() ? -1 : it->second;
+    if (it == byNsrid_.end()) return -1;
+    return lastNsrid_ = it->second;
   } catch (...) {
     Changed();
     return -1;
@@ -371,6 +381,7 @@ void TNsrItems::Destroy() {
   // Released without callbacks: the owner of the callback may be gone.
   onNotify_ = {};
   items_.clear();
+  nsridKeys_.clear();
   byNsrid_.clear();
   byZZ_.clear();
   tax::TInterfacedObject::Destroy();

@@ -221,6 +221,12 @@ class TNsrItems : public tax::TInterfacedObject, public virtual tax::INsrItems {
   std::vector<tax::IPtr<tax::INsrItem>> items_;
   // Upper-cased keys to the first position; valid for items_[0 .. indexed_).
   std::unordered_map<std::string, int32_t> byNsrid_;
+  // Per position the key byNsrid_ files it under, null for a position the
+  // index does not answer (a repeated NSRID): lookups in the order of the
+  // list (a month's records read in the register's order) try the position
+  // after the last one found before hashing.
+  std::vector<const std::string*> nsridKeys_;
+  int32_t lastNsrid_ = -1;
   std::unordered_map<std::string, int32_t> byZZ_;
   size_t indexed_ = 0;
   tax::TItemsNotifyEvent onNotify_;

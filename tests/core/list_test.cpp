@@ -383,6 +383,29 @@ TEST_F(ListTest, HashesOfALargeListFindEveryEntryInEitherCase) {
   EXPECT_EQ(list->IndexOfKey("ab" + std::to_string(n - 1) + "_0101_20240301_20240331"), n - 2);
 }
 
+// The hashes are brought up to date at the first lookup: an entry is found
+// under the texts it had when it was added, also when it changed before that
+// lookup, and entries added between lookups are found, the later one first.
+TEST_F(ListTest, EntriesAddedBeforeAndBetweenLookupsAreFoundUnderTheirTextsWhenAdded) {
+  IPtr<ITaxItems> list = NewList();
+  IPtr<ITaxItem> a = MakeItem("a1", "0101");
+  list->AddTaxItem(a.Get());
+  a->SetNSRID("moved");
+  a->SetSDXM("0401");
+  EXPECT_EQ(list->IndexOfNSRID("A1"), 0);
+  EXPECT_EQ(list->IndexOfNSRID("moved"), -1);
+  EXPECT_EQ(list->IndexOfKey("a1_0101_20240301_20240331"), 0);
+  list->AddTaxItem(MakeItem("b2", "0101").Get());
+  list->AddTaxItem(MakeItem("A1", "0101").Get());
+  EXPECT_EQ(list->IndexOfNSRID("b2"), 1);
+  EXPECT_EQ(list->IndexOfNSRID("a1"), 2);
+  EXPECT_EQ(list->IndexOfKey("A1_0101_20240301_20240331"), 2);
+  list->Clear();
+  list->AddTaxItem(MakeItem("c3", "0101").Get());
+  EXPECT_EQ(list->IndexOfNSRID("a1"), -1);
+  EXPECT_EQ(list->IndexOfNSRID("c3"), 0);
+}
+
 TEST_F(ListTest, SortByOfManyItemsFinishes) {
   IPtr<ITaxItems> list = NewList();
   const int n = 10000;

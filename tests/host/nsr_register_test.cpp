@@ -388,6 +388,26 @@ TEST_F(NsrRegisterTest, TaxpayerListKeepsItsLookupsRightAcrossChanges) {
   EXPECT_EQ(fresh->GetBirthDate(), rtl::MinDateTime);
 }
 
+// Lookups in the list's own order (a month read in the register's order) and
+// out of it answer alike; a repeated NSRID answers its first position.
+TEST_F(NsrRegisterTest, TaxpayerLookupsInListOrderAnswerAsTheHashDoes) {
+  IPtr<tax::INsrItems> list;
+  manager_->NewNsrItems(list);
+  for (const char* nsrid : {"a", "b", "B", "c", "d"}) {
+    IPtr<tax::INsrItem> t;
+    manager_->NewNsrItem(t);
+    t->SetNSRID(nsrid);
+    list->AddNsrItem(t.Get());
+  }
+  const std::pair<const char*, int32_t> lookups[] = {
+      {"A", 0}, {"b", 1}, {"b", 1}, {"C", 3}, {"d", 4}, {"x", -1}, {"a", 0}, {"B", 1}, {"c", 3}};
+  for (const auto& [nsrid, index] : lookups) EXPECT_EQ(list->IndexOfNSRID(nsrid), index) << nsrid;
+  list->Delete(0);
+  EXPECT_EQ(list->IndexOfNSRID("b"), 0);
+  EXPECT_EQ(list->IndexOfNSRID("c"), 2);
+  EXPECT_EQ(list->IndexOfNSRID("a"), -1);
+}
+
 // ---------------------------------------------------------------- failures
 
 TEST_F(NsrRegisterTest, FailuresAnswerMinusOneWithAnEmptyListAndAReason) {

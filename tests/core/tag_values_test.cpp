@@ -1,0 +1,66 @@
+// The one-pass Tag helpers of the save against the host's parameter-text
+// functions called key by key: the same texts for plain tags and for every
+// tag where the host's escaping rules matter.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/f_TagValues.h"
+#include "host/db/BaseFuncs.h"
+
+namespace tax::testing {
+namespace {
+
+const char* const kTags[] = {
+    "",
+    "STATE=1;EDITSTATE=0;",
+    "STATE=1;EDITSTATE=0;SAVETYPE=INSERT;SAVERESULT=;",
+    "SAVERESULT=1;STATE=1;",                   // keys in another order
+    "STATE=1;STATE=2;",                        // a key twice: the first pair takes it
+    "STATEX=1;XSTATE=2;STATE;",                // look-alikes, a pair without "="
+    ";;STATE=1;;",                             // empty pairs
+    "NAME=a=b;STATE=1;",                       // "=" inside a value
+    "STATE=1;EDITSTATE=0",                     // the last pair not closed
+    "NAME=a=b",                                // ... with "=" in its value
+    "NAME=a\\;b;STATE=1;",                     // an escaped ";"
+    "NAME=ends\\\\;STATE=1;",                  // an escaped backslash
+    "NAME=back\\",                             // a backslash at the end
+    "XM=张三;STATE=1;",                        // non-ASCII
+    "=1;STATE=1;",                             // an empty key
+};
+
+TEST(TagValues, SettingSeveralKeysGivesTheTextOfSettingThemOneByOne) {
+  IPtr<host::TBaseFuncs> funcs = host::TBaseFuncs::Make(::testing::TempDir());
+  auto oneByOne = [&](std::string tag, std::initializer_list<TTagValue> values) {
+    for (const TTagValue& v : values) tag = funcs->SetParamValue(tag, v.Key, std::string(v.Value));
+    return tag;
+  };
+  for (const char* tag : kTags) {
+    SCOPED_TRACE(tag);
+    EXPECT_EQ(SetTagValues(funcs.Get(), tag, {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}}),
+              oneByOne(tag, {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}}));
+    EXPECT_EQ(SetTagValues(funcs.Get(), tag, {{"SAVETYPE", "UPDATE"}, {"SAVERESULT", ""}}),
+              oneByOne(tag, {{"SAVETYPE", "UPDATE"}, {"SAVERESULT", ""}}));
+    // Values and keys that need the host's rules, and a key set twice.
+    EXPECT_EQ(SetTagValues(funcs.Get(), tag, {{"NAME", "x;y"}, {"STATE", "a\\"}}),
+              oneByOne(tag, {{"NAME", "x;y"}, {"STATE", "a\\"}}));
+    EXPECT_EQ(SetTagValues(funcs.Get(), tag, {{"STATE", "0"}, {"STATE", "1"}}),
+              oneByOne(tag, {{"STATE", "0"}, {"STATE", "1"}}));
+    EXPECT_EQ(SetTagValues(funcs.Get(), tag, {{"A=B", "0"}, {"", "1"}}),
+              oneByOne(tag, {{"A=B", "0"}, {"", "1"}}));
+  }
+}
+
+TEST(TagValues, ReadingAKeyGivesWhatTheHostReads) {
+  IPtr<host::TBaseFuncs> funcs = host::TBaseFuncs::Make(::testing::TempDir());
+  for (const char* tag : kTags)
+    for (const char* key : {"STATE", "EDITSTATE", "SAVETYPE", "NAME", "XM", "", "A;B"}) {
+      SCOPED_TRACE(std::string(tag) + " / " + key);
+      std::string expected;
+      funcs->GetParamValue(tag, key, expected);
+      EXPECT_EQ(TagValue(funcs.Get(), tag, key), expected);
+    }
+}
+
+}  // namespace
+}  // namespace tax::testing
