@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -265,32 +266,40 @@ std::string ApplySection(const Section& sec, DecimalDigits d, bool withSign) {
 }
 
 // A mask's first three sections, parsed. A program uses a few masks for
-// many values (every amount of a list), so each is parsed once per thread.
+// many values (every amount of a list), so each is parsed once. The cache is
+// the process's, under a lock: a thread-local object with a destructor
+// would keep the shared library that holds it from being unloaded.
 struct ParsedMask {
   std::string mask;
   bool present[3] = {false, false, false};
   Section sections[3];
 };
 
-const ParsedMask& ParsedMaskOf(const std::string& mask) {
+std::shared_ptr<const ParsedMask> ParsedMaskOf(const std::string& mask) {
   constexpr size_t kKept = 16;
-  thread_local std::vector<std::unique_ptr<ParsedMask>> masks;
-  for (const auto& m : masks)
-    if (m->mask == mask) return *m;
-  if (masks.size() == kKept) masks.erase(masks.begin());
-  auto parsed = std::make_unique<ParsedMask>();
+  static std::mutex lock;
+  static std::vector<std::shared_ptr<const ParsedMask>> masks;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    for (const auto& m : masks)
+      if (m->mask == mask) return m;
+  }
+  auto parsed = std::make_shared<ParsedMask>();
   parsed->mask = mask;
   const std::vector<std::string> texts = SplitSections(mask);
   for (size_t i = 0; i < 3; ++i) {
     parsed->present[i] = i < texts.size() && !texts[i].empty();
     if (parsed->present[i]) parsed->sections[i] = ParseSection(texts[i]);
   }
-  masks.push_back(std::move(parsed));
-  return *masks.back();
+  std::lock_guard<std::mutex> guard(lock);
+  if (masks.size() == kKept) masks.erase(masks.begin());
+  masks.push_back(parsed);
+  return parsed;
 }
 
 std::string ApplyMask(const std::string& mask, DecimalDigits d) {
-  const ParsedMask& parsed = ParsedMaskOf(mask);
+  const std::shared_ptr<const ParsedMask> held = ParsedMaskOf(mask);
+  const ParsedMask& parsed = *held;
   const bool* present = parsed.present;
   if (!present[0] && !present[1] && !present[2]) return General(d, kFloatDigits);
   bool negative = d.negative && !d.IsZero();
