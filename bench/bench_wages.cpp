@@ -41,7 +41,9 @@ namespace {
 using namespace tax;
 
 constexpr const char* kTable = "ZCGZXJMXB";
-// The bulk save's pragmas (core/f_TaxMgrSave.cpp), for the raw save loops.
+// The bulk save's pragmas (core/f_TaxMgrSave.cpp), for the raw save loops:
+// synchronous "normal" in WAL mode, "off" in the other journal modes.
+constexpr const char* kBulkPragmasWAL = "pragma synchronous=normal; pragma cache_size=10240000;";
 constexpr const char* kBulkPragmas = "pragma synchronous=off; pragma cache_size=10240000;";
 constexpr const char* kAfterBulkPragmas = "pragma synchronous=full; pragma cache_size=-2000;";
 
@@ -278,7 +280,12 @@ class RawBinder {
 // Runs st once per record in one transaction under the bulk save's pragmas.
 void RawWrite(sqlite3* db, sqlite3_stmt* st, const RawBinder& binder,
               const std::vector<RawRecord>& records) {
-  sqlite3_exec(db, kBulkPragmas, nullptr, nullptr, nullptr);
+  sqlite3_stmt* mode = nullptr;
+  sqlite3_prepare_v2(db, "pragma journal_mode", -1, &mode, nullptr);
+  const bool wal = sqlite3_step(mode) == SQLITE_ROW &&
+                   strcasecmp(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal") == 0;
+  sqlite3_finalize(mode);
+  sqlite3_exec(db, wal ? kBulkPragmasWAL : kBulkPragmas, nullptr, nullptr, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   for (const RawRecord& r : records) {
     binder.Bind(st, r);

@@ -257,8 +257,10 @@ class TSavepoint {
 
 // The items a list save writes under one savepoint. A batch costs one
 // savepoint instead of one per item; a refused item costs the batch's items
-// before it a second run.
-constexpr int32_t kSaveBatchSize = 256;
+// before it a second run. The pages a batch changes are copied once into the
+// savepoint's journal, which SQLite keeps in memory up to 64 KiB: a batch of
+// 64 updated records stays about there, 256 spill to a temporary file.
+constexpr int32_t kSaveBatchSize = 64;
 
 bool IsListSave(const std::string& saveType) {
   return saveType == "INSERT" || saveType == "UPDATE" || saveType == "DELETE";
@@ -656,17 +658,19 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
         for (int32_t j = first; j < refused; ++j) saveAlone(j);
       };
       for (int32_t i = first; i < end; ++i) {
-        showProgress(i);
-        IPtr<ITaxItem> item;
-        items->GetTaxItem(i, item);
-        if (!item) {
-          batchLog += noItemLine;
-          continue;
-        }
         std::string line;
-        bool ok;
         try {
-          ok = writeItem(item.Get(), line);
+          showProgress(i);
+          IPtr<ITaxItem> item;
+          items->GetTaxItem(i, item);
+          if (!item) {
+            batchLog += noItemLine;
+            continue;
+          }
+          if (writeItem(item.Get(), line)) {
+            written.push_back(item);
+            continue;
+          }
         } catch (...) {
           const std::exception_ptr failure = std::current_exception();
           try {
@@ -676,12 +680,9 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
           }
           std::rethrow_exception(failure);
         }
-        if (!ok) {
-          redoAlone(i);
-          if (!line.empty()) log += kCRLF + line;
-          return i + 1;
-        }
-        written.push_back(item);
+        redoAlone(i);
+        if (!line.empty()) log += kCRLF + line;
+        return i + 1;
       }
       batch.Keep();
       log += batchLog;

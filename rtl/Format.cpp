@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -266,40 +265,35 @@ std::string ApplySection(const Section& sec, DecimalDigits d, bool withSign) {
 }
 
 // A mask's first three sections, parsed. A program uses a few masks for
-// many values (every amount of a list), so each is parsed once. The cache is
-// the process's, under a lock: a thread-local object with a destructor
-// would keep the shared library that holds it from being unloaded.
+// many values (every amount of a list), so each is parsed once. One cache
+// for the process (texts are formatted on one thread). Not thread_local: a
+// thread-local object with a destructor keeps the shared library that holds
+// it from being unloaded, and leak checkers trip over what it leaves.
 struct ParsedMask {
   std::string mask;
   bool present[3] = {false, false, false};
   Section sections[3];
 };
 
-std::shared_ptr<const ParsedMask> ParsedMaskOf(const std::string& mask) {
+const ParsedMask& ParsedMaskOf(const std::string& mask) {
   constexpr size_t kKept = 16;
-  static std::mutex lock;
-  static std::vector<std::shared_ptr<const ParsedMask>> masks;
-  {
-    std::lock_guard<std::mutex> guard(lock);
-    for (const auto& m : masks)
-      if (m->mask == mask) return m;
-  }
-  auto parsed = std::make_shared<ParsedMask>();
+  static std::vector<std::unique_ptr<ParsedMask>> masks;
+  for (const auto& m : masks)
+    if (m->mask == mask) return *m;
+  if (masks.size() == kKept) masks.erase(masks.begin());
+  auto parsed = std::make_unique<ParsedMask>();
   parsed->mask = mask;
   const std::vector<std::string> texts = SplitSections(mask);
   for (size_t i = 0; i < 3; ++i) {
     parsed->present[i] = i < texts.size() && !texts[i].empty();
     if (parsed->present[i]) parsed->sections[i] = ParseSection(texts[i]);
   }
-  std::lock_guard<std::mutex> guard(lock);
-  if (masks.size() == kKept) masks.erase(masks.begin());
-  masks.push_back(parsed);
-  return parsed;
+  masks.push_back(std::move(parsed));
+  return *masks.back();
 }
 
 std::string ApplyMask(const std::string& mask, DecimalDigits d) {
-  const std::shared_ptr<const ParsedMask> held = ParsedMaskOf(mask);
-  const ParsedMask& parsed = *held;
+  const ParsedMask& parsed = ParsedMaskOf(mask);
   const bool* present = parsed.present;
   if (!present[0] && !present[1] && !present[2]) return General(d, kFloatDigits);
   bool negative = d.negative && !d.IsZero();

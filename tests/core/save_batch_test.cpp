@@ -209,11 +209,11 @@ class SaveBatchTest : public ManagerTest {
   TBatchTestManager* batch = nullptr;
 };
 
-// Positions around the batch edges (a batch holds 256 items; after a
+// Positions around the batch edges (a batch holds 64 items; after a
 // refused item the next batch starts behind it) in a list of kItems.
-constexpr int kItems = 520;
-const std::set<int> kPositions[] = {{0}, {128}, {255}, {256}, {kItems - 1}, {0, 1},
-                                    {255, 256, 511, 512}};
+constexpr int kItems = 200;
+const std::set<int> kPositions[] = {{0}, {31}, {63}, {64}, {kItems - 1}, {0, 1},
+                                    {63, 64, 127, 128}};
 
 TEST_F(SaveBatchTest, ARefusedItemLeavesWhatSavingEachItemAloneLeaves) {
   struct Case {
@@ -288,7 +288,7 @@ TEST_F(SaveBatchTest, NoneOrEveryItemRefused) {
 // the one that raised stay written and marked saved, as when each is saved
 // alone, and the raising item leaves nothing.
 TEST_F(SaveBatchTest, AnExceptionEndsTheSaveAfterTheItemsBeforeIt) {
-  for (const std::set<int>& at : {std::set<int>{0}, std::set<int>{300}, std::set<int>{511}})
+  for (const std::set<int>& at : {std::set<int>{0}, std::set<int>{100}, std::set<int>{127}})
     for (bool outerTx : {true, false}) {
       SCOPED_TRACE(std::to_string(*at.begin()) + (outerTx ? " in a caller's transaction" : ""));
       const TOutcome alone = Run(false, kItems, "INSERT", TRefusal::Raise, at, outerTx);
