@@ -370,6 +370,41 @@ int32_t StrToIntDef(std::string_view s, int32_t def) {
   return TryStrToInt(s, v) ? v : def;
 }
 
+namespace {
+
+// The value of a plain decimal text of at most 18 digits ("-1234.56"): its
+// digits as an integer divided by the power of ten of its decimals. Both are
+// exact in a long double and the division rounds correctly, so the value is
+// the one a full reading of the text gives. False for any other text.
+bool PlainDecimal(std::string_view s, char separator, long double& out) {
+  static const long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                        1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                        1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+  size_t i = 0;
+  const bool negative = !s.empty() && s[0] == '-';
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) i = 1;
+  uint64_t digits = 0;
+  int count = 0, decimals = -1;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      if (++count > 18) return false;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (c == separator && decimals < 0) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  const long double v = static_cast<long double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
+  out = negative ? -v : v;
+  return true;
+}
+
+}  // namespace
+
 bool TryStrToFloat(std::string_view s, long double& out) {
   // Blanks around the number are allowed; inside it: sign, digits with one
   // decimal separator, an optional exponent. No "inf", "nan" or hexadecimal.
@@ -377,6 +412,7 @@ bool TryStrToFloat(std::string_view s, long double& out) {
   while (begin < end && IsBlank(s[begin])) ++begin;
   while (end > begin && IsBlank(s[end - 1])) --end;
   const char separator = FormatSettings().DecimalSeparator;
+  if (PlainDecimal(s.substr(begin, end - begin), separator, out)) return true;
   std::string text;
   size_t i = begin;
   if (i < end && (s[i] == '+' || s[i] == '-')) text += s[i++];

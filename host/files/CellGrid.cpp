@@ -16,35 +16,40 @@ namespace host::files {
 
 std::string FormatNumberText(double value) {
   if (value == 0 || !std::isfinite(value)) return "0";
-  // 15 significant digits, as a spreadsheet shows a number; the digits and
+  // 15 significant digits, as a spreadsheet shows a number ("%.14e", which
+  // to_chars gives correctly rounded without printf's cost); the digits and
   // the decimal exponent are then laid out without exponent form.
-  // to_chars gives printf's "%.14e" digits, correctly rounded, without
-  // the cost of printf.
   char buf[64];
-  *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
+  const char* const end =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
   const char* p = buf;
-  std::string sign;
-  if (*p == '-') {
-    sign = "-";
-    ++p;
-  }
-  std::string digits;
-  for (; *p && *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9') digits += *p;
-  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  if (digits == "0") return "0";
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[32];
+  size_t count = 0;
+  for (; p < end && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9' && count < sizeof digits) digits[count++] = *p;
+  int exponent = 0;
+  if (p + 1 < end) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+  while (count > 1 && digits[count - 1] == '0') --count;
+  if (count == 1 && digits[0] == '0') return "0";
 
-  std::string out = sign;
+  std::string out;
+  if (negative) out += '-';
   if (exponent >= 0) {
     const size_t intDigits = static_cast<size_t>(exponent) + 1;
-    if (digits.size() <= intDigits) {
-      out += digits + std::string(intDigits - digits.size(), '0');
+    if (count <= intDigits) {
+      out.append(digits, count);
+      out.append(intDigits - count, '0');
     } else {
-      out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+      out.append(digits, intDigits);
+      out += '.';
+      out.append(digits + intDigits, count - intDigits);
     }
   } else {
-    out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    out += "0.";
+    out.append(static_cast<size_t>(-exponent - 1), '0');
+    out.append(digits, count);
   }
   return out;
 }

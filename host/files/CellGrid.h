@@ -22,18 +22,24 @@ inline constexpr int32_t kMaxCols = 16384;
 // Cells with content a file may bring; beyond it a file is refused.
 inline constexpr int64_t kMaxCells = 10000000;
 
-// The text of a cell, immutable and shared: the cells that name one shared
-// string of a workbook hold one copy of it, so a sheet takes the memory of
-// its distinct texts, not of every cell's.
+// The text of a cell, immutable. A short text (most cells: numbers, codes,
+// names) is kept in place without a heap block of its own; a longer one is
+// shared: the cells that name one shared string of a workbook hold one copy
+// of it, so a sheet takes the memory of its distinct long texts, not of
+// every cell's.
 class TCellText {
  public:
   TCellText() = default;
-  TCellText(std::string text)  // NOLINT: a text is a cell text
-      : text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
+  TCellText(std::string text) {  // NOLINT: a text is a cell text
+    if (text.size() <= kInPlace)
+      short_ = std::move(text);
+    else
+      text_ = std::make_shared<const std::string>(std::move(text));
+  }
   TCellText(const char* text) : TCellText(std::string(text)) {}  // NOLINT
 
   operator const std::string&() const { return str(); }  // NOLINT
-  const std::string& str() const { return text_ ? *text_ : Empty(); }
+  const std::string& str() const { return text_ ? *text_ : short_; }
   const char* c_str() const { return str().c_str(); }
   size_t size() const { return str().size(); }
   bool empty() const { return str().empty(); }
@@ -45,10 +51,9 @@ class TCellText {
   bool SharesWith(const TCellText& other) const { return text_ && text_ == other.text_; }
 
  private:
-  static const std::string& Empty() {
-    static const std::string empty;
-    return empty;
-  }
+  // What a std::string holds in itself without a heap block.
+  static constexpr size_t kInPlace = 15;
+  std::string short_;
   std::shared_ptr<const std::string> text_;
 };
 

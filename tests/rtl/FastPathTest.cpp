@@ -16,6 +16,7 @@
 #include "rtl/Currency.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
+#include "rtl/Text.h"
 
 namespace {
 
@@ -229,6 +230,36 @@ TEST(FastPathAmounts, SameTextAsTheGeneralMask) {
       const rtl::Currency c = rtl::Currency::FromRaw(v);
       ASSERT_EQ(rtl::FormatFloat("#0.00", c), rtl::FormatFloat("#0.00;", c)) << v;
     }
+}
+
+// The direct reading of a plain decimal text (at most 18 digits, no
+// exponent) against the general reader: "e0" appended keeps a text off the
+// direct route and leaves its value as it is.
+TEST(FastPathDecimals, SameValueAsTheGeneralReader) {
+  std::vector<std::string> texts = {"0",    "-0",    "+5",   "12.",  ".5",   "-.5",
+                                    "007",  "3037.25", "-0.00", "0.1",  "999999999999999999",
+                                    "1234567890.12345678", "0.000000000000000001",
+                                    "1.7976931348623157"};
+  std::mt19937_64 rng(2024);
+  for (int i = 0; i < 100000; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 18);
+    std::string t;
+    for (int d = 0; d < digits; ++d) t += static_cast<char>('0' + rng() % 10);
+    const size_t point = rng() % (t.size() + 1);
+    if (rng() % 4) t.insert(point, ".");
+    if (rng() % 2) t.insert(0, "-");
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    long double direct = -1, general = -2;
+    ASSERT_TRUE(rtl::TryStrToFloat(t, direct)) << t;
+    ASSERT_TRUE(rtl::TryStrToFloat(t + "e0", general)) << t;
+    ASSERT_EQ(direct, general) << t;
+    ASSERT_EQ(std::signbit(direct), std::signbit(general)) << t;
+  }
+  long double v;
+  for (const char* bad : {"", ".", "-", "1.2.3", "1,5", "12a", "--1"})
+    EXPECT_FALSE(rtl::TryStrToFloat(bad, v)) << bad;
 }
 
 }  // namespace
