@@ -57,14 +57,23 @@ CommandRun SetupList(CLI::App& sub, GlobalOptions& options) {
 
     std::unordered_set<std::string> taxpayers;
     const int32_t count = items->GetCount();
+    // The lines go out in blocks of about 64 KB rather than one by one.
+    constexpr size_t kBlock = 1 << 16;
+    std::string block, text;
+    block.reserve(kBlock + 4096);
     for (int32_t r = 0; r < count; ++r) {
       IPtr<tax::ITaxItem> item;
       items->GetTaxItem(r, item);
       if (!item) continue;
       taxpayers.insert(item->GetNSRID());
-      const std::string line = RowText(manager.Get(), item.Get(), shown);
-      s.out << line << "\n";
+      AppendRowText(manager.Get(), item.Get(), shown, block, text);
+      block += '\n';
+      if (block.size() >= kBlock) {
+        s.out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        block.clear();
+      }
     }
+    s.out.write(block.data(), static_cast<std::streamsize>(block.size()));
     s.out << "records: " << count << "  taxpayers: " << taxpayers.size()
           << "  SRE: " << rtl::FormatFloat("#0.00", items->GetTotalSRE())
           << "  SJYNSE: " << rtl::FormatFloat("#0.00", items->GetTotalSJYNSE()) << "\n";

@@ -5,6 +5,7 @@
 // the value macros of configured defaults.
 #include <string>
 
+#include "core/f_TaxMgrHelpers.h"
 #include "core/f_TaxMgrImpl.h"
 #include "core/f_TaxPublic.h"
 #include "frame/f_BaseFuncIntf.h"
@@ -101,7 +102,10 @@ void TTaxItemManager::DoGetTextByColumn(const std::string& value, IColumnInfo* c
                                         std::string& text) {
   text = value;
   if (!column) return;
-  switch (TextRuleOf(column->GetPropName())) {
+  const TTextRule rule = FTextRuleHint.Column == column && FTextRuleHint.Rule >= 0
+                             ? static_cast<TTextRule>(FTextRuleHint.Rule)
+                             : TextRuleOf(column->GetPropName());
+  switch (rule) {
     case TTextRule::kZZLX: {
       IPtr<IZZLXCodeDict> dict;
       GetZZLXCodeDict(dict);
@@ -243,8 +247,14 @@ int32_t TColumnProps::IndexOf(ITaxItem* item, int32_t column, const std::string&
     slot.Name = name;
     slot.Props = props;
     slot.Index = name.empty() ? -1 : item->IndexOfProp(name);
+    slot.TextRule = -1;
   }
   return slot.Index;
+}
+
+int32_t* TColumnProps::TextRuleOf(int32_t column) {
+  if (column < 0 || FSlots.size() <= static_cast<size_t>(column)) return nullptr;
+  return &FSlots[static_cast<size_t>(column)].TextRule;
 }
 
 void TTaxItemManager::GetColumnText(ITaxItem* item, int32_t index, std::string& text) {
@@ -256,6 +266,10 @@ void TTaxItemManager::GetColumnText(ITaxItem* item, int32_t index, std::string& 
   if (const int32_t prop = FColumnProps.IndexOf(item, index, name); prop >= 0) {
     std::string value;
     item->GetPropText(prop, value);
+    int32_t* rule = FColumnProps.TextRuleOf(index);
+    if (rule && *rule < 0) *rule = static_cast<int32_t>(TextRuleOf(name));
+    FTextRuleHint = {column.Get(), rule ? *rule : -1};
+    TFinally forget([this] { FTextRuleHint = {}; });
     DoGetTextByColumn(value, column.Get(), text);
     return;
   }

@@ -95,12 +95,17 @@ class TColumnProps {
   // The index of the item's property called name (the property name of
   // column `column`), -1 when the item has none.
   int32_t IndexOf(ITaxItem* item, int32_t column, const std::string& name);
+  // The display rule kept for column `column` with its property (-1 while
+  // none is known; forgotten with the property when the column is renamed),
+  // null when IndexOf keeps no slot for it.
+  int32_t* TextRuleOf(int32_t column);
 
  private:
   struct TSlot {
     std::string Name;
     const TPropList* Props = nullptr;
     int32_t Index = -1;
+    int32_t TextRule = -1;
   };
   std::vector<TSlot> FSlots;
 };
@@ -528,6 +533,13 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
   bool FRSDirty = true;
   std::string FRSMonth;
   TColumnProps FColumnProps;  // of FColumnInfos
+  // The display rule GetColumnText found for the column it hands to
+  // DoGetTextByColumn, so that the column's name is not read and told apart
+  // a second time for the cell; set only for the length of that call.
+  struct TTextRuleHint {
+    IColumnInfo* Column = nullptr;
+    int32_t Rule = -1;
+  } FTextRuleHint;
 };
 
 }  // namespace tax

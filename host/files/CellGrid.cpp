@@ -19,9 +19,18 @@ std::string FormatNumberText(double value) {
   // 15 significant digits, as a spreadsheet shows a number ("%.14e", which
   // to_chars gives correctly rounded without printf's cost); the digits and
   // the decimal exponent are then laid out without exponent form.
+  // The shortest digits that read back as the value are those 15 digits
+  // (zeros dropped) whenever they are no more than 15: the value lies within
+  // half a unit of its last place of them, closer than half a unit of the
+  // 15th digit. Only longer ones, and those of a subnormal value (whose
+  // last place is coarser), need the slower rounding to 15 digits.
   char buf[64];
-  const char* const end =
-      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
+  const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr;
+  size_t shortest = 0;
+  for (const char* q = buf; q < end && *q != 'e'; ++q)
+    if (*q >= '0' && *q <= '9') ++shortest;
+  if (shortest > 15 || !std::isnormal(value))
+    end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
   const char* p = buf;
   const bool negative = *p == '-';
   if (negative) ++p;

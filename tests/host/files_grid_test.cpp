@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "host/files/CellGrid.h"
 #include "rtl/Exception.h"
@@ -26,8 +27,15 @@ TEST(FilesNumberText, PlainDigitsWithoutExponent) {
       {1e-5, "0.00001"},
       {123456789012345678.0, "123456789012346000"},
       {999999999.99, "999999999.99"},
+      // More than 15 shortest digits: rounded to 15, up or down.
+      {0.99999999999999989, "1"},
+      {2.0 / 3.0, "0.666666666666667"},
+      {-1.0 / 3.0, "-0.333333333333333"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatNumberText(c.value), c.text) << c.value;
+  // A subnormal value has fewer digits of its own than its 15 shown ones.
+  const double tiny = 4.9406564584124654e-324;
+  EXPECT_EQ(FormatNumberText(tiny), "0." + std::string(323, '0') + "494065645841247");
 }
 
 TEST(FilesNumberText, WholeNumbersFromFilesKeepEveryDigit) {
