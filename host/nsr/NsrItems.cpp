@@ -75,6 +75,11 @@ rtl::TDateTime TNsrRowReader::Date(size_t column) {
   return fields_[column]->AsDateTime();
 }
 
+int32_t TNsrRowReader::Kind(size_t column) {
+  if (Read(column)) return value_.Kind;
+  return fields_[column]->IsNull() ? tax::dvkNull : tax::dvkText;
+}
+
 bool ForEachNsrRow(tax::IDBMechanism& db, const std::string& sql, std::string& error,
                    const TNsrRowFn& row) {
   tax::IPtr<tax::IDBQuery> query;

@@ -117,6 +117,10 @@ class TNsrItem : public tax::TInterfacedObject,
   // Fills the taxpayer from a row of kTaxpayerColumns.
   void ReadRow(TNsrRowReader& row);
 
+  // The texts as held, for comparing without copies.
+  const std::string& NSRID() const { return nsrid_; }
+  const std::string& GH() const { return gh_; }
+
   int32_t GetKJYWRID() override { return kjywrId_; }
   std::string GetNSRID() override { return nsrid_; }
   std::string GetGH() override { return gh_; }
@@ -358,6 +362,9 @@ class TNsrRowReader {
   bool Flag(size_t column) { return Integer(column) != 0; }
   // As AsDateTime; 0 for a NULL or an empty text.
   rtl::TDateTime Date(size_t column);
+  // The TDBValueKind the database holds (dvkText for any value but a NULL
+  // where the field cannot tell).
+  int32_t Kind(size_t column);
 
  private:
   // The value of column in value_; false when the field cannot read it so.

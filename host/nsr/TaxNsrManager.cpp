@@ -129,13 +129,52 @@ class TNsrRegister : public TNsrMonthSource, public std::enable_shared_from_this
   std::unordered_set<std::string> months_;            // months read for everyone
 };
 
+namespace {
+
+// A taxpayer read and the storage classes of its GH and NSRID, for ordering.
+struct TReadTaxpayer {
+  tax::IPtr<TNsrItem> item;
+  uint8_t ghRank = 0, nsridRank = 0;
+};
+
+// The rank of a value's storage class in the database's ordering: NULL,
+// numbers, texts, blobs. Both columns are TEXT NOT NULL, so only texts (and
+// blobs written as such) occur; a number would be ordered by its text.
+uint8_t StorageRank(int32_t kind) {
+  switch (kind) {
+    case tax::dvkNull:
+      return 0;
+    case tax::dvkInteger:
+    case tax::dvkReal:
+      return 1;
+    case tax::dvkBlob:
+      return 3;
+    default:
+      return 2;
+  }
+}
+
+// "ORDER BY GH, NSRID" of the database: by storage class, then bytewise
+// (the columns' collation is BINARY, as std::string compares).
+bool ByGHThenNsrid(const TReadTaxpayer& a, const TReadTaxpayer& b) {
+  if (a.ghRank != b.ghRank) return a.ghRank < b.ghRank;
+  if (int c = a.item->GH().compare(b.item->GH())) return c < 0;
+  if (a.nsridRank != b.nsridRank) return a.nsridRank < b.nsridRank;
+  return a.item->NSRID() < b.item->NSRID();
+}
+
+}  // namespace
+
 bool TNsrRegister::Load(std::string& error) {
   byGH = tax::IPtr<TNsrItems>(tax::TInterfacedObject::Construct<TNsrItems>());
   byNsrid = tax::IPtr<TNsrItems>(tax::TInterfacedObject::Construct<TNsrItems>());
-  std::vector<tax::IPtr<TNsrItem>> items;
-  const std::string sql = rtl::Format(std::string("SELECT ") + kTaxpayerColumns +
-                                          " FROM NSRJCXXZB WHERE KJYWRID=%d ORDER BY GH, NSRID",
-                                      {session.kjywrId});
+  // Read unordered and ordered here: the database's ORDER BY sorts each GH's
+  // rows in a temporary tree, several times slower than the read itself and
+  // an in-memory sort. (KJYWRID, NSRID) is the key, so no two rows order alike.
+  std::vector<TReadTaxpayer> items;
+  const std::string sql = rtl::Format(
+      std::string("SELECT ") + kTaxpayerColumns + " FROM NSRJCXXZB WHERE KJYWRID=%d",
+      {session.kjywrId});
   auto origin = std::make_shared<const TNsrOrigin>(
       TNsrOrigin{weak_from_this(), session.db, session.kjywrId});
   bool ok = ForEachNsrRow(*session.db, sql, error, [&](TNsrRowReader& row) {
@@ -147,19 +186,25 @@ bool TNsrRegister::Load(std::string& error) {
     t->ReadRow(row);
     t->SetKJYWRID(session.kjywrId);
     t->SetOrigin(origin);
-    std::string key = t->GetNSRID();
-    NsrFoldKey(key);
-    index_.emplace(std::move(key), t.Get());
-    items.push_back(std::move(t));
+    items.push_back({std::move(t), StorageRank(row.Kind(1)), StorageRank(row.Kind(0))});
     return true;
   });
   if (!ok || !error.empty()) return false;
+  std::sort(items.begin(), items.end(), ByGHThenNsrid);
+  // In GH order, so an NSRID filed twice (in another case) finds its first.
+  index_.reserve(items.size());
   byGH->Reserve(items.size());
-  for (const auto& t : items) byGH->AddNsrItem(t.Get());
-  std::stable_sort(items.begin(), items.end(),
-                   [](const auto& a, const auto& b) { return a->GetNSRID() < b->GetNSRID(); });
+  for (const auto& t : items) {
+    std::string key = t.item->NSRID();
+    NsrFoldKey(key);
+    index_.emplace(std::move(key), t.item.Get());
+    byGH->AddNsrItem(t.item.Get());
+  }
+  std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+    return a.item->NSRID() < b.item->NSRID();
+  });
   byNsrid->Reserve(items.size());
-  for (const auto& t : items) byNsrid->AddNsrItem(t.Get());
+  for (const auto& t : items) byNsrid->AddNsrItem(t.item.Get());
   return true;
 }
 
