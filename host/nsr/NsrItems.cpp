@@ -50,6 +50,16 @@ void TNsrRowReader::Text(size_t column, std::string& text) {
   text = fields_[column]->AsString();
 }
 
+void TNsrRowReader::Text(size_t column, rtl::TShortText& text) {
+  if (Read(column) && (value_.Kind == tax::dvkText || value_.Kind == tax::dvkBlob)) {
+    text = value_.Text;
+    return;
+  }
+  std::string other;
+  Text(column, other);
+  text = other;
+}
+
 std::string TNsrRowReader::Text(size_t column) {
   std::string text;
   Text(column, text);
@@ -247,7 +257,7 @@ void TNsrItem::Destroy() {
 TNsrChangeList& TNsrItem::Changes() {
   if (!changes_) {
     changes_ = tax::IPtr<TNsrChangeList>(tax::TInterfacedObject::Construct<TNsrChangeList>());
-    if (origin_) changes_->SetSource({origin_, nsrid_});
+    if (origin_) changes_->SetSource({origin_, nsrid_.str()});
   }
   return *changes_;
 }
@@ -293,8 +303,8 @@ constexpr int32_t kNsrPropCount = static_cast<int32_t>(std::size(kNsrProps));
 constexpr int32_t kTextKind = 1;
 }  // namespace
 
-std::string* TNsrItem::PropField(int32_t index) {
-  std::string* const fields[] = {&nsrid_, &gh_, &xm_, &zzlx_, &zzhm_, &gj_};
+rtl::TShortText* TNsrItem::PropField(int32_t index) {
+  rtl::TShortText* const fields[] = {&nsrid_, &gh_, &xm_, &zzlx_, &zzhm_, &gj_};
   return index >= 0 && index < kNsrPropCount ? fields[index] : nullptr;
 }
 
@@ -317,8 +327,11 @@ void TNsrItem::GetPropName(int32_t index, std::string& name) {
 }
 
 void TNsrItem::GetPropText(int32_t index, std::string& text) {
-  const std::string* field = PropField(index);
-  text = field ? *field : std::string();
+  const rtl::TShortText* field = PropField(index);
+  if (field)
+    text.assign(field->View());
+  else
+    text.clear();
 }
 
 void TNsrItem::GetPropTextByName(const std::string& name, std::string& text) {
@@ -327,7 +340,7 @@ void TNsrItem::GetPropTextByName(const std::string& name, std::string& text) {
 
 void TNsrItem::SetPropText(int32_t index, const std::string& text) {
   if (index == 0) KeepChangeSource();
-  if (std::string* field = PropField(index)) *field = text;
+  if (rtl::TShortText* field = PropField(index)) *field = text;
 }
 
 void TNsrItem::SetPropTextByName(const std::string& name, const std::string& text) {
@@ -339,7 +352,9 @@ void TNsrItem::AssignFrom(tax::IBusinessObject* source) {
   KeepChangeSource();
   for (int32_t i = 0; i < kNsrPropCount; ++i) {
     if (!source->HasProp(kNsrProps[i])) continue;
-    source->GetPropTextByName(kNsrProps[i], *PropField(i));
+    std::string text;
+    source->GetPropTextByName(kNsrProps[i], text);
+    *PropField(i) = text;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "frame/f_DBIntf.h"
 #include "frame/f_Interfaced.h"
 #include "frame/f_TaxNsrIntf.h"
+#include "rtl/ShortText.h"
 
 namespace host {
 
@@ -118,18 +119,18 @@ class TNsrItem : public tax::TInterfacedObject,
   void ReadRow(TNsrRowReader& row);
 
   // The texts as held, for comparing without copies.
-  const std::string& NSRID() const { return nsrid_; }
-  const std::string& GH() const { return gh_; }
+  std::string_view NSRID() const { return nsrid_.View(); }
+  std::string_view GH() const { return gh_.View(); }
 
   int32_t GetKJYWRID() override { return kjywrId_; }
-  std::string GetNSRID() override { return nsrid_; }
-  std::string GetGH() override { return gh_; }
-  std::string GetXM() override { return xm_; }
-  std::string GetZZLX() override { return zzlx_; }
-  std::string GetZZHM() override { return zzhm_; }
-  std::string GetGJ() override { return gj_; }
-  std::string GetGZDW() override { return gzdw_; }
-  std::string GetBMID() override { return bmid_; }
+  std::string GetNSRID() override { return nsrid_.str(); }
+  std::string GetGH() override { return gh_.str(); }
+  std::string GetXM() override { return xm_.str(); }
+  std::string GetZZLX() override { return zzlx_.str(); }
+  std::string GetZZHM() override { return zzhm_.str(); }
+  std::string GetGJ() override { return gj_.str(); }
+  std::string GetGZDW() override { return gzdw_.str(); }
+  std::string GetBMID() override { return bmid_.str(); }
   int32_t GetXB() override { return xb_; }
   rtl::TDateTime GetBirthDate() override { return birthDate_; }
   int32_t GetNSRZT() override { return nsrzt_; }
@@ -137,7 +138,7 @@ class TNsrItem : public tax::TInterfacedObject,
   bool GetSFCJLSGL() override { return sfcjlsgl_; }
   bool GetSFGDTZZ() override { return sfgdtzz_; }
   int32_t GetTypeCode() override { return typeCode_; }
-  std::string GetYHZH() override { return yhzh_; }
+  std::string GetYHZH() override { return yhzh_.str(); }
   bool HasAdditionalDeduction() override { return additionalDeduction_; }
   bool HasForeignStandard() override { return foreignStandard_; }
   bool IsNonChinese() override { return nonChinese_; }
@@ -189,7 +190,7 @@ class TNsrItem : public tax::TInterfacedObject,
 
  private:
   // The field of published property index; null outside the list.
-  std::string* PropField(int32_t index);
+  rtl::TShortText* PropField(int32_t index);
   // Before the NSRID changes: the change list is made now, so it keeps
   // reading the months of the NSRID the taxpayer was read with.
   void KeepChangeSource() {
@@ -197,7 +198,8 @@ class TNsrItem : public tax::TInterfacedObject,
   }
 
   int32_t kjywrId_ = 0;
-  std::string nsrid_, gh_, xm_, zzlx_, zzhm_, gj_, gzdw_, bmid_, yhzh_;
+  // Texts of a taxpayer are short: most stay inside their 16 bytes.
+  rtl::TShortText nsrid_, gh_, xm_, zzlx_, zzhm_, gj_, gzdw_, bmid_, yhzh_;
   int32_t xb_ = 0;
   rtl::TDateTime birthDate_ = 0;
   int32_t nsrzt_ = 0;
@@ -356,6 +358,7 @@ class TNsrRowReader {
   size_t Count() const { return fields_.size(); }
   // As AsString.
   void Text(size_t column, std::string& text);
+  void Text(size_t column, rtl::TShortText& text);
   std::string Text(size_t column);
   // As AsInteger.
   int32_t Integer(size_t column);

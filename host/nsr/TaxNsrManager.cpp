@@ -195,7 +195,7 @@ bool TNsrRegister::Load(std::string& error) {
   index_.reserve(items.size());
   byGH->Reserve(items.size());
   for (const auto& t : items) {
-    std::string key = t.item->NSRID();
+    std::string key(t.item->NSRID());
     NsrFoldKey(key);
     index_.emplace(std::move(key), t.item.Get());
     byGH->AddNsrItem(t.item.Get());
