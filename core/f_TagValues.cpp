@@ -21,23 +21,29 @@ void ForEachPlainPair(std::string_view tag, Visit&& visit) {
   for (size_t pos = 0; pos < tag.size();) {
     size_t end = tag.find(';', pos);
     if (end == std::string_view::npos) end = tag.size();
-    const size_t eq = tag.find('=', pos);
+    const size_t eq = tag.substr(0, end).find('=', pos);  // within the pair
     if (eq < end && visit(tag.substr(pos, eq - pos), eq + 1, end)) return;
     pos = end + 1;
   }
 }
 
-std::string SetOneByOne(IBaseFuncs* funcs, const std::string& tag,
-                        std::initializer_list<TTagValue> values) {
-  std::string text = tag;
-  for (const TTagValue& v : values) text = funcs->SetParamValue(text, v.Key, std::string(v.Value));
-  return text;
+void SetOneByOne(IBaseFuncs* funcs, const std::string& tag,
+                 std::initializer_list<TTagValue> values, std::string& out) {
+  out = tag;
+  for (const TTagValue& v : values) out = funcs->SetParamValue(out, v.Key, std::string(v.Value));
 }
 
 }  // namespace
 
 std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
                          std::initializer_list<TTagValue> values) {
+  std::string out;
+  SetTagValues(funcs, tag, values, out);
+  return out;
+}
+
+void SetTagValues(IBaseFuncs* funcs, const std::string& tag,
+                  std::initializer_list<TTagValue> values, std::string& out) {
   // Only where every pair is closed and nothing needs escaping is setting
   // a key plain splitting: its first pair gets the value, or "KEY=value;" is
   // appended. Keys must differ, or a later one would see an earlier one's pair.
@@ -51,52 +57,35 @@ std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
     plain = !keys[i].empty() && Plain(keys[i]) && Plain(v.Value);
     for (size_t j = 0; plain && j < i; ++j) plain = keys[j] != keys[i];
   }
-  if (!plain) return SetOneByOne(funcs, tag, values);
+  if (!plain) return SetOneByOne(funcs, tag, values, out);
 
-  // Where each key's first pair holds its value (npos: no pair).
-  std::array<size_t, kMaxValues> begin, end;
-  begin.fill(std::string::npos);
-  size_t found = 0;
+  // One pass in the text's order: the first pair of each key gets its
+  // value; the keys without a pair are appended as "KEY=value;".
+  std::array<bool, kMaxValues> done{};
+  size_t found = 0, copied = 0;
+  out.clear();
+  out.reserve(tag.size() + 64);
   ForEachPlainPair(tag, [&](std::string_view key, size_t b, size_t e) {
     for (size_t i = 0; i < count; ++i) {
-      if (begin[i] == std::string::npos && key == keys[i]) {
-        begin[i] = b;
-        end[i] = e;
-        ++found;
-        break;
-      }
+      if (done[i] || key != keys[i]) continue;
+      done[i] = true;
+      ++found;
+      out.append(tag, copied, b - copied);
+      out.append((values.begin() + i)->Value);
+      copied = e;
+      break;
     }
     return found == count;
   });
-
-  std::string out;
-  out.reserve(tag.size() + 64);
-  // The replaced values in the order they stand in the text (a value may
-  // be empty: begin and end then are the same).
-  std::array<bool, kMaxValues> done{};
-  size_t copied = 0;
-  for (;;) {
-    size_t next = kMaxValues;
-    for (size_t i = 0; i < count; ++i)
-      if (begin[i] != std::string::npos && !done[i] &&
-          (next == kMaxValues || begin[i] < begin[next]))
-        next = i;
-    if (next == kMaxValues) break;
-    done[next] = true;
-    out.append(tag, copied, begin[next] - copied);
-    out.append((values.begin() + next)->Value);
-    copied = end[next];
-  }
   out.append(tag, copied, std::string::npos);
   for (size_t i = 0; i < count; ++i) {
-    if (begin[i] != std::string::npos) continue;
+    if (done[i]) continue;
     const TTagValue& v = *(values.begin() + i);
     out.append(keys[i]);
     out += '=';
     out.append(v.Value);
     out += ';';
   }
-  return out;
 }
 
 bool TryTagValue(const std::string& tag, std::string_view key, std::string& value) {

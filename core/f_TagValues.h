@@ -22,6 +22,10 @@ struct TTagValue {
 // turn gives it.
 std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
                          std::initializer_list<TTagValue> values);
+// The same into out (not tag itself), whose room is used again: a save that
+// sets the keys of every item keeps one out for the list.
+void SetTagValues(IBaseFuncs* funcs, const std::string& tag,
+                  std::initializer_list<TTagValue> values, std::string& out);
 // The value of key in tag, as GetParamValue gives it (empty when absent).
 std::string TagValue(IBaseFuncs* funcs, const std::string& tag, std::string_view key);
 // The same without the host: false (value untouched) where the host's rules

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "core/f_ErrorCode.h"
@@ -477,6 +478,7 @@ int32_t TTaxItemManager::DoBeforeSaveObjects(IPtr<IDBCommand>& current, IDBComma
       return -1;
 
     const int32_t n = items ? items->GetCount() : 0;
+    std::string tag;  // the new Tag of each item in turn
     for (int32_t i = 0; i < n; ++i) {
       IPtr<ITaxItem> item;
       items->GetTaxItem(i, item);
@@ -489,8 +491,8 @@ int32_t TTaxItemManager::DoBeforeSaveObjects(IPtr<IDBCommand>& current, IDBComma
           const bool stored = filter.Count() > 0 && filter.IndexOf(key) >= 0;
           itemType = stored ? "UPDATE" : "INSERT";
         }
-        item->SetTag(
-            SetTagValues(funcs.Get(), item->GetTag(), {{"SAVETYPE", itemType}, {"SAVERESULT", ""}}));
+        SetTagValues(funcs.Get(), item->GetTag(), {{"SAVETYPE", itemType}, {"SAVERESULT", ""}}, tag);
+        item->SetTag(tag);
       }
       ProcessMessages();
     }
@@ -572,7 +574,7 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
     // what the save log says of it (nothing when empty). The caller's
     // savepoint undoes what a refused item wrote.
     auto writeItem = [&](ITaxItem* item, std::string& line) -> bool {
-      line = "纳税人[" + item->GetXM() + "]：";
+      line.assign("纳税人[").append(item->GetXM()).append("]：");
       if (DoBeforeSaveObject(current, insertCommand, updateCommand, deleteCommand, item,
                              saveParams, view.Get()) != 0) {
         line += FErrorInfo->GetMessage();
@@ -603,9 +605,10 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
     };
 
     // A written item's Tag says it is saved, and it is counted.
+    std::string tag;  // the new Tag of each saved item in turn
     auto markSaved = [&](ITaxItem* item) {
-      const std::string tag = SetTagValues(
-          funcs.Get(), item->GetTag(), {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}});
+      SetTagValues(funcs.Get(), item->GetTag(),
+                   {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}}, tag);
       item->SetTag(tag);
       const std::string itemType = TagValue(funcs.Get(), tag, "SAVETYPE");
       if (itemType == "INSERT")
@@ -616,9 +619,14 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
         ++deleted;
     };
 
+    // The module's own view (the caller passed none) draws nothing: only
+    // another view, also one derived from it, is given the text, which costs
+    // a few allocations per item.
+    const bool viewShowsText = typeid(*view.Get()) != typeid(TDefaultProgressView);
     auto showProgress = [&](int32_t i) {
       view->SetPosition(i);
-      view->SetText("正在保存[" + std::to_string(i + 1) + "/" + std::to_string(n) + "]，请稍等");
+      if (viewShowsText)
+        view->SetText("正在保存[" + std::to_string(i + 1) + "/" + std::to_string(n) + "]，请稍等");
       ProcessMessages();
     };
 
@@ -657,8 +665,9 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
         batch.Undo();
         for (int32_t j = first; j < refused; ++j) saveAlone(j);
       };
+      std::string line;  // each item's in turn, its room used again
       for (int32_t i = first; i < end; ++i) {
-        std::string line;
+        line.clear();
         try {
           showProgress(i);
           IPtr<ITaxItem> item;

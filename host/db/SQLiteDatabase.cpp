@@ -1028,9 +1028,9 @@ class TSQLiteParam final : public tax::TInterfacedObject, public virtual tax::ID
   std::string GetName() override { return name_; }
   void SetDataType(int32_t fieldType) override { dataType_ = fieldType; }
   int32_t GetDataType() override { return dataType_; }
+  // A failed copy (out of memory) leaves the value as it was.
   void SetValue(const rtl::Variant& value) override {
-    std::string ignored;
-    Guard(ignored, 0, [&] {
+    Quiet(0, [&] {
       value_ = value;
       return 0;
     });
@@ -1167,13 +1167,12 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
       sqlite3* db = conn_->db;
       sqlite3_reset(stmt_);
       // No clearing of the bindings here: the loop binds every parameter of
-      // the statement (NULL for an empty value) before it steps, and Done
-      // clears them after each run.
+      // the statement (NULL for an empty value) before it steps.
       std::string why;
       for (const auto& p : params_->Items()) {
         if (!BindValue(stmt_, p->Index(), p->GetDataType(), p->Value(), p->Scratch(), why)) {
           error_ = WithSql("parameter :" + p->GetName() + ": " + why, sql_);
-          Done();
+          Done(true);
           return false;
         }
       }
@@ -1183,7 +1182,7 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
       }
       if (rc != SQLITE_DONE) {
         error_ = DbMessage(db, sql_);
-        Done();
+        Done(true);
         return false;
       }
       // The rows the statement itself changed, as sqlite3_changes64 counts
@@ -1191,7 +1190,7 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
       // nothing (a SELECT, or an UPDATE or DELETE that matched no row)
       // leaves the count of an earlier statement there, hence the test.
       rowsAffected_ = sqlite3_total_changes64(db) == before ? 0 : sqlite3_changes64(db);
-      Done();
+      Done(false);
       return true;
     });
   }
@@ -1222,11 +1221,14 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
     }
     return true;
   }
-  // After a run: the statement lets its locks and bound texts go, and is
-  // kept only while prepared.
-  void Done() {
+  // After a run: the statement lets its locks go, and is kept only while
+  // prepared. The texts a run bound stay bound without a copy until the
+  // next run binds every parameter again before it steps (only Execute
+  // steps the statement), so clearing them is needed only after a failed
+  // run, whose parameters may not all have been bound.
+  void Done(bool failed) {
     sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    if (failed) sqlite3_clear_bindings(stmt_);
     if (!prepared_) Finalize();
   }
   void Finalize() {

@@ -10,6 +10,7 @@
 
 #include "core/f_TaxPublic.h"
 #include "frame/f_DBIntf.h"
+#include "frame/f_ProgressImpl.h"
 #include "host/global/GlobalAccess.h"
 #include "rtl/Text.h"
 #include "tests/core/mgr_fixture.h"
@@ -162,6 +163,22 @@ TEST_F(SaveProtocolTest, ListSavesWriteMarkAndCountTheItems) {
   ASSERT_EQ(Save(gone.Get(), "SAVETYPE=DELETE;"), 0) << ErrorText();
   EXPECT_EQ(Rows(), "N2:250.5");
   EXPECT_NE(LogUtf8().find(Summary(2, 0, 0, 2)), std::string::npos);
+}
+
+// A caller's view, built on the module's own silent one, that keeps the
+// texts it is given.
+class TTextView : public TDefaultProgressView {
+ public:
+  void SetText(const std::string& text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+};
+
+TEST_F(SaveProtocolTest, ACallersViewIsToldWhichItemIsBeingSaved) {
+  IPtr<ITaxItems> all = List({Item("N1", "张一"), Item("N2", "李二")});
+  IPtr<IProgressView> view = New<IProgressView, TTextView>();
+  ASSERT_EQ(mgr->SaveObjects(all.Get(), "SAVETYPE=INSERT;", view.Get()), 0) << ErrorText();
+  EXPECT_EQ(dynamic_cast<TTextView*>(view.Get())->texts,
+            (std::vector<std::string>{"正在保存[1/2]，请稍等", "正在保存[2/2]，请稍等"}));
 }
 
 // An UPDATE or DELETE that finds no stored row (another process deleted it

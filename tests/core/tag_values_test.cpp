@@ -48,6 +48,17 @@ TEST(TagValues, SettingSeveralKeysGivesTheTextOfSettingThemOneByOne) {
               oneByOne(tag, {{"STATE", "0"}, {"STATE", "1"}}));
     EXPECT_EQ(SetTagValues(funcs.Get(), tag, {{"A=B", "0"}, {"", "1"}}),
               oneByOne(tag, {{"A=B", "0"}, {"", "1"}}));
+    // Into a scratch text that still holds the previous item's Tag.
+    for (bool plainValues : {true, false}) {
+      std::string out = "PREVIOUS=1;STATE=9;";
+      if (plainValues) {
+        SetTagValues(funcs.Get(), tag, {{"STATE", "0"}, {"SAVERESULT", "1"}}, out);
+        EXPECT_EQ(out, oneByOne(tag, {{"STATE", "0"}, {"SAVERESULT", "1"}}));
+      } else {
+        SetTagValues(funcs.Get(), tag, {{"NAME", "x;y"}, {"STATE", "0"}}, out);
+        EXPECT_EQ(out, oneByOne(tag, {{"NAME", "x;y"}, {"STATE", "0"}}));
+      }
+    }
   }
 }
 
