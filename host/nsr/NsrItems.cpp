@@ -1,5 +1,7 @@
 #include "host/nsr/NsrItems.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <iterator>
 #include <utility>
@@ -14,7 +16,79 @@ namespace host {
 
 // ---------------------------------------------------------------- reading helpers
 
+const char* const kTaxpayerColumns =
+    "NSRID, GH, XM, ZZLX, ZZHM, GJ, GZDW, BMID, XB, CSRQ, NSRZT, SFGY, SFCJLSGL, SFGDTZZ, "
+    "NSRLX, YHZH, SFFJJC, SFWJBZ, SFWJR, SFTDHY";
 const char* const kChangeRecordColumns = "NSRID, SDYF, NSRZT, SFGY, SFCJLSGL, SFGDTZZ";
+
+TNsrRowReader::TNsrRowReader(std::vector<tax::IPtr<tax::IDBField>> fields)
+    : fields_(std::move(fields)) {
+  values_.reserve(fields_.size());
+  for (const auto& f : fields_) values_.push_back(tax::Supports<tax::IDBFieldValue>(f.Get()));
+}
+
+bool TNsrRowReader::Read(size_t column) {
+  if (!values_[column]) return false;
+  values_[column]->ReadValue(value_);
+  return true;
+}
+
+void TNsrRowReader::Text(size_t column, std::string& text) {
+  if (Read(column)) {
+    switch (value_.Kind) {
+      case tax::dvkNull:
+        text.clear();
+        return;
+      case tax::dvkText:
+      case tax::dvkBlob:
+        text.assign(value_.Text);
+        return;
+      default:
+        break;  // a number's text is the field's
+    }
+  }
+  text = fields_[column]->AsString();
+}
+
+void TNsrRowReader::Text(size_t column, rtl::TShortText& text) {
+  if (Read(column) && (value_.Kind == tax::dvkText || value_.Kind == tax::dvkBlob)) {
+    text = value_.Text;
+    return;
+  }
+  std::string other;
+  Text(column, other);
+  text = other;
+}
+
+std::string TNsrRowReader::Text(size_t column) {
+  std::string text;
+  Text(column, text);
+  return text;
+}
+
+int32_t TNsrRowReader::Integer(size_t column) {
+  if (Read(column)) {
+    if (value_.Kind == tax::dvkNull) return 0;
+    if (value_.Kind == tax::dvkInteger)
+      return static_cast<int32_t>(std::clamp<int64_t>(value_.Integer, INT32_MIN, INT32_MAX));
+  }
+  return fields_[column]->AsInteger();
+}
+
+rtl::TDateTime TNsrRowReader::Date(size_t column) {
+  if (Read(column)) {
+    if (value_.Kind == tax::dvkNull) return 0;
+    if ((value_.Kind == tax::dvkText || value_.Kind == tax::dvkBlob) && value_.Text.empty()) return 0;
+  } else if (fields_[column]->AsString().empty()) {
+    return 0;
+  }
+  return fields_[column]->AsDateTime();
+}
+
+int32_t TNsrRowReader::Kind(size_t column) {
+  if (Read(column)) return value_.Kind;
+  return fields_[column]->IsNull() ? tax::dvkNull : tax::dvkText;
+}
 
 bool ForEachNsrRow(tax::IDBMechanism& db, const std::string& sql, std::string& error,
                    const TNsrRowFn& row) {
@@ -33,8 +107,9 @@ bool ForEachNsrRow(tax::IDBMechanism& db, const std::string& sql, std::string& e
     fields.resize(static_cast<size_t>(all->Count()));
     for (size_t i = 0; i < fields.size(); ++i) all->GetField(static_cast<int32_t>(i), fields[i]);
   }
+  TNsrRowReader reader(std::move(fields));
   while (!query->Eof()) {
-    if (!row(fields)) return true;
+    if (!row(reader)) return true;
     if (!query->Next()) {
       error = query->GetErrorText();
       return false;
@@ -43,15 +118,15 @@ bool ForEachNsrRow(tax::IDBMechanism& db, const std::string& sql, std::string& e
   return true;
 }
 
-tax::IPtr<TNsrChangeRecord> ReadChangeRecord(const std::vector<tax::IPtr<tax::IDBField>>& f) {
-  if (f.size() < 6) return nullptr;
+tax::IPtr<TNsrChangeRecord> ReadChangeRecord(TNsrRowReader& row) {
+  if (row.Count() < 6) return nullptr;
   tax::IPtr<TNsrChangeRecord> r(tax::TInterfacedObject::Construct<TNsrChangeRecord>());
-  r->nsrid = f[0]->AsString();
-  r->sdyf = f[1]->AsString();
-  r->nsrzt = f[2]->AsInteger();
-  r->sfgy = f[3]->AsInteger() != 0;
-  r->sfcjlsgl = f[4]->AsInteger() != 0;
-  r->sfgdtzz = f[5]->AsInteger() != 0;
+  row.Text(0, r->nsrid);
+  row.Text(1, r->sdyf);
+  r->nsrzt = row.Integer(2);
+  r->sfgy = row.Flag(3);
+  r->sfcjlsgl = row.Flag(4);
+  r->sfgdtzz = row.Flag(5);
   return r;
 }
 
@@ -86,7 +161,7 @@ void TNsrChangeList::Put(tax::IPtr<TNsrChangeRecord> record) {
 
 bool TNsrChangeList::LoadAll() {
   if (complete_) return true;
-  if (!source_.db) {
+  if (!source_.origin || !source_.origin->db) {
     // A taxpayer that the register does not hold has no stored months.
     complete_ = true;
     return true;
@@ -94,10 +169,10 @@ bool TNsrChangeList::LoadAll() {
   const std::string sql =
       rtl::Format(std::string("SELECT ") + kChangeRecordColumns +
                       " FROM NSRJCXXBDB WHERE KJYWRID=%d AND NSRID=%q ORDER BY SDYF",
-                  {source_.kjywrId, source_.nsrid});
+                  {source_.origin->kjywrId, source_.nsrid});
   std::string error;
-  bool ok = ForEachNsrRow(*source_.db, sql, error, [&](const auto& fields) {
-    Put(ReadChangeRecord(fields));
+  bool ok = ForEachNsrRow(*source_.origin->db, sql, error, [&](TNsrRowReader& row) {
+    Put(ReadChangeRecord(row));
     return true;
   });
   if (!ok) {
@@ -140,7 +215,8 @@ bool TNsrChangeList::GetBySDYF(const std::string& sdyf, tax::IPtr<tax::INsrChang
     if (found() || complete_ || sdyf.empty()) return record != nullptr;
     // The register reads the month for every taxpayer at once; without it,
     // this taxpayer's own months are read.
-    if (std::shared_ptr<TNsrMonthSource> months = source_.months.lock()) {
+    if (std::shared_ptr<TNsrMonthSource> months =
+            source_.origin ? source_.origin->months.lock() : nullptr) {
       if (months->LoadMonth(sdyf)) return found();
       return false;
     }
@@ -170,20 +246,54 @@ const tax::TClassInfo TNsrItem::ClassInfo =
 void TNsrItem::Create() {
   tax::TInterfacedObject::Create();
   birthDate_ = rtl::MinDateTime;
-  changes_ = tax::IPtr<TNsrChangeList>(tax::TInterfacedObject::Construct<TNsrChangeList>());
 }
 
 void TNsrItem::Destroy() {
   changes_ = nullptr;
+  origin_.reset();
   tax::TInterfacedObject::Destroy();
 }
 
+TNsrChangeList& TNsrItem::Changes() {
+  if (!changes_) {
+    changes_ = tax::IPtr<TNsrChangeList>(tax::TInterfacedObject::Construct<TNsrChangeList>());
+    if (origin_) changes_->SetSource({origin_, nsrid_.str()});
+  }
+  return *changes_;
+}
+
+void TNsrItem::ReadRow(TNsrRowReader& row) {
+  row.Text(0, nsrid_);
+  row.Text(1, gh_);
+  row.Text(2, xm_);
+  row.Text(3, zzlx_);
+  row.Text(4, zzhm_);
+  row.Text(5, gj_);
+  row.Text(6, gzdw_);
+  row.Text(7, bmid_);
+  xb_ = row.Integer(8);
+  // An empty or unreadable birth date is no date.
+  const rtl::TDateTime birth = row.Date(9);
+  birthDate_ = birth == 0 ? rtl::MinDateTime : birth;
+  nsrzt_ = row.Integer(10);
+  sfgy_ = row.Flag(11);
+  sfcjlsgl_ = row.Flag(12);
+  sfgdtzz_ = row.Flag(13);
+  typeCode_ = row.Integer(14);
+  row.Text(15, yhzh_);
+  additionalDeduction_ = row.Flag(16);
+  foreignStandard_ = row.Flag(17);
+  nonChinese_ = row.Flag(18);
+  specialIndustry_ = row.Flag(19);
+}
+
 void TNsrItem::GetChangeList(tax::IPtr<tax::INsrChangeList>& list) {
+  Changes();
   list = changes_;
 }
 
 void TNsrItem::GetBDItems(tax::IPtr<tax::INsrChangeList>& list) {
-  list = changes_;
+  GetChangeList(list);
 }
 
 namespace {
@@ -193,8 +303,8 @@ constexpr int32_t kNsrPropCount = static_cast<int32_t>(std::size(kNsrProps));
 constexpr int32_t kTextKind = 1;
 }  // namespace
 
-std::string* TNsrItem::PropField(int32_t index) {
-  std::string* const fields[] = {&nsrid_, &gh_, &xm_, &zzlx_, &zzhm_, &gj_};
+rtl::TShortText* TNsrItem::PropField(int32_t index) {
+  rtl::TShortText* const fields[] = {&nsrid_, &gh_, &xm_, &zzlx_, &zzhm_, &gj_};
   return index >= 0 && index < kNsrPropCount ? fields[index] : nullptr;
 }
 
@@ -217,8 +327,11 @@ void TNsrItem::GetPropName(int32_t index, std::string& name) {
 }
 
 void TNsrItem::GetPropText(int32_t index, std::string& text) {
-  const std::string* field = PropField(index);
-  text = field ? *field : std::string();
+  const rtl::TShortText* field = PropField(index);
+  if (field)
+    text.assign(field->View());
+  else
+    text.clear();
 }
 
 void TNsrItem::GetPropTextByName(const std::string& name, std::string& text) {
@@ -226,7 +339,8 @@ void TNsrItem::GetPropTextByName(const std::string& name, std::string& text) {
 }
 
 void TNsrItem::SetPropText(int32_t index, const std::string& text) {
-  if (std::string* field = PropField(index)) *field = text;
+  if (index == 0) KeepChangeSource();
+  if (rtl::TShortText* field = PropField(index)) *field = text;
 }
 
 void TNsrItem::SetPropTextByName(const std::string& name, const std::string& text) {
@@ -235,13 +349,17 @@ void TNsrItem::SetPropTextByName(const std::string& name, const std::string& tex
 
 void TNsrItem::AssignFrom(tax::IBusinessObject* source) {
   if (!source) return;
+  KeepChangeSource();
   for (int32_t i = 0; i < kNsrPropCount; ++i) {
     if (!source->HasProp(kNsrProps[i])) continue;
-    source->GetPropTextByName(kNsrProps[i], *PropField(i));
+    std::string text;
+    source->GetPropTextByName(kNsrProps[i], text);
+    *PropField(i) = text;
   }
 }
 
 void TNsrItem::ClearProps() {
+  KeepChangeSource();
   for (int32_t i = 0; i < kNsrPropCount; ++i) PropField(i)->clear();
 }
 
@@ -253,11 +371,48 @@ const tax::TClassInfo TNsrItems::ClassInfo =
 
 namespace {
 
-std::string ZZKey(const std::string& zzlx, const std::string& zzhm) {
-  return rtl::UpperCase(zzlx) + '\x1f' + rtl::UpperCase(zzhm);
+constexpr char kZZSeparator = '\x1f';
+
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// FNV-1a over the upper-cased bytes of text, continued from h.
+size_t FoldedHash(std::string_view text, uint64_t h = 14695981039346656037ull) {
+  for (char c : text) h = (h ^ static_cast<unsigned char>(FoldAscii(c))) * 1099511628211ull;
+  return static_cast<size_t>(h);
 }
 
 }  // namespace
+
+size_t TNsrFoldedHash::operator()(std::string_view text) const noexcept { return FoldedHash(text); }
+
+size_t TNsrFoldedHash::operator()(const TNsrZZProbe& probe) const noexcept {
+  const char separator[] = {kZZSeparator};
+  return FoldedHash(probe.zzhm,
+                    FoldedHash(std::string_view(separator, 1), FoldedHash(probe.zzlx)));
+}
+
+bool TNsrFoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+  return rtl::SameText(a, b);
+}
+
+bool TNsrFoldedEqual::operator()(std::string_view key, const TNsrZZProbe& probe) const noexcept {
+  const size_t n = probe.zzlx.size();
+  return key.size() == n + 1 + probe.zzhm.size() && key[n] == kZZSeparator &&
+         rtl::SameText(key.substr(0, n), probe.zzlx) && rtl::SameText(key.substr(n + 1), probe.zzhm);
+}
+
+void NsrFoldKey(std::string& key) {
+  for (char& c : key) c = FoldAscii(c);
+}
+
+std::string NsrZZKey(std::string_view zzlx, std::string_view zzhm) {
+  std::string key;
+  key.reserve(zzlx.size() + 1 + zzhm.size());
+  key.append(zzlx).push_back(kZZSeparator);
+  key.append(zzhm);
+  NsrFoldKey(key);
+  return key;
+}
 
 void TNsrItems::Notify(tax::IInterface* item, tax::TListNotification action) {
   if (onNotify_) onNotify_.Code(onNotify_.Context, item, action);
@@ -327,36 +482,48 @@ void TNsrItems::GetNsrItem(int32_t index, tax::IPtr<tax::INsrItem>& item) {
   if (Valid(index)) item = items_[size_t(index)];
 }
 
-void TNsrItems::BuildIndexes() {
-  if (indexed_ == 0) {
+void TNsrItems::IndexNsrids() {
+  if (nsridIndexed_ == 0) {
     byNsrid_.clear();
-    byZZ_.clear();
     nsridKeys_.clear();
     lastNsrid_ = -1;
   }
   // Appended entries are indexed without a rebuild; emplace keeps the first.
+  if (nsridIndexed_ == 0) byNsrid_.reserve(items_.size());
   nsridKeys_.resize(items_.size(), nullptr);
-  for (size_t i = indexed_; i < items_.size(); ++i) {
+  for (size_t i = nsridIndexed_; i < items_.size(); ++i) {
     tax::INsrItem* t = items_[i].Get();
     if (!t) continue;
-    const int32_t pos = static_cast<int32_t>(i);
-    auto [it, filed] = byNsrid_.emplace(rtl::UpperCase(t->GetNSRID()), pos);
+    std::string key = t->GetNSRID();
+    NsrFoldKey(key);
+    auto [it, filed] = byNsrid_.emplace(std::move(key), static_cast<int32_t>(i));
     if (filed) nsridKeys_[i] = &it->first;
-    byZZ_.emplace(ZZKey(t->GetZZLX(), t->GetZZHM()), pos);
   }
-  indexed_ = items_.size();
+  nsridIndexed_ = items_.size();
+}
+
+void TNsrItems::IndexDocuments() {
+  if (zzIndexed_ == 0) {
+    byZZ_.clear();
+    byZZ_.reserve(items_.size());
+  }
+  for (size_t i = zzIndexed_; i < items_.size(); ++i) {
+    tax::INsrItem* t = items_[i].Get();
+    if (t) byZZ_.emplace(NsrZZKey(t->GetZZLX(), t->GetZZHM()), static_cast<int32_t>(i));
+  }
+  zzIndexed_ = items_.size();
 }
 
 int32_t TNsrItems::IndexOfNSRID(const std::string& nsrid) {
   if (nsrid.empty()) return -1;
   try {
-    BuildIndexes();
+    IndexNsrids();
     // The key filed for a position is upper case: comparing it without case
     // is comparing it with the upper-cased NSRID, as the hash lookup does.
     const size_t next = static_cast<size_t>(lastNsrid_ + 1);
     if (next < nsridKeys_.size() && nsridKeys_[next] && rtl::SameText(*nsridKeys_[next], nsrid))
       return lastNsrid_ = static_cast<int32_t>(next);
-    auto it = byNsrid_.find(rtl::UpperCase(nsrid));
+    auto it = byNsrid_.find(std::string_view(nsrid));
     if (it == byNsrid_.end()) return -1;
     return lastNsrid_ = it->second;
   } catch (...) {
@@ -368,8 +535,8 @@ int32_t TNsrItems::IndexOfNSRID(const std::string& nsrid) {
 int32_t TNsrItems::IndexOfZZ(const std::string& zzlx, const std::string& zzhm) {
   if (zzhm.empty()) return -1;
   try {
-    BuildIndexes();
-    auto it = byZZ_.find(ZZKey(zzlx, zzhm));
+    IndexDocuments();
+    auto it = byZZ_.find(TNsrZZProbe{zzlx, zzhm});
     return it == byZZ_.end() ? -1 : it->second;
   } catch (...) {
     Changed();

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -14,8 +15,11 @@
 #include "frame/f_DBIntf.h"
 #include "frame/f_Interfaced.h"
 #include "frame/f_TaxNsrIntf.h"
+#include "rtl/ShortText.h"
 
 namespace host {
+
+class TNsrRowReader;
 
 // One row of NSRJCXXBDB.
 class TNsrChangeRecord : public tax::TInterfacedObject, public virtual tax::INsrChangeRecord {
@@ -50,11 +54,17 @@ class TNsrMonthSource {
   virtual bool LoadMonth(const std::string& sdyf) = 0;
 };
 
-// Where a taxpayer's change records come from.
-struct TNsrChangeSource {
+// Where the change records of a register's taxpayers come from: one for all
+// taxpayers of the register.
+struct TNsrOrigin {
   std::weak_ptr<TNsrMonthSource> months;  // the register, while it lives
   tax::IPtr<tax::IDBMechanism> db;         // for reading one taxpayer's months
   int32_t kjywrId = 0;
+};
+
+// Where one taxpayer's change records come from.
+struct TNsrChangeSource {
+  std::shared_ptr<const TNsrOrigin> origin;  // null: a taxpayer the register does not hold
   std::string nsrid;
 };
 
@@ -100,18 +110,27 @@ class TNsrItem : public tax::TInterfacedObject,
   void Create() override;
   void Destroy() override;
 
-  TNsrChangeList& Changes() { return *changes_; }
+  // The change list, made on first use: a taxpayer read by the register
+  // reads its months through origin, under the NSRID it had when read.
+  TNsrChangeList& Changes();
+  void SetOrigin(std::shared_ptr<const TNsrOrigin> origin) { origin_ = std::move(origin); }
   void SetKJYWRID(int32_t value) { kjywrId_ = value; }
+  // Fills the taxpayer from a row of kTaxpayerColumns.
+  void ReadRow(TNsrRowReader& row);
+
+  // The texts as held, for comparing without copies.
+  std::string_view NSRID() const { return nsrid_.View(); }
+  std::string_view GH() const { return gh_.View(); }
 
   int32_t GetKJYWRID() override { return kjywrId_; }
-  std::string GetNSRID() override { return nsrid_; }
-  std::string GetGH() override { return gh_; }
-  std::string GetXM() override { return xm_; }
-  std::string GetZZLX() override { return zzlx_; }
-  std::string GetZZHM() override { return zzhm_; }
-  std::string GetGJ() override { return gj_; }
-  std::string GetGZDW() override { return gzdw_; }
-  std::string GetBMID() override { return bmid_; }
+  std::string GetNSRID() override { return nsrid_.str(); }
+  std::string GetGH() override { return gh_.str(); }
+  std::string GetXM() override { return xm_.str(); }
+  std::string GetZZLX() override { return zzlx_.str(); }
+  std::string GetZZHM() override { return zzhm_.str(); }
+  std::string GetGJ() override { return gj_.str(); }
+  std::string GetGZDW() override { return gzdw_.str(); }
+  std::string GetBMID() override { return bmid_.str(); }
   int32_t GetXB() override { return xb_; }
   rtl::TDateTime GetBirthDate() override { return birthDate_; }
   int32_t GetNSRZT() override { return nsrzt_; }
@@ -119,7 +138,7 @@ class TNsrItem : public tax::TInterfacedObject,
   bool GetSFCJLSGL() override { return sfcjlsgl_; }
   bool GetSFGDTZZ() override { return sfgdtzz_; }
   int32_t GetTypeCode() override { return typeCode_; }
-  std::string GetYHZH() override { return yhzh_; }
+  std::string GetYHZH() override { return yhzh_.str(); }
   bool HasAdditionalDeduction() override { return additionalDeduction_; }
   bool HasForeignStandard() override { return foreignStandard_; }
   bool IsNonChinese() override { return nonChinese_; }
@@ -127,7 +146,10 @@ class TNsrItem : public tax::TInterfacedObject,
   void GetChangeList(tax::IPtr<tax::INsrChangeList>& list) override;
   void GetBDItems(tax::IPtr<tax::INsrChangeList>& list) override;
 
-  void SetNSRID(const std::string& value) override { nsrid_ = value; }
+  void SetNSRID(const std::string& value) override {
+    KeepChangeSource();
+    nsrid_ = value;
+  }
   void SetGH(const std::string& value) override { gh_ = value; }
   void SetXM(const std::string& value) override { xm_ = value; }
   void SetZZLX(const std::string& value) override { zzlx_ = value; }
@@ -168,10 +190,16 @@ class TNsrItem : public tax::TInterfacedObject,
 
  private:
   // The field of published property index; null outside the list.
-  std::string* PropField(int32_t index);
+  rtl::TShortText* PropField(int32_t index);
+  // Before the NSRID changes: the change list is made now, so it keeps
+  // reading the months of the NSRID the taxpayer was read with.
+  void KeepChangeSource() {
+    if (origin_ && !changes_) Changes();
+  }
 
   int32_t kjywrId_ = 0;
-  std::string nsrid_, gh_, xm_, zzlx_, zzhm_, gj_, gzdw_, bmid_, yhzh_;
+  // Texts of a taxpayer are short: most stay inside their 16 bytes.
+  rtl::TShortText nsrid_, gh_, xm_, zzlx_, zzhm_, gj_, gzdw_, bmid_, yhzh_;
   int32_t xb_ = 0;
   rtl::TDateTime birthDate_ = 0;
   int32_t nsrzt_ = 0;
@@ -179,12 +207,43 @@ class TNsrItem : public tax::TInterfacedObject,
   int32_t typeCode_ = 0;
   bool additionalDeduction_ = false, foreignStandard_ = false;
   bool nonChinese_ = false, specialIndustry_ = false;
+  std::shared_ptr<const TNsrOrigin> origin_;
   tax::IPtr<TNsrChangeList> changes_;
 };
 
-// A list of taxpayers. The NSRID and document indexes are built on the first
-// lookup after a change and kept while entries are only appended, so a list
-// of 100 000 taxpayers costs one pass per change, not one per lookup.
+// Hash and equality of keys filed upper-cased (ASCII), looked up by a text in
+// any case without an upper-cased copy: a probe hashes as its upper-cased
+// bytes would. A document probe (type and number) matches the key
+// "TYPE\x1fNUMBER" filed for it.
+struct TNsrZZProbe {
+  std::string_view zzlx, zzhm;
+};
+struct TNsrFoldedHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const noexcept;
+  size_t operator()(const std::string& text) const noexcept { return (*this)(std::string_view(text)); }
+  size_t operator()(const TNsrZZProbe& probe) const noexcept;
+};
+struct TNsrFoldedEqual {
+  using is_transparent = void;
+  // a is a filed (upper-cased) key, or both are.
+  bool operator()(std::string_view a, std::string_view b) const noexcept;
+  bool operator()(std::string_view key, const TNsrZZProbe& probe) const noexcept;
+  bool operator()(const TNsrZZProbe& probe, std::string_view key) const noexcept {
+    return (*this)(key, probe);
+  }
+};
+template <typename T>
+using TNsrFoldedMap = std::unordered_map<std::string, T, TNsrFoldedHash, TNsrFoldedEqual>;
+
+// Upper-cases key in place (ASCII), as keys are filed.
+void NsrFoldKey(std::string& key);
+// The key a document is filed under: "TYPE\x1fNUMBER", upper-cased.
+std::string NsrZZKey(std::string_view zzlx, std::string_view zzhm);
+
+// A list of taxpayers. The NSRID and document indexes are each built on their
+// first lookup after a change and kept while entries are only appended, so a
+// list of 100 000 taxpayers costs one pass per change, not one per lookup.
 // Operations on an index outside the list do nothing (no exception leaves).
 class TNsrItems : public tax::TInterfacedObject, public virtual tax::INsrItems {
  public:
@@ -214,21 +273,23 @@ class TNsrItems : public tax::TInterfacedObject, public virtual tax::INsrItems {
 
  private:
   bool Valid(int32_t index) const { return index >= 0 && size_t(index) < items_.size(); }
-  void Changed() { indexed_ = 0; }
-  void BuildIndexes();
+  void Changed() { nsridIndexed_ = zzIndexed_ = 0; }
+  void IndexNsrids();
+  void IndexDocuments();
   void Notify(tax::IInterface* item, tax::TListNotification action);
 
   std::vector<tax::IPtr<tax::INsrItem>> items_;
-  // Upper-cased keys to the first position; valid for items_[0 .. indexed_).
-  std::unordered_map<std::string, int32_t> byNsrid_;
+  // Upper-cased keys to the first position; valid for items_[0 .. nsridIndexed_)
+  // and items_[0 .. zzIndexed_).
+  TNsrFoldedMap<int32_t> byNsrid_;
   // Per position the key byNsrid_ files it under, null for a position the
   // index does not answer (a repeated NSRID): lookups in the order of the
   // list (a month's records read in the register's order) try the position
   // after the last one found before hashing.
   std::vector<const std::string*> nsridKeys_;
   int32_t lastNsrid_ = -1;
-  std::unordered_map<std::string, int32_t> byZZ_;
-  size_t indexed_ = 0;
+  TNsrFoldedMap<int32_t> byZZ_;
+  size_t nsridIndexed_ = 0, zzIndexed_ = 0;
   tax::TItemsNotifyEvent onNotify_;
 };
 
@@ -286,16 +347,51 @@ class TNsrQueryCondition : public tax::TInterfacedObject, public virtual tax::IN
 
 // ---------------------------------------------------------------- reading helpers
 
-// Runs a read statement and calls row with the result columns, in the order
-// of the select list, for each row; row answers false to stop. False and the
-// database's reason in error when the statement fails.
-using TNsrRowFn = std::function<bool(const std::vector<tax::IPtr<tax::IDBField>>& fields)>;
+// The current row of a query, column by column in the order of the select
+// list, each value read as IDBField reads it (a NULL as 0 or empty text). A
+// value the database holds as the kind asked for is taken in one step, where
+// the field offers it; any other goes through the field.
+class TNsrRowReader {
+ public:
+  explicit TNsrRowReader(std::vector<tax::IPtr<tax::IDBField>> fields);
+
+  size_t Count() const { return fields_.size(); }
+  // As AsString.
+  void Text(size_t column, std::string& text);
+  void Text(size_t column, rtl::TShortText& text);
+  std::string Text(size_t column);
+  // As AsInteger.
+  int32_t Integer(size_t column);
+  bool Flag(size_t column) { return Integer(column) != 0; }
+  // As AsDateTime; 0 for a NULL or an empty text.
+  rtl::TDateTime Date(size_t column);
+  // The TDBValueKind the database holds (dvkText for any value but a NULL
+  // where the field cannot tell).
+  int32_t Kind(size_t column);
+
+ private:
+  // The value of column in value_; false when the field cannot read it so.
+  bool Read(size_t column);
+
+  std::vector<tax::IPtr<tax::IDBField>> fields_;
+  std::vector<tax::IPtr<tax::IDBFieldValue>> values_;
+  tax::TDBValue value_;
+};
+
+// Runs a read statement and calls row with the reader of each row in turn;
+// row answers false to stop. False and the database's reason in error when
+// the statement fails.
+using TNsrRowFn = std::function<bool(TNsrRowReader& row)>;
 bool ForEachNsrRow(tax::IDBMechanism& db, const std::string& sql, std::string& error,
                    const TNsrRowFn& row);
 
+// The select list of taxpayer rows (TNsrItem::ReadRow) and their count.
+extern const char* const kTaxpayerColumns;
+inline constexpr size_t kTaxpayerColumnCount = 20;
+
 // The select list of change-record rows and the record of one such row.
 extern const char* const kChangeRecordColumns;
-tax::IPtr<TNsrChangeRecord> ReadChangeRecord(const std::vector<tax::IPtr<tax::IDBField>>& fields);
+tax::IPtr<TNsrChangeRecord> ReadChangeRecord(TNsrRowReader& row);
 
 // An error line of the register in the host's log ("[Class.Operation] text").
 void WriteNsrLog(const std::string& line);

@@ -57,37 +57,6 @@ bool SameSession(const TNsrSession& a, const TNsrSession& b) {
   return a.db.Get() == b.db.Get() && a.kjywrId == b.kjywrId;
 }
 
-// The select list of NSRJCXXZB in the order ReadTaxpayer reads it.
-constexpr const char* kTaxpayerColumns =
-    "NSRID, GH, XM, ZZLX, ZZHM, GJ, GZDW, BMID, XB, CSRQ, NSRZT, SFGY, SFCJLSGL, SFGDTZZ, "
-    "NSRLX, YHZH, SFFJJC, SFWJBZ, SFWJR, SFTDHY";
-constexpr size_t kTaxpayerColumnCount = 20;
-
-void ReadTaxpayer(const std::vector<tax::IPtr<tax::IDBField>>& f, TNsrItem& t) {
-  t.SetNSRID(f[0]->AsString());
-  t.SetGH(f[1]->AsString());
-  t.SetXM(f[2]->AsString());
-  t.SetZZLX(f[3]->AsString());
-  t.SetZZHM(f[4]->AsString());
-  t.SetGJ(f[5]->AsString());
-  t.SetGZDW(f[6]->AsString());
-  t.SetBMID(f[7]->AsString());
-  t.SetXB(f[8]->AsInteger());
-  // An empty or unreadable birth date is no date.
-  rtl::TDateTime birth = f[9]->AsString().empty() ? 0 : f[9]->AsDateTime();
-  t.SetBirthDate(birth == 0 ? rtl::MinDateTime : birth);
-  t.SetNSRZT(f[10]->AsInteger());
-  t.SetSFGY(f[11]->AsInteger() != 0);
-  t.SetSFCJLSGL(f[12]->AsInteger() != 0);
-  t.SetSFGDTZZ(f[13]->AsInteger() != 0);
-  t.SetTypeCode(f[14]->AsInteger());
-  t.SetYHZH(f[15]->AsString());
-  t.SetAdditionalDeduction(f[16]->AsInteger() != 0);
-  t.SetForeignStandard(f[17]->AsInteger() != 0);
-  t.SetNonChinese(f[18]->AsInteger() != 0);
-  t.SetSpecialIndustry(f[19]->AsInteger() != 0);
-}
-
 // The WHERE clauses of a search, each beginning with " AND ". Every value of
 // the condition is written as a "%q" literal or a "%d" number.
 std::string ConditionSQL(tax::INsrQueryCondition& c) {
@@ -146,8 +115,8 @@ class TNsrRegister : public TNsrMonthSource, public std::enable_shared_from_this
 
   bool Load(std::string& error);
   bool LoadMonth(const std::string& sdyf) override;
-  TNsrItem* Find(const std::string& nsrid) const {
-    auto it = index_.find(rtl::UpperCase(nsrid));
+  TNsrItem* Find(std::string_view nsrid) const {
+    auto it = index_.find(nsrid);
     return it == index_.end() ? nullptr : it->second;
   }
 
@@ -156,38 +125,86 @@ class TNsrRegister : public TNsrMonthSource, public std::enable_shared_from_this
   tax::IPtr<TNsrItems> byNsrid;
 
  private:
-  std::unordered_map<std::string, TNsrItem*> index_;  // the items are held by the lists
+  TNsrFoldedMap<TNsrItem*> index_;  // upper-cased NSRIDs; the items are held by the lists
   std::unordered_set<std::string> months_;            // months read for everyone
 };
+
+namespace {
+
+// A taxpayer read and the storage classes of its GH and NSRID, for ordering.
+struct TReadTaxpayer {
+  tax::IPtr<TNsrItem> item;
+  uint8_t ghRank = 0, nsridRank = 0;
+};
+
+// The rank of a value's storage class in the database's ordering: NULL,
+// numbers, texts, blobs. Both columns are TEXT NOT NULL, so only texts (and
+// blobs written as such) occur; a number would be ordered by its text.
+uint8_t StorageRank(int32_t kind) {
+  switch (kind) {
+    case tax::dvkNull:
+      return 0;
+    case tax::dvkInteger:
+    case tax::dvkReal:
+      return 1;
+    case tax::dvkBlob:
+      return 3;
+    default:
+      return 2;
+  }
+}
+
+// "ORDER BY GH, NSRID" of the database: by storage class, then bytewise
+// (the columns' collation is BINARY, as std::string compares).
+bool ByGHThenNsrid(const TReadTaxpayer& a, const TReadTaxpayer& b) {
+  if (a.ghRank != b.ghRank) return a.ghRank < b.ghRank;
+  if (int c = a.item->GH().compare(b.item->GH())) return c < 0;
+  if (a.nsridRank != b.nsridRank) return a.nsridRank < b.nsridRank;
+  return a.item->NSRID() < b.item->NSRID();
+}
+
+}  // namespace
 
 bool TNsrRegister::Load(std::string& error) {
   byGH = tax::IPtr<TNsrItems>(tax::TInterfacedObject::Construct<TNsrItems>());
   byNsrid = tax::IPtr<TNsrItems>(tax::TInterfacedObject::Construct<TNsrItems>());
-  std::vector<tax::IPtr<TNsrItem>> items;
-  const std::string sql = rtl::Format(std::string("SELECT ") + kTaxpayerColumns +
-                                          " FROM NSRJCXXZB WHERE KJYWRID=%d ORDER BY GH, NSRID",
-                                      {session.kjywrId});
-  const std::weak_ptr<TNsrMonthSource> self = shared_from_this();
-  bool ok = ForEachNsrRow(*session.db, sql, error, [&](const auto& fields) {
-    if (fields.size() < kTaxpayerColumnCount) {
+  // Read unordered and ordered here: the database's ORDER BY sorts each GH's
+  // rows in a temporary tree, several times slower than the read itself and
+  // an in-memory sort. (KJYWRID, NSRID) is the key, so no two rows order alike.
+  std::vector<TReadTaxpayer> items;
+  const std::string sql = rtl::Format(
+      std::string("SELECT ") + kTaxpayerColumns + " FROM NSRJCXXZB WHERE KJYWRID=%d",
+      {session.kjywrId});
+  auto origin = std::make_shared<const TNsrOrigin>(
+      TNsrOrigin{weak_from_this(), session.db, session.kjywrId});
+  bool ok = ForEachNsrRow(*session.db, sql, error, [&](TNsrRowReader& row) {
+    if (row.Count() < kTaxpayerColumnCount) {
       error = "the taxpayer table lacks columns";
       return false;
     }
     tax::IPtr<TNsrItem> t(tax::TInterfacedObject::Construct<TNsrItem>());
-    ReadTaxpayer(fields, *t);
+    t->ReadRow(row);
     t->SetKJYWRID(session.kjywrId);
-    t->Changes().SetSource({self, session.db, session.kjywrId, t->GetNSRID()});
-    index_.emplace(rtl::UpperCase(t->GetNSRID()), t.Get());
-    items.push_back(std::move(t));
+    t->SetOrigin(origin);
+    items.push_back({std::move(t), StorageRank(row.Kind(1)), StorageRank(row.Kind(0))});
     return true;
   });
   if (!ok || !error.empty()) return false;
+  std::sort(items.begin(), items.end(), ByGHThenNsrid);
+  // In GH order, so an NSRID filed twice (in another case) finds its first.
+  index_.reserve(items.size());
   byGH->Reserve(items.size());
-  for (const auto& t : items) byGH->AddNsrItem(t.Get());
-  std::stable_sort(items.begin(), items.end(),
-                   [](const auto& a, const auto& b) { return a->GetNSRID() < b->GetNSRID(); });
+  for (const auto& t : items) {
+    std::string key(t.item->NSRID());
+    NsrFoldKey(key);
+    index_.emplace(std::move(key), t.item.Get());
+    byGH->AddNsrItem(t.item.Get());
+  }
+  std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+    return a.item->NSRID() < b.item->NSRID();
+  });
   byNsrid->Reserve(items.size());
-  for (const auto& t : items) byNsrid->AddNsrItem(t.Get());
+  for (const auto& t : items) byNsrid->AddNsrItem(t.item.Get());
   return true;
 }
 
@@ -197,8 +214,8 @@ bool TNsrRegister::LoadMonth(const std::string& sdyf) {
                                           " FROM NSRJCXXBDB WHERE KJYWRID=%d AND SDYF=%q",
                                       {session.kjywrId, sdyf});
   std::string error;
-  bool ok = ForEachNsrRow(*session.db, sql, error, [&](const auto& fields) {
-    tax::IPtr<TNsrChangeRecord> record = ReadChangeRecord(fields);
+  bool ok = ForEachNsrRow(*session.db, sql, error, [&](TNsrRowReader& row) {
+    tax::IPtr<TNsrChangeRecord> record = ReadChangeRecord(row);
     if (TNsrItem* t = record ? Find(record->nsrid) : nullptr) t->Changes().Put(std::move(record));
     return true;
   });
@@ -339,8 +356,13 @@ int32_t THostNsrManager::QueryNsrItems(tax::IPtr<tax::INsrItems>& items, bool cl
       std::vector<TNsrItem*> found;
       bool missing = false;
       std::string error;
-      bool ok = ForEachNsrRow(*reg->session.db, sql, error, [&](const auto& fields) {
-        TNsrItem* t = fields.empty() ? nullptr : reg->Find(fields[0]->AsString());
+      std::string nsrid;
+      bool ok = ForEachNsrRow(*reg->session.db, sql, error, [&](TNsrRowReader& row) {
+        TNsrItem* t = nullptr;
+        if (row.Count() > 0) {
+          row.Text(0, nsrid);
+          t = reg->Find(nsrid);
+        }
         if (t)
           found.push_back(t);
         else
@@ -401,8 +423,8 @@ bool THostBMManager::Load(std::string& error) {
   names_.clear();
   const std::string sql =
       rtl::Format("SELECT BMID, BMMC FROM BMXXB WHERE KJYWRID=%d", {session.kjywrId});
-  bool ok = ForEachNsrRow(*session.db, sql, error, [&](const auto& fields) {
-    if (fields.size() >= 2) names_.emplace(fields[0]->AsString(), fields[1]->AsString());
+  bool ok = ForEachNsrRow(*session.db, sql, error, [&](TNsrRowReader& row) {
+    if (row.Count() >= 2) names_.emplace(row.Text(0), row.Text(1));
     return true;
   });
   if (!ok) {

@@ -168,6 +168,53 @@ TEST_F(NsrRegisterTest, LookupByNsridAndByDocument) {
   EXPECT_EQ(all->IndexOfNSRID(""), -1);
 }
 
+// Taxpayers whose GH ties, whose NSRIDs differ only in letter case and whose
+// document texts are mixed case: the register orders them as "ORDER BY GH,
+// NSRID" does (bytewise, upper case first), and a lookup in any case answers
+// the first in that order.
+TEST_F(NsrRegisterTest, RegisterOrdersByGHThenNsridAndLooksUpWithoutCase) {
+  Exec("INSERT INTO NSRJCXXZB (KJYWRID, NSRID, GH, XM, ZZLX, ZZHM) VALUES"
+       " (1, 'x9', '000', 'a', 'abc', 'Zz1'), (1, 'X9', '000', 'b', 'ABC', 'zZ1'),"
+       " (1, 'w1', '000', 'c', '201', 'w1'), (1, 'y', '', 'd', 'a', 'b' || char(31) || 'c')");
+  manager_->Refresh();
+  IPtr<tax::INsrItems> all = All();
+  EXPECT_EQ(IdsOf(all), (Ids{"y", "X9", "w1", "x9", "1001", "1002", "1003", "1004", "1005", "1006",
+                             "1007", "1008"}));
+  struct Case {
+    const char* zzlx;
+    const char* zzhm;
+    int32_t index;
+  };
+  const Case cases[] = {
+      {"abc", "zz1", 1}, {"ABC", "ZZ1", 1}, {"aBc", "Zz1", 1},  // the first of the two
+      {"201", "W1", 2},  {"a", "b\x1f" "c", 0}, {"A", "B\x1f" "C", 0},
+      {"ab", "c", -1}, {"abc", "zz", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(all->IndexOfZZ(c.zzlx, c.zzhm), c.index) << c.zzlx << "/" << c.zzhm;
+  for (const char* nsrid : {"x9", "X9"}) EXPECT_EQ(all->IndexOfNSRID(nsrid), 1) << nsrid;
+  EXPECT_EQ(all->IndexOfNSRID("W1"), 2);
+
+  // The second list: by NSRID bytewise.
+  IPtr<tax::INsrItems> byId;
+  ASSERT_EQ(manager_->GetNsrItems2(byId), 0);
+  Ids ids = IdsOf(byId);
+  ASSERT_EQ(ids.size(), 12u);
+  EXPECT_EQ((Ids{ids[8], ids[9], ids[10], ids[11]}), (Ids{"X9", "w1", "x9", "y"}));
+}
+
+// A register's taxpayer given another NSRID keeps reading the months of the
+// NSRID it was read with.
+TEST_F(NsrRegisterTest, ATaxpayerRenamedStillReadsTheMonthsItWasReadWith) {
+  IPtr<tax::INsrItem> t = Taxpayer("1003");
+  t->SetNSRID("9003");
+  IPtr<tax::INsrChangeList> list;
+  t->GetChangeList(list);
+  IPtr<tax::INsrChangeRecord> r;
+  ASSERT_TRUE(list->GetBySDYF("202607", r));
+  EXPECT_EQ(r->GetNSRID(), "1003");
+  EXPECT_EQ(list->GetCount(), 24);
+}
+
 // ---------------------------------------------------------------- usability by month
 
 TEST_F(NsrRegisterTest, ChangeRecordOfAMonth) {
