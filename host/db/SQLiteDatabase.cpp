@@ -1036,8 +1036,9 @@ class TSQLiteParam final : public tax::TInterfacedObject,
       case TKind::Money:
         return Bound(sqlite3_bind_double(st, index_, static_cast<double>(int_) / kScale), why);
       case TKind::Text:
-      case TKind::Date:
         return BindText(st, index_, text_, why);
+      case TKind::Date:
+        return BindText(st, index_, dateText_, why);
       case TKind::Variant:
         break;
     }
@@ -1111,19 +1112,21 @@ class TSQLiteParam final : public tax::TInterfacedObject,
     });
   }
   void SetDate(rtl::TDateTime value) override {
-    // Out of the years 1 to 9999 the variant's run reports the error.
+    // The text of the day bound last is kept: the items of a save mostly
+    // share their dates. Out of the years 1 to 9999 the variant's run
+    // reports the error.
     bool typed = false;
     if (dataType_ == tax::dftDate && value == std::trunc(value))
-      Quiet(0, [&] {
-        typed = FormatDateText(value, text_);
-        return 0;
-      });
-    if (typed) {
+      typed = (hasDate_ && value == dateDay_) || Quiet(false, [&] {
+                hasDate_ = false;
+                hasDate_ = FormatDateText(value, dateText_);
+                dateDay_ = value;
+                return hasDate_;
+              });
+    if (typed)
       kind_ = TKind::Date;
-      float_ = value;
-    } else {
+    else
       SetValue(rtl::Variant::FromDate(value));
-    }
   }
 
  private:
@@ -1141,7 +1144,7 @@ class TSQLiteParam final : public tax::TInterfacedObject,
       case TKind::Text:
         return rtl::Variant(text_);
       case TKind::Date:
-        return rtl::Variant::FromDate(float_);
+        return rtl::Variant::FromDate(dateDay_);
       case TKind::Variant:
         break;
     }
@@ -1154,8 +1157,11 @@ class TSQLiteParam final : public tax::TInterfacedObject,
   TKind kind_ = TKind::Variant;
   rtl::Variant value_;  // the value unless typed
   int64_t int_ = 0;     // an integer's, or an amount's raw value
-  double float_ = 0;    // a number's, or a date's day
-  std::string text_;    // a text's, or a date's "yyyy-mm-dd"
+  double float_ = 0;    // a number's
+  std::string text_;    // a text's
+  bool hasDate_ = false;  // dateText_ is the text of dateDay_
+  rtl::TDateTime dateDay_ = 0;
+  std::string dateText_;  // "yyyy-mm-dd"
   std::string scratch_;  // the converted text of the variant while a run has it bound
 };
 
