@@ -131,10 +131,31 @@ TCodeCheck CodeCheckOf(const std::string& propName) {
   return TCodeCheck::kNone;
 }
 
+// The code a dictionary gives for the text of the row before, kept while
+// the rows of a file repeat it (a column of one document kind or one way of
+// bearing the tax): the dictionaries do not change during an import.
+class TLastCode {
+ public:
+  template <class Lookup>
+  const std::string& Of(const std::string& text, Lookup lookup) {
+    if (!FKnown || text != FText) {
+      FCode = lookup(text);
+      FText = text;
+      FKnown = true;
+    }
+    return FCode;
+  }
+
+ private:
+  bool FKnown = false;
+  std::string FText, FCode;
+};
+
 // The dictionaries of the code checks, fetched once per import.
 struct TCodeDicts {
   IPtr<IFDFSCodeDict> SKFDFS;
   IPtr<IBaseCodeDict> SYGS;
+  TLastCode LastSKFDFS;
 };
 
 // The refusal of a cell whose text names no code of the column's dictionary
@@ -143,7 +164,10 @@ std::string UnknownCodeOf(TCodeCheck check, TCodeDicts& dicts, IColumnInfo* colu
                           const std::string& text) {
   if (check == TCodeCheck::kSKFDFS) {
     if (!dicts.SKFDFS) GetSKFDFSCodeDict(dicts.SKFDFS);
-    if (dicts.SKFDFS && dicts.SKFDFS->GetCodeByText(text).empty())
+    IFDFSCodeDict* dict = dicts.SKFDFS.Get();
+    if (dict && dicts.LastSKFDFS.Of(text, [dict](const std::string& t) {
+                  return dict->GetCodeByText(t);
+                }).empty())
       return rtl::Format("不支持的税款负担方式[%s]！", {text});
   } else if (check == TCodeCheck::kSYGS) {
     if (!dicts.SYGS) GetSYGSCodeDict(dicts.SYGS);
@@ -405,6 +429,7 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
       return col < 0 ? std::string() : TrimmedText(cells->GetText(col, row));
     };
     TCodeDicts codeDicts;
+    TLastCode lastZZLX;
     std::vector<TImportTarget> targets =
         ImportTargets(FColumnInfos.Get(), rule, files, {zzlxItem, zzhmItem, sdxmItem});
     for (TImportTarget& target : targets) target.AsGiven = KeepsTextAsGiven(target.Column.Get());
@@ -451,7 +476,9 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
       item->SetTagValue("EDITSTATE", "3");
       item->SetTagValue("SAVETYPE", "INSERT");
 
-      const std::string zzlx = zzlxDict->GetCodeByText(cell(zzlxCol, r));
+      const std::string zzlx = lastZZLX.Of(cell(zzlxCol, r), [&](const std::string& t) {
+        return zzlxDict->GetCodeByText(t);
+      });
       const std::string zzhm = cell(zzhmCol, r);
       if (UpdateNsrInfo(zzlx + "_" + zzhm, item.Get(), false, 0) != 0) {
         note(rowPrefix(), FErrorInfo->GetMessage());

@@ -139,7 +139,8 @@ double TCellGrid::Float(int32_t col, int32_t row) const {
 
 bool TCellGrid::IsEmptyRow(int32_t row) const {
   for (const auto& [col, cell] : Row(row))
-    if (!rtl::Trim(cell.text.str()).empty()) return false;
+    for (char c : cell.text.str())
+      if (static_cast<unsigned char>(c) > ' ') return false;  // not blank, as rtl::Trim cuts
   return true;
 }
 

@@ -73,7 +73,7 @@ std::string SheetTextTooLarge() {
 
 // The OOXML escape _xHHHH_ of a character XML cannot hold (Excel writes CR
 // as _x000D_); "_x005F_" escapes an underscore.
-std::string DecodeOoxmlEscapes(const std::string& s) {
+std::string DecodeOoxmlEscapes(std::string s) {
   if (s.find("_x") == std::string::npos) return s;
   std::string out;
   out.reserve(s.size());
@@ -126,7 +126,7 @@ std::string StringItemText(const pugi::xml_node& si) {
         if (IsElement(t, "t")) text += t.child_value();
     }
   }
-  return DecodeOoxmlEscapes(text);
+  return DecodeOoxmlEscapes(std::move(text));
 }
 
 // Built-in number formats that show dates or times.

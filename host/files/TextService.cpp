@@ -124,8 +124,8 @@ bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& er
     }
     bool stored;
     {
-      const char stops[] = {sep, '\r', '\n', '\0'};
-      const size_t stop = std::min(s.find_first_of(stops, i, 3), n);
+      size_t stop = i;
+      while (stop < n && s[stop] != sep && s[stop] != '\r' && s[stop] != '\n') ++stop;
       if (quoted) {
         field.append(s, i, stop - i);
         stored = store(field);
