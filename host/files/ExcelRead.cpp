@@ -322,9 +322,11 @@ class TZip {
 
 bool ParseXml(std::string& bytes, const std::string& name, pugi::xml_document& doc,
               std::string& error) {
-  const pugi::xml_parse_result r =
-      doc.load_buffer_inplace(bytes.data(), bytes.size(),
-                              pugi::parse_default | pugi::parse_ws_pcdata_single);
+  // An element's text is kept in the element itself (child_value reads it
+  // there): a sheet's cells then take one node fewer each.
+  const pugi::xml_parse_result r = doc.load_buffer_inplace(
+      bytes.data(), bytes.size(),
+      pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata);
   if (!r) {
     error = "the part " + name + " is no well-formed XML (" + r.description() + " at byte " +
             std::to_string(r.offset) + ")";
