@@ -180,9 +180,8 @@ std::string UnknownCodeOf(TCodeCheck check, TCodeDicts& dicts, IColumnInfo* colu
 // A cell's text without the blanks around it; the cell's own copy when it
 // has none.
 std::string TrimmedText(std::string text) {
-  const bool blankAround = !text.empty() && (static_cast<unsigned char>(text.front()) <= ' ' ||
-                                             static_cast<unsigned char>(text.back()) <= ' ');
-  return blankAround ? rtl::Trim(text) : text;
+  const std::string_view kept = rtl::TrimView(text);
+  return kept.size() == text.size() ? text : std::string(kept);
 }
 
 // A rule item that fills a column of the category from a file column,

@@ -280,10 +280,14 @@ int CompareText(std::string_view a, std::string_view b) {
 }
 
 std::string Trim(std::string_view s) {
+  return std::string(TrimView(s));
+}
+
+std::string_view TrimView(std::string_view s) {
   size_t i = 0, n = s.size();
   while (i < n && IsBlank(s[i])) ++i;
   while (n > i && IsBlank(s[n - 1])) --n;
-  return std::string(s.substr(i, n - i));
+  return s.substr(i, n - i);
 }
 
 std::string TrimLeft(std::string_view s) {

@@ -80,9 +80,9 @@ std::string NumberTextOf(const std::string& source, double value) {
   return FormatNumberText(value);
 }
 
-bool ParseNumber(const std::string& text, double& value) {
-  std::string t = rtl::Trim(text);
-  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+bool ParseNumber(std::string_view text, double& value) {
+  std::string_view t = rtl::TrimView(text);
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
   if (t.empty() || t[0] == '+') return false;
   double v = 0;
   const char* end = t.data() + t.size();
@@ -134,7 +134,7 @@ double TCellGrid::Float(int32_t col, int32_t row) const {
   if (!cell) return 0;
   if (cell->kind != tax::fckText) return cell->number;
   double v = 0;
-  return ParseNumber(cell->text, v) ? v : 0;
+  return ParseNumber(cell->text.str(), v) ? v : 0;
 }
 
 bool TCellGrid::IsEmptyRow(int32_t row) const {

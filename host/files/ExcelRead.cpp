@@ -11,7 +11,6 @@
 #include <zip.h>
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 
@@ -227,25 +226,6 @@ struct TCellNodes {
   pugi::xml_attribute ref, type, style;
   pugi::xml_node v, is;
 };
-
-// The text without the blanks around it, as rtl::Trim cuts them.
-std::string_view TrimmedView(std::string_view s) {
-  size_t i = 0, n = s.size();
-  while (i < n && static_cast<unsigned char>(s[i]) <= ' ') ++i;
-  while (n > i && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
-  return s.substr(i, n - i);
-}
-
-// ParseNumber of a trimmed text, without copying it when it has no sign "+".
-bool ParseNumberView(std::string_view text, double& value) {
-  if (text.empty() || text[0] == '+') return ParseNumber(std::string(text), value);
-  double v = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
-  if (ec != std::errc() || ptr != end || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
 
 // Whether text is already what NumberTextOf makes of its value: plain
 // digits with at most one point, no leading zero before a digit, no trailing
@@ -546,9 +526,9 @@ class TXlsxReader {
         cell.text = v.child_value();
       }
     } else {
-      const std::string_view source = TrimmedView(v.child_value());
+      const std::string_view source = rtl::TrimView(v.child_value());
       if (source.empty()) return true;
-      if (!ParseNumberView(source, cell.number)) {
+      if (!ParseNumber(source, cell.number)) {
         error_ = rtl::Format("the cell at column %d, row %d should hold a number and holds \"%s\"",
                              {col + 1, row + 1, rtl::Utf8Copy(std::string(source), 1, 40)});
         return false;
