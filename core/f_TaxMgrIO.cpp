@@ -434,6 +434,15 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
     for (TImportTarget& target : targets) target.AsGiven = KeepsTextAsGiven(target.Column.Get());
     const std::string rowCountText = std::to_string(rowCount);
 
+    // A new item takes the month's defaults from the host once for all rows
+    // of one income item, as the items of a load do.
+    FItemInitData.KeepDefaults = true;
+    FItemInitData.Defaults.Known = false;
+    TFinally keepDefaults([&] {
+      FItemInitData.KeepDefaults = false;
+      FItemInitData.Defaults.Known = false;
+    });
+
     int32_t added = 0;
     for (int32_t r = header ? 1 : 0; r < rowCount; ++r) {
       view->SetPosition(r);
