@@ -1,6 +1,7 @@
 #include "host/files/TextService.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/files/FileIO.h"
 #include "rtl/Exception.h"
@@ -166,7 +167,13 @@ bool NeedsQuotes(const std::string& t) {
 }  // namespace
 
 std::string FormatDelimitedText(const TCellGrid& grid) {
+  // Room for the texts, a separator for each column and the line ends, so
+  // that a large file is not copied as it grows (quoting may add a little).
+  size_t room = static_cast<size_t>(grid.RowCount()) * (static_cast<size_t>(grid.ColCount()) + 2);
+  for (int32_t r = 0; r < grid.RowCount(); ++r)
+    for (const auto& entry : grid.Row(r)) room += entry.second.text.size();
   std::string out;
+  out.reserve(room);
   for (int32_t r = 0; r < grid.RowCount(); ++r) {
     const auto& cells = grid.Row(r);
     int32_t next = 0;
@@ -192,10 +199,10 @@ std::string FormatDelimitedText(const TCellGrid& grid) {
   return out;
 }
 
-bool EncodeText(const std::string& utf8, const std::string& encoding, std::string& bytes,
+bool EncodeText(std::string utf8, const std::string& encoding, std::string& bytes,
                 std::string& error) {
   if (encoding.empty() || rtl::SameText(encoding, "UTF-8") || rtl::SameText(encoding, "UTF8")) {
-    bytes = utf8;
+    bytes = std::move(utf8);
     return true;
   }
   if (rtl::SameText(encoding, "CP936") || rtl::SameText(encoding, "GBK")) {
