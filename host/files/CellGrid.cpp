@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <ostream>
 
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
@@ -92,6 +94,32 @@ bool ParseNumber(const std::string& text, double& value) {
   return true;
 }
 
+// ---------------------------------------------------------------- TCellText
+
+void TCellText::Assign(std::string_view text) {
+  if (text.size() <= kInPlace) {
+    if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+    SetInPlaceSize(text.size());
+    return;
+  }
+  void* block = ::operator new(sizeof(TShared) + text.size() + 1);
+  TShared* s = new (block) TShared{{1}, text.size()};
+  char* data = reinterpret_cast<char*>(s + 1);
+  std::memcpy(data, text.data(), text.size());
+  data[text.size()] = '\0';
+  std::memcpy(bytes_, &s, sizeof s);
+  bytes_[kInPlace] = kShared;
+}
+
+void TCellText::Release() noexcept {
+  TShared* s = Shared();
+  if (!s || s->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  s->~TShared();
+  ::operator delete(s);
+}
+
+std::ostream& operator<<(std::ostream& out, const TCellText& text) { return out << text.view(); }
+
 // ---------------------------------------------------------------- TCellGrid
 
 namespace {
@@ -134,7 +162,7 @@ double TCellGrid::Float(int32_t col, int32_t row) const {
   if (!cell) return 0;
   if (cell->kind != tax::fckText) return cell->number;
   double v = 0;
-  return ParseNumber(cell->text, v) ? v : 0;
+  return ParseNumber(cell->text.str(), v) ? v : 0;
 }
 
 bool TCellGrid::IsEmptyRow(int32_t row) const {

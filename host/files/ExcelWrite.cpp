@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "host/files/ExcelFiles.h"
@@ -17,7 +18,7 @@ namespace {
 
 // Columns of a sheet are measured in characters; a wide (CJK) character
 // takes two.
-double DisplayWidth(const std::string& text) {
+double DisplayWidth(std::string_view text) {
   double width = 0;
   for (size_t i = 0; i < text.size();) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
@@ -36,7 +37,7 @@ constexpr const char* kAmountFormat = "#,##0.00";
 std::string ShownText(const TCell& cell, bool listValue) {
   if (listValue && cell.kind == tax::fckNumber)
     return rtl::FormatFloat(kAmountFormat, static_cast<long double>(cell.number));
-  return cell.text;
+  return cell.text.str();
 }
 
 std::string CellName(int32_t col, int32_t row) {
@@ -122,7 +123,7 @@ class TWorkbookWriter {
             continue;
           }
           const double width = amount ? DisplayWidth(ShownText(cell, true))
-                                      : DisplayWidth(cell.text.str());
+                                      : DisplayWidth(cell.text.view());
           widths[at] = std::max(widths[at], width);
         }
       for (size_t c = 0; c < extremes.size(); ++c) {

@@ -156,12 +156,12 @@ namespace {
 // the bytes of a zip or compound-document signature, which unquoted at the
 // start of a file would make it no text file), and when it begins with
 // U+FEFF, which unquoted at the start of a file reads as the byte-order mark.
-bool NeedsQuotes(const std::string& t) {
+bool NeedsQuotes(std::string_view t) {
   for (char ch : t) {
     const unsigned char u = static_cast<unsigned char>(ch);
     if (ch == ',' || ch == '"' || u < 0x20 || u == 0x7F) return true;
   }
-  return t.rfind("\xEF\xBB\xBF", 0) == 0;
+  return t.substr(0, 3) == "\xEF\xBB\xBF";
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ std::string FormatDelimitedText(const TCellGrid& grid) {
     for (const auto& [c, cell] : cells) {
       out.append(static_cast<size_t>(c - next), ',');
       next = c;
-      const std::string& t = cell.text;
+      const std::string_view t = cell.text.view();
       if (NeedsQuotes(t)) {
         out += '"';
         for (char ch : t) {

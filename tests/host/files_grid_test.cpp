@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "host/files/CellGrid.h"
 #include "rtl/Exception.h"
@@ -57,6 +58,50 @@ TEST(FilesNumberText, ParseNumber) {
   EXPECT_EQ(v, 1000);
   for (const char* bad : {"", "abc", "1,5", "++1", "inf", "nan", "1e999", "12a"})
     EXPECT_FALSE(ParseNumber(bad, v)) << bad;
+}
+
+// Texts up to 15 bytes are kept in the cell, longer ones in one block that
+// copies share; either way the bytes (also a zero byte among them) come
+// back whole and end in a zero for c_str.
+TEST(FilesCellText, ShortTextsInPlaceLongOnesSharedEveryByteKept) {
+  const std::string cases[] = {"",
+                               "D",
+                               std::string("a\0b", 3),
+                               std::string(14, 'x'),
+                               std::string(15, 'y'),  // the largest in place
+                               std::string(16, 'z'),
+                               "居民身份证号码",
+                               std::string(1000, 'q') + std::string(1, '\0') + "end"};
+  for (const std::string& c : cases) {
+    SCOPED_TRACE(c.size());
+    const TCellText text(c);
+    EXPECT_EQ(text.str(), c);
+    EXPECT_EQ(text.size(), c.size());
+    EXPECT_EQ(text.empty(), c.empty());
+    EXPECT_TRUE(text == c);
+    EXPECT_EQ(text.c_str()[c.size()], '\0');
+    EXPECT_EQ(std::string(text.c_str(), c.size()), c);
+
+    TCellText copy(text);
+    EXPECT_EQ(copy.SharesWith(text), c.size() > 15);
+    TCellText moved(std::move(copy));
+    EXPECT_TRUE(moved == text);
+    EXPECT_TRUE(copy.empty());  // NOLINT: a moved-from text is empty
+    TCellText assigned = "other";
+    assigned = moved;
+    EXPECT_EQ(assigned.str(), c);
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.str(), c);
+    assigned = assigned;  // NOLINT: assigning a text to itself keeps it
+    EXPECT_EQ(assigned.str(), c);
+  }
+  // A shared text outlives the cells it came from.
+  TCellText kept;
+  {
+    const TCellText first(std::string(40, 'k'));
+    kept = first;
+  }
+  EXPECT_EQ(kept.str(), std::string(40, 'k'));
 }
 
 TEST(FilesGrid, WritesGrowTheExtentAndReadsOutsideAreEmpty) {
