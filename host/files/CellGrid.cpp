@@ -16,8 +16,11 @@ namespace host::files {
 
 // ---------------------------------------------------------------- numbers
 
-std::string FormatNumberText(double value) {
-  if (value == 0 || !std::isfinite(value)) return "0";
+namespace {
+
+// Any finite number other than 0: its digits (see FormatNumberText) laid
+// out from to_chars's scientific form.
+std::string LaidOutNumberText(double value) {
   // 15 significant digits, as a spreadsheet shows a number ("%.14e", which
   // to_chars gives correctly rounded without printf's cost); the digits and
   // the decimal exponent are then laid out without exponent form.
@@ -63,6 +66,30 @@ std::string FormatNumberText(double value) {
     out.append(digits, count);
   }
   return out;
+}
+
+}  // namespace
+
+std::string FormatNumberText(double value) {
+  if (value == 0 || !std::isfinite(value)) return "0";
+  // Most numbers of a list (amounts, counts) are normal, below 1e15 and of
+  // at most 15 significant digits: their shortest digits, laid out without
+  // an exponent, are what to_chars gives in fixed form.
+  const double magnitude = std::fabs(value);
+  if (std::isnormal(value) && magnitude < 1e15 && magnitude >= 1e-5) {
+    char buf[64];
+    const char* const end =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed).ptr;
+    const char* first = buf;
+    while (first < end && (*first == '-' || *first == '0' || *first == '.')) ++first;
+    const char* last = end;
+    while (last > first && (last[-1] == '0' || last[-1] == '.')) --last;
+    size_t digits = 0;
+    for (const char* q = first; q < last; ++q)
+      if (*q != '.') ++digits;
+    if (digits <= 15) return std::string(buf, static_cast<size_t>(end - buf));
+  }
+  return LaidOutNumberText(value);
 }
 
 std::string NumberTextOf(const std::string& source, double value) {

@@ -39,6 +39,30 @@ TEST(FilesNumberText, PlainDigitsWithoutExponent) {
   EXPECT_EQ(FormatNumberText(tiny), "0." + std::string(323, '0') + "494065645841247");
 }
 
+// Amounts and counts take a quicker way than other numbers; at its edges
+// (1e15, 1e-5, 15 digits) the texts are those of the long way.
+TEST(FilesNumberText, QuickWayEdgesGiveTheSameTexts) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {999999999999999.0, "999999999999999"},
+      {-999999999999999.0, "-999999999999999"},
+      {1e15, "1000000000000000"},
+      {123456789012345.67, "123456789012346"},  // 17 shortest digits
+      {12345678901234.5, "12345678901234.5"},
+      {0.00001, "0.00001"},
+      {0.0000099, "0.0000099"},
+      {0.000012345678901234567, "0.0000123456789012346"},
+      {-(0.1 + 0.2), "-0.3"},
+      {1234.57, "1234.57"},
+      {-0.01, "-0.01"},
+      {20000.25, "20000.25"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatNumberText(c.value), c.text) << c.value;
+}
+
 TEST(FilesNumberText, WholeNumbersFromFilesKeepEveryDigit) {
   EXPECT_EQ(NumberTextOf("110101199001011234", 110101199001011234.0), "110101199001011234");
   EXPECT_EQ(NumberTextOf("-110101199001011234", -110101199001011234.0), "-110101199001011234");
