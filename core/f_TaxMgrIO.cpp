@@ -621,11 +621,13 @@ int32_t TTaxItemManager::ExportItems(IImportExportInfo* info, IColumnInfos* colu
 
   IPtr<IColumnInfos> columnList(columns);
   const std::string countText = std::to_string(count);
-  std::string cellText;
+  std::string cellText, progressText;
   int32_t written = 0;
   for (int32_t r = 0; r < count; ++r) {
     view->SetPosition(r);
-    view->SetText("正在导出[" + std::to_string(r + 1) + "/" + countText + "]，请稍等");
+    progressText.assign("正在导出[").append(std::to_string(r + 1)).append("/").append(countText);
+    progressText.append("]，请稍等");
+    view->SetText(progressText);
     plat_ProcessMessages();
     IPtr<IInterface> entry;
     list->GetItem(r, entry);

@@ -12,12 +12,14 @@
 namespace host::files {
 namespace {
 
+// A number and the text FormatNumberText gives for it.
+struct NumberCase {
+  double value;
+  const char* text;
+};
+
 TEST(FilesNumberText, PlainDigitsWithoutExponent) {
-  struct Case {
-    double value;
-    const char* text;
-  };
-  const Case cases[] = {
+  const NumberCase cases[] = {
       {0, "0"},
       {-0.0, "0"},
       {1.5, "1.5"},
@@ -33,7 +35,7 @@ TEST(FilesNumberText, PlainDigitsWithoutExponent) {
       {2.0 / 3.0, "0.666666666666667"},
       {-1.0 / 3.0, "-0.333333333333333"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatNumberText(c.value), c.text) << c.value;
+  for (const NumberCase& c : cases) EXPECT_EQ(FormatNumberText(c.value), c.text) << c.value;
   // A subnormal value has fewer digits of its own than its 15 shown ones.
   const double tiny = 4.9406564584124654e-324;
   EXPECT_EQ(FormatNumberText(tiny), "0." + std::string(323, '0') + "494065645841247");
@@ -42,11 +44,7 @@ TEST(FilesNumberText, PlainDigitsWithoutExponent) {
 // Amounts and counts take a quicker way than other numbers; at its edges
 // (1e15, 1e-5, 15 digits) the texts are those of the long way.
 TEST(FilesNumberText, QuickWayEdgesGiveTheSameTexts) {
-  struct Case {
-    double value;
-    const char* text;
-  };
-  const Case cases[] = {
+  const NumberCase cases[] = {
       {999999999999999.0, "999999999999999"},
       {-999999999999999.0, "-999999999999999"},
       {1e15, "1000000000000000"},
@@ -60,7 +58,7 @@ TEST(FilesNumberText, QuickWayEdgesGiveTheSameTexts) {
       {-0.01, "-0.01"},
       {20000.25, "20000.25"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatNumberText(c.value), c.text) << c.value;
+  for (const NumberCase& c : cases) EXPECT_EQ(FormatNumberText(c.value), c.text) << c.value;
 }
 
 TEST(FilesNumberText, WholeNumbersFromFilesKeepEveryDigit) {
