@@ -279,8 +279,10 @@ bool TColumnInfos::GetColumn(int32_t index, tax::IPtr<tax::IColumnInfo>& column)
   try {
     tax::IPtr<tax::IInterface> held(entry);
     column = tax::Supports<tax::IColumnInfo>(held);
+    // Only columns are kept: an entry of a list used for other items is
+    // not held past its removal.
     if (found_.size() <= static_cast<size_t>(index)) found_.resize(static_cast<size_t>(index) + 1);
-    found_[static_cast<size_t>(index)] = {held, column};
+    found_[static_cast<size_t>(index)] = column ? TFound{held, column} : TFound{};
   } catch (...) {
     column = nullptr;
   }

@@ -109,11 +109,11 @@ class TColumnInfos : public THostItems, public virtual tax::IColumnInfos {
 
   std::string lastError_;
   std::string fileName_;
-  // The column interface found for each position's entry, so that a list
-  // or an export asking for the same column once per cell does not query
-  // the entry again. Holding the entry keeps its address from being reused
-  // by another object, so an entry that is still the same pointer is the
-  // same column.
+  // The column interface found for each position's entry (empty for an
+  // entry that is no column), so that a list or an export asking for the
+  // same column once per cell does not query the entry again. Holding the
+  // entry keeps its address from being reused by another object, so an
+  // entry that is still the same pointer is the same column.
   struct TFound {
     tax::IPtr<tax::IInterface> Entry;
     tax::IPtr<tax::IColumnInfo> Column;
