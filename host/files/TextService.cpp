@@ -1,6 +1,7 @@
 #include "host/files/TextService.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/files/FileIO.h"
 #include "rtl/Exception.h"
@@ -62,23 +63,32 @@ bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& er
     error = "the file is no text file: it holds " + what;
     return false;
   }
-  const std::string s = rtl::DecodeExternalText(bytes);
+  // A UTF-8 file is read where it lies; any other is converted first.
+  std::string_view s = bytes;
+  if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
+  std::string decoded;
+  if (!rtl::IsValidUtf8(s)) {
+    decoded = rtl::DecodeExternalText(bytes);
+    s = decoded;
+  }
   const char sep = DetectSeparator(s);
 
   size_t i = 0;
   const size_t n = s.size();
   int32_t row = 0, col = 0;
   int64_t line = 1;
-  std::string field;
-  auto store = [&]() -> bool {
-    if (!field.empty()) {
+  std::string field;  // a quoted field's text, its doubled quotes made single
+  auto store = [&](std::string_view text) -> bool {
+    if (!text.empty()) {
       if (grid.CellCount() >= kMaxCells) {
         error = "the file holds more than " + std::to_string(kMaxCells) + " cells";
         return false;
       }
-      grid.SetText(col, row, field);
+      TCell cell;
+      cell.kind = tax::fckText;
+      cell.text = std::string(text);
+      grid.Set(col, row, std::move(cell));
     }
-    field.clear();
     return true;
   };
 
@@ -87,7 +97,10 @@ bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& er
     // when it is empty.
     grid.Extend(col + 1, row + 1);
     // One field.
+    field.clear();
+    bool quoted = false;
     if (s[i] == '"') {
+      quoted = true;
       const int64_t startLine = line;
       ++i;
       for (;;) {
@@ -110,13 +123,19 @@ bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& er
         break;
       }
     }
+    bool stored;
     {
-      const char stops[] = {sep, '\r', '\n', '\0'};
-      const size_t stop = std::min(s.find_first_of(stops, i, 3), n);
-      field.append(s, i, stop - i);
+      size_t stop = i;
+      while (stop < n && s[stop] != sep && s[stop] != '\r' && s[stop] != '\n') ++stop;
+      if (quoted) {
+        field.append(s, i, stop - i);
+        stored = store(field);
+      } else {
+        stored = store(s.substr(i, stop - i));
+      }
       i = stop;
     }
-    if (!store()) {
+    if (!stored) {
       grid.Clear();
       return false;
     }
@@ -155,25 +174,31 @@ namespace {
 // the bytes of a zip or compound-document signature, which unquoted at the
 // start of a file would make it no text file), and when it begins with
 // U+FEFF, which unquoted at the start of a file reads as the byte-order mark.
-bool NeedsQuotes(const std::string& t) {
+bool NeedsQuotes(std::string_view t) {
   for (char ch : t) {
     const unsigned char u = static_cast<unsigned char>(ch);
     if (ch == ',' || ch == '"' || u < 0x20 || u == 0x7F) return true;
   }
-  return t.rfind("\xEF\xBB\xBF", 0) == 0;
+  return t.substr(0, 3) == "\xEF\xBB\xBF";
 }
 
 }  // namespace
 
 std::string FormatDelimitedText(const TCellGrid& grid) {
+  // Room for the texts, a separator for each column and the line ends, so
+  // that a large file is not copied as it grows (quoting may add a little).
+  size_t room = static_cast<size_t>(grid.RowCount()) * (static_cast<size_t>(grid.ColCount()) + 2);
+  for (int32_t r = 0; r < grid.RowCount(); ++r)
+    for (const auto& entry : grid.Row(r)) room += entry.second.text.size();
   std::string out;
+  out.reserve(room);
   for (int32_t r = 0; r < grid.RowCount(); ++r) {
     const auto& cells = grid.Row(r);
     int32_t next = 0;
     for (const auto& [c, cell] : cells) {
       out.append(static_cast<size_t>(c - next), ',');
       next = c;
-      const std::string& t = cell.text;
+      const std::string_view t = cell.text.view();
       if (NeedsQuotes(t)) {
         out += '"';
         for (char ch : t) {
@@ -192,10 +217,10 @@ std::string FormatDelimitedText(const TCellGrid& grid) {
   return out;
 }
 
-bool EncodeText(const std::string& utf8, const std::string& encoding, std::string& bytes,
+bool EncodeText(std::string utf8, const std::string& encoding, std::string& bytes,
                 std::string& error) {
   if (encoding.empty() || rtl::SameText(encoding, "UTF-8") || rtl::SameText(encoding, "UTF8")) {
-    bytes = utf8;
+    bytes = std::move(utf8);
     return true;
   }
   if (rtl::SameText(encoding, "CP936") || rtl::SameText(encoding, "GBK")) {
