@@ -511,6 +511,7 @@ int32_t TTaxItemManager::DoLoadObjects(IPtr<ITaxItems>& items, bool clearFirst,
       ~TKeepDefaults() {
         data.KeepDefaults = false;
         data.Defaults.Known = false;
+        data.Taxpayers = nullptr;
       }
     } keep(FItemInitData);
     TRowColumns columns(query.Get(), FColumnInfos.Get());
@@ -621,7 +622,9 @@ int32_t TTaxItemManager::DoUpdateNsrInfo(const std::string& key, ITaxItem* item,
   const int32_t r =
       GuardedOp("TTaxItemManager.DoUpdateNsrInfo", FErrorInfo.Get(), [&]() -> int32_t {
         if (!item) throw rtl::Exception("纳税人信息对应的数据对象为空！");
-        IPtr<INsrItems> list = RegisterList(LoadNsrManager().Get(), false);
+        IPtr<INsrItems> list = FItemInitData.Taxpayers;
+        if (!list) list = RegisterList(LoadNsrManager().Get(), false);
+        if (FItemInitData.KeepDefaults) FItemInitData.Taxpayers = list;
         std::string zzhm;
         int32_t index = -1;
         if (byNSRID) {
@@ -659,13 +662,20 @@ int32_t TTaxItemManager::DoUpdateNsrInfo(const std::string& key, ITaxItem* item,
 
 int32_t TTaxItemManager::DoFilterNsr(INsrItem* nsrItem, std::string& fieldName,
                                      const std::string& sdyf) {
+  IPtr<INsrChangeRecord> record;
+  return FilterNsrOfMonth(nsrItem, fieldName, sdyf, record);
+}
+
+int32_t TTaxItemManager::FilterNsrOfMonth(INsrItem* nsrItem, std::string& fieldName,
+                                          const std::string& sdyf,
+                                          IPtr<INsrChangeRecord>& record) {
   fieldName.clear();
+  record = nullptr;
   return GuardedOp("TTaxItemManager.DoFilterNsr", FErrorInfo.Get(), [&]() -> int32_t {
     if (!nsrItem) throw rtl::Exception("纳税人对象为空！");
     const std::string month = sdyf.empty() ? Acquire(GetSBInfo)->GetSDYF() : sdyf;
     IPtr<INsrChangeList> changes;
     nsrItem->GetBDItems(changes);
-    IPtr<INsrChangeRecord> record;
     if (!changes || !changes->FindBySDYF(month, record) || !record) {
       FErrorInfo->SetErrorFmt(kErrNoChangeRecord, "未找到纳税人[%s]的[%s]月份的变动信息。",
                               {nsrItem->GetNSRID(), month});

@@ -287,6 +287,12 @@ void TNsrItem::ReadRow(TNsrRowReader& row) {
   specialIndustry_ = row.Flag(19);
 }
 
+void TNsrItem::KeepChangeSource() {
+  if (!origin_) return;
+  if (std::shared_ptr<TNsrMonthSource> months = origin_->months.lock()) months->BeforeRename();
+  if (!changes_) Changes();
+}
+
 void TNsrItem::GetChangeList(tax::IPtr<tax::INsrChangeList>& list) {
   Changes();
   list = changes_;
@@ -470,6 +476,7 @@ int32_t TNsrItems::AddNsrItem(tax::INsrItem* item) {
   if (!item) return -1;
   try {
     items_.emplace_back(item);
+    ++version_;
     Notify(item, tax::TListNotification::Added);
     return static_cast<int32_t>(items_.size() - 1);
   } catch (...) {

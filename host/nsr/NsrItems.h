@@ -52,6 +52,9 @@ class TNsrMonthSource {
   // True when the month's records have been handed to every taxpayer's list
   // (now or before); false when the read failed.
   virtual bool LoadMonth(const std::string& sdyf) = 0;
+  // Called before the NSRID of one of the taxpayers changes: what the
+  // register files by the NSRIDs read is made now, while they are as read.
+  virtual void BeforeRename() = 0;
 };
 
 // Where the change records of a register's taxpayers come from: one for all
@@ -193,9 +196,7 @@ class TNsrItem : public tax::TInterfacedObject,
   rtl::TShortText* PropField(int32_t index);
   // Before the NSRID changes: the change list is made now, so it keeps
   // reading the months of the NSRID the taxpayer was read with.
-  void KeepChangeSource() {
-    if (origin_ && !changes_) Changes();
-  }
+  void KeepChangeSource();
 
   int32_t kjywrId_ = 0;
   // Texts of a taxpayer are short: most stay inside their 16 bytes.
@@ -251,6 +252,9 @@ class TNsrItems : public tax::TInterfacedObject, public virtual tax::INsrItems {
   const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
 
   void Reserve(size_t n) { items_.reserve(n); }
+  // Counts every change of the list (appends too): a caller that saw the
+  // same version sees the same entries in the same order.
+  uint64_t Version() const { return version_; }
 
   // IItems
   void GetItem(int32_t index, tax::IPtr<tax::IInterface>& item) override;
@@ -273,7 +277,10 @@ class TNsrItems : public tax::TInterfacedObject, public virtual tax::INsrItems {
 
  private:
   bool Valid(int32_t index) const { return index >= 0 && size_t(index) < items_.size(); }
-  void Changed() { nsridIndexed_ = zzIndexed_ = 0; }
+  void Changed() {
+    nsridIndexed_ = zzIndexed_ = 0;
+    ++version_;
+  }
   void IndexNsrids();
   void IndexDocuments();
   void Notify(tax::IInterface* item, tax::TListNotification action);
@@ -290,6 +297,7 @@ class TNsrItems : public tax::TInterfacedObject, public virtual tax::INsrItems {
   int32_t lastNsrid_ = -1;
   TNsrFoldedMap<int32_t> byZZ_;
   size_t nsridIndexed_ = 0, zzIndexed_ = 0;
+  uint64_t version_ = 0;
   tax::TItemsNotifyEvent onNotify_;
 };
 
