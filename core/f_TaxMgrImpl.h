@@ -131,6 +131,8 @@ struct TItemInitData {
     bool OwnStandard = false;      // the class sets its own deduction standard
     rtl::TDateTime FirstDay = 0, LastDay = 0;
     rtl::Currency SL;
+    int32_t KJYWRID = 0;  // the open agent and declaration month's KJYF
+    std::string KJYF;
   };
   bool KeepDefaults = false;
   TDefaults Defaults;

@@ -269,22 +269,20 @@ void TTaxItemManager::PrimeItemClass(const std::string& sdxm) {
 }
 
 void TTaxItemManager::InitNewItem(ITaxItem* item, const std::string& sdxm) {
-  IPtr<ISBInfo> sb;
-  GetSBInfo(sb);
-  IPtr<IBaseFuncs> base;
-  GetBaseFuncs(base);
-  const std::string sdyf = sb->GetSDYF();
-  item->SetKJYWRID(Acquire(GetKjywrInfo)->GetKJYWRID());
-  item->SetSDXM(sdxm);
-  item->SetSDYF(sdyf);
-  item->SetKJYF(sb->GetKJYF());
-  item->SetOnGetNsrItem(&FindNsrItemByNSRID);
-
   TItemInitData::TDefaults& d = FItemInitData.Defaults;
-  if (!FItemInitData.KeepDefaults || !d.Known || d.SDXM != sdxm || d.SDYF != sdyf) {
+  // While a load makes its items the open month and agent stay as they are:
+  // the next item of the same income item takes them from the first.
+  if (!FItemInitData.KeepDefaults || !d.Known || d.SDXM != sdxm) {
     d.Known = false;
-    d.FirstDay = base->FirstDayOfMonth(sdyf);
-    d.LastDay = base->LastDayOfMonth(sdyf);
+    IPtr<ISBInfo> sb;
+    GetSBInfo(sb);
+    IPtr<IBaseFuncs> base;
+    GetBaseFuncs(base);
+    d.SDYF = sb->GetSDYF();
+    d.KJYWRID = Acquire(GetKjywrInfo)->GetKJYWRID();
+    d.KJYF = sb->GetKJYF();
+    d.FirstDay = base->FirstDayOfMonth(d.SDYF);
+    d.LastDay = base->LastDayOfMonth(d.SDYF);
     IPtr<ISDXMCodeDict> codes;
     GetSDXMCodeDict(codes);
     d.WholeYearBefore = sdxm == codes->GetTDHYCode();
@@ -295,11 +293,20 @@ void TTaxItemManager::InitNewItem(ITaxItem* item, const std::string& sdxm) {
         sdxm == codes->GetTQTXYCXBTCode() || sdxm == codes->GetLWBCCode() ||
         sdxm == codes->GetGCSDCode() || sdxm == codes->GetTXQSYFCode() ||
         sdxm == codes->GetCCZLCode();
-    d.SL = Acquire(GetTaxRateDict)->GetFlatRate(sdxm, sdyf) * rtl::Currency::FromInt(100);
+    d.SL = Acquire(GetTaxRateDict)->GetFlatRate(sdxm, d.SDYF) * rtl::Currency::FromInt(100);
     d.SDXM = sdxm;
-    d.SDYF = sdyf;
     d.Known = true;
+    if (FItemInitData.TagTemplate.empty()) {
+      const std::string tag = base->SetParamValue(std::string(), kTagState, "1");
+      FItemInitData.TagTemplate = base->SetParamValue(tag, kTagEditState, "0");
+    }
   }
+  item->SetKJYWRID(d.KJYWRID);
+  item->SetSDXM(sdxm);
+  item->SetSDYF(d.SDYF);
+  item->SetKJYF(d.KJYF);
+  item->SetOnGetNsrItem(&FindNsrItemByNSRID);
+
   FItemInitData.FirstDay = d.FirstDay;
   FItemInitData.LastDay = d.LastDay;
   if (d.WholeYearBefore) {
@@ -316,11 +323,6 @@ void TTaxItemManager::InitNewItem(ITaxItem* item, const std::string& sdxm) {
 
   FItemInitData.SL = d.SL;
   item->SetSL(FItemInitData.SL);
-
-  if (FItemInitData.TagTemplate.empty()) {
-    const std::string tag = base->SetParamValue(std::string(), kTagState, "1");
-    FItemInitData.TagTemplate = base->SetParamValue(tag, kTagEditState, "0");
-  }
   item->SetTag(FItemInitData.TagTemplate);
 }
 
