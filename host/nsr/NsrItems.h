@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,7 +93,11 @@ class TNsrChangeList : public tax::TInterfacedObject, public virtual tax::INsrCh
   bool LoadAll();
 
   TNsrChangeSource source_;
-  std::map<std::string, tax::IPtr<TNsrChangeRecord>> records_;  // by SDYF, in month order
+  // In month order, one per SDYF: most taxpayers have a few, read one
+  // month at a time.
+  std::vector<tax::IPtr<TNsrChangeRecord>> records_;
+  // The first record of month sdyf or later.
+  std::vector<tax::IPtr<TNsrChangeRecord>>::iterator FirstFrom(std::string_view sdyf);
   bool complete_ = false;  // every month of the taxpayer is in records_
 };
 

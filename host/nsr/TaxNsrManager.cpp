@@ -118,6 +118,11 @@ class TNsrRegister : public TNsrMonthSource, public std::enable_shared_from_this
   bool Load(std::string& error);
   bool LoadMonth(const std::string& sdyf) override;
   void BeforeRename() override;
+  // Lets go of the database, for a register kept to the end of the process.
+  void ReleaseDatabase() {
+    session.db = nullptr;
+    if (origin_) origin_->db = nullptr;
+  }
   // The taxpayer read with this NSRID (case not counted), the first in GH
   // order; null when there is none.
   TNsrItem* Find(const std::string& nsrid);
@@ -129,6 +134,7 @@ class TNsrRegister : public TNsrMonthSource, public std::enable_shared_from_this
  private:
   std::vector<tax::IPtr<TNsrItem>> read_;  // the taxpayers read, in GH order
   tax::IPtr<TNsrItems> byNsrid_;
+  std::shared_ptr<TNsrOrigin> origin_;  // of every taxpayer read
   // While byGH is as it was read and no taxpayer was renamed, its own NSRID
   // index answers Find (the list's lookups build it anyway); else this one.
   uint64_t byGHVersion_ = 0;
@@ -183,8 +189,8 @@ bool TNsrRegister::Load(std::string& error) {
   const std::string sql = rtl::Format(
       std::string("SELECT ") + kTaxpayerColumns + " FROM NSRJCXXZB WHERE KJYWRID=%d",
       {session.kjywrId});
-  auto origin = std::make_shared<const TNsrOrigin>(
-      TNsrOrigin{weak_from_this(), session.db, session.kjywrId});
+  origin_ = std::make_shared<TNsrOrigin>(TNsrOrigin{weak_from_this(), session.db, session.kjywrId});
+  const std::shared_ptr<const TNsrOrigin> origin = origin_;
   bool ok = ForEachNsrRow(*session.db, sql, error, [&](TNsrRowReader& row) {
     if (row.Count() < kTaxpayerColumnCount) {
       error = "the taxpayer table lacks columns";
@@ -259,6 +265,7 @@ tax::IPtr<TNsrItems> TNsrRegister::ByNsrid() {
 
 bool TNsrRegister::LoadMonth(const std::string& sdyf) {
   if (months_.count(sdyf)) return true;
+  if (!session.db) return false;
   const std::string sql = rtl::Format(std::string("SELECT ") + kChangeRecordColumns +
                                           " FROM NSRJCXXBDB WHERE KJYWRID=%d AND SDYF=%q",
                                       {session.kjywrId, sdyf});
@@ -288,6 +295,16 @@ void THostNsrManager::Create() {
 }
 
 void THostNsrManager::Destroy() {
+  // At the end of the process the taxpayers are not freed one by one: the
+  // register is kept (without its database) until the process is gone.
+  if (register_ && register_.use_count() == 1) {
+    Host* host = Host::Current();
+    if (host && host->Ending()) {
+      register_->ReleaseDatabase();
+      static auto* const kept = new std::vector<std::shared_ptr<TNsrRegister>>();
+      kept->push_back(std::move(register_));
+    }
+  }
   register_.reset();
   session_ = {};
   error_ = nullptr;
