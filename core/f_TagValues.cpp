@@ -33,6 +33,69 @@ void SetOneByOne(IBaseFuncs* funcs, const std::string& tag,
   for (const TTagValue& v : values) out = funcs->SetParamValue(out, v.Key, std::string(v.Value));
 }
 
+// SetTagValues, and with read the value of readKey in out as TagValue gives
+// it: in the same pass where the text is plain (the pairs of readKey, not
+// one of the keys set, are copied as they are, so its first pair is the
+// same in tag and out).
+void SetAndRead(IBaseFuncs* funcs, const std::string& tag,
+                std::initializer_list<TTagValue> values, std::string& out,
+                std::string_view readKey, std::string* read) {
+  // Only where every pair is closed and nothing needs escaping is setting
+  // a key plain splitting: its first pair gets the value, or "KEY=value;" is
+  // appended. Keys must differ, or a later one would see an earlier one's pair.
+  const size_t count = values.size();
+  bool plain = count <= kMaxValues && (tag.empty() || tag.back() == ';') &&
+               tag.find('\\') == std::string::npos;
+  if (read) plain = plain && !readKey.empty() && Plain(readKey);
+  std::array<std::string_view, kMaxValues> keys;
+  for (size_t i = 0; plain && i < count; ++i) {
+    const TTagValue& v = *(values.begin() + i);
+    keys[i] = v.Key;
+    plain = !keys[i].empty() && Plain(keys[i]) && Plain(v.Value);
+    for (size_t j = 0; plain && j < i; ++j) plain = keys[j] != keys[i];
+    if (read) plain = plain && keys[i] != readKey;
+  }
+  if (!plain) {
+    SetOneByOne(funcs, tag, values, out);
+    if (read) *read = TagValue(funcs, out, readKey);
+    return;
+  }
+
+  // One pass in the text's order: the first pair of each key gets its
+  // value; the keys without a pair are appended as "KEY=value;".
+  std::array<bool, kMaxValues> done{};
+  size_t found = 0, copied = 0;
+  bool readDone = read == nullptr;
+  if (read) read->clear();
+  out.clear();
+  out.reserve(tag.size() + 64);
+  ForEachPlainPair(tag, [&](std::string_view key, size_t b, size_t e) {
+    if (!readDone && key == readKey) {
+      read->assign(tag, b, e - b);
+      readDone = true;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      if (done[i] || key != keys[i]) continue;
+      done[i] = true;
+      ++found;
+      out.append(tag, copied, b - copied);
+      out.append((values.begin() + i)->Value);
+      copied = e;
+      break;
+    }
+    return found == count && readDone;
+  });
+  out.append(tag, copied, std::string::npos);
+  for (size_t i = 0; i < count; ++i) {
+    if (done[i]) continue;
+    const TTagValue& v = *(values.begin() + i);
+    out.append(keys[i]);
+    out += '=';
+    out.append(v.Value);
+    out += ';';
+  }
+}
+
 }  // namespace
 
 std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
@@ -44,48 +107,13 @@ std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
 
 void SetTagValues(IBaseFuncs* funcs, const std::string& tag,
                   std::initializer_list<TTagValue> values, std::string& out) {
-  // Only where every pair is closed and nothing needs escaping is setting
-  // a key plain splitting: its first pair gets the value, or "KEY=value;" is
-  // appended. Keys must differ, or a later one would see an earlier one's pair.
-  const size_t count = values.size();
-  bool plain = count <= kMaxValues && (tag.empty() || tag.back() == ';') &&
-               tag.find('\\') == std::string::npos;
-  std::array<std::string_view, kMaxValues> keys;
-  for (size_t i = 0; plain && i < count; ++i) {
-    const TTagValue& v = *(values.begin() + i);
-    keys[i] = v.Key;
-    plain = !keys[i].empty() && Plain(keys[i]) && Plain(v.Value);
-    for (size_t j = 0; plain && j < i; ++j) plain = keys[j] != keys[i];
-  }
-  if (!plain) return SetOneByOne(funcs, tag, values, out);
+  SetAndRead(funcs, tag, values, out, {}, nullptr);
+}
 
-  // One pass in the text's order: the first pair of each key gets its
-  // value; the keys without a pair are appended as "KEY=value;".
-  std::array<bool, kMaxValues> done{};
-  size_t found = 0, copied = 0;
-  out.clear();
-  out.reserve(tag.size() + 64);
-  ForEachPlainPair(tag, [&](std::string_view key, size_t b, size_t e) {
-    for (size_t i = 0; i < count; ++i) {
-      if (done[i] || key != keys[i]) continue;
-      done[i] = true;
-      ++found;
-      out.append(tag, copied, b - copied);
-      out.append((values.begin() + i)->Value);
-      copied = e;
-      break;
-    }
-    return found == count;
-  });
-  out.append(tag, copied, std::string::npos);
-  for (size_t i = 0; i < count; ++i) {
-    if (done[i]) continue;
-    const TTagValue& v = *(values.begin() + i);
-    out.append(keys[i]);
-    out += '=';
-    out.append(v.Value);
-    out += ';';
-  }
+void SetTagValues(IBaseFuncs* funcs, const std::string& tag,
+                  std::initializer_list<TTagValue> values, std::string& out,
+                  std::string_view readKey, std::string& readValue) {
+  SetAndRead(funcs, tag, values, out, readKey, &readValue);
 }
 
 bool TryTagValue(const std::string& tag, std::string_view key, std::string& value) {

@@ -26,6 +26,11 @@ std::string SetTagValues(IBaseFuncs* funcs, const std::string& tag,
 // sets the keys of every item keeps one out for the list.
 void SetTagValues(IBaseFuncs* funcs, const std::string& tag,
                   std::initializer_list<TTagValue> values, std::string& out);
+// The same, and the value of readKey (none of values' keys) in out, as
+// TagValue(funcs, out, readKey) gives it, read in the same pass.
+void SetTagValues(IBaseFuncs* funcs, const std::string& tag,
+                  std::initializer_list<TTagValue> values, std::string& out,
+                  std::string_view readKey, std::string& readValue);
 // The value of key in tag, as GetParamValue gives it (empty when absent).
 std::string TagValue(IBaseFuncs* funcs, const std::string& tag, std::string_view key);
 // The same without the host: false (value untouched) where the host's rules

@@ -148,6 +148,7 @@ struct TSQLParam {
   int32_t DataType = dftUnknown;  // TDBFieldType of the letter
   rtl::Variant Value;      // the configured default, macros replaced
   IPtr<IDBParam> Param;    // the statement's parameter object, taken from List
+  IPtr<IDBTypedParam> Typed;  // the same object's typed setters, when the host has them
 };
 using TSQLParams = std::vector<TSQLParam>;
 

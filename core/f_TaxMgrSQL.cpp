@@ -61,6 +61,38 @@ rtl::Variant BoundPropValue(ITaxItem* item, TBusinessObject* obj, int32_t propIn
   return rtl::Variant(text);
 }
 
+// Binds a property as BoundPropValue and SetValue would, through the host's
+// typed setters: a text, money or integer field read without a variant, any
+// other value handed over in the type of its variant.
+void BindPropValue(ITaxItem* item, TBusinessObject* obj, const TSQLParam& entry) {
+  IDBTypedParam* typed = entry.Typed.Get();
+  if (!typed) {
+    entry.Param->SetValue(BoundPropValue(item, obj, entry.PropIndex, entry.DataType));
+    return;
+  }
+  const TPropInfo& prop = obj->PropList()[static_cast<size_t>(entry.PropIndex)];
+  if (prop.Kind == pkText && prop.GetString) return typed->SetText(prop.GetString(*obj));
+  if (prop.Kind == pkCurrency && prop.GetCurrency) return typed->SetMoney(prop.GetCurrency(*obj));
+  if (prop.Kind == pkInteger && prop.GetInteger &&
+      (entry.DataType == dftInteger || entry.DataType == dftSmallint))
+    return typed->SetInt64(prop.GetInteger(*obj));
+  const rtl::Variant value = BoundPropValue(item, obj, entry.PropIndex, entry.DataType);
+  switch (value.Type()) {
+    case rtl::VarType::Integer:
+      return typed->SetInt64(value.AsInt64());
+    case rtl::VarType::Float:
+      return typed->SetDouble(static_cast<double>(value.AsFloat()));
+    case rtl::VarType::Currency:
+      return typed->SetMoney(value.AsCurrency());
+    case rtl::VarType::Date:
+      return typed->SetDate(value.AsDate());
+    case rtl::VarType::String:
+      return typed->SetText(*value.IfString());
+    default:
+      entry.Param->SetValue(value);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -350,6 +382,7 @@ int32_t TTaxItemManager::DoSetSQLParams(IDBCommand* command, ITaxItem* item, TSa
         TSQLParam& entry = (*entries)[j];
         if (!params->GetItem(static_cast<int32_t>(j), entry.Param)) entry.Param = nullptr;
         if (entry.Param) entry.Param->SetDataType(entry.DataType);
+        entry.Typed = entry.Param ? Supports<IDBTypedParam>(entry.Param) : nullptr;
       }
       *boundList = params;
     }
@@ -358,7 +391,7 @@ int32_t TTaxItemManager::DoSetSQLParams(IDBCommand* command, ITaxItem* item, TSa
       IDBParam* param = entry.Param.Get();
       if (!param) continue;
       if (entry.PropIndex != -1) {
-        param->SetValue(BoundPropValue(item, obj, entry.PropIndex, entry.DataType));
+        BindPropValue(item, obj, entry);
       } else {
         param->SetValue(entry.Value);
       }

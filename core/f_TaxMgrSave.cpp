@@ -605,12 +605,13 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
     };
 
     // A written item's Tag says it is saved, and it is counted.
-    std::string tag;  // the new Tag of each saved item in turn
+    std::string tag;       // the new Tag of each saved item in turn
+    std::string itemType;  // its SAVETYPE
     auto markSaved = [&](ITaxItem* item) {
       SetTagValues(funcs.Get(), item->GetTag(),
-                   {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}}, tag);
+                   {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}}, tag, "SAVETYPE",
+                   itemType);
       item->SetTag(tag);
-      const std::string itemType = TagValue(funcs.Get(), tag, "SAVETYPE");
       if (itemType == "INSERT")
         ++inserted;
       else if (itemType == "UPDATE")

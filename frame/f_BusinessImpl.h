@@ -70,6 +70,12 @@ struct TPropInfo {
   std::function<void(TObject&, rtl::Currency)> SetCurrency;
   std::function<void(TObject&, int64_t)> SetInteger;
   std::function<void(TObject&, std::string_view)> SetString;  // a text's
+  // The same read without a variant, for the binds of a save of many items:
+  // a text field's (valid while the object is unchanged), a money field's
+  // and an integer field's; empty for the others.
+  std::function<std::string_view(const TObject&)> GetString;
+  std::function<rtl::Currency(const TObject&)> GetCurrency;
+  std::function<int64_t(const TObject&)> GetInteger;
 
   bool Writable() const { return static_cast<bool>(Set); }
   bool IsBoolean() const;
@@ -161,6 +167,7 @@ class TPropTableBuilder {
   TPropTableBuilder& Text(const char* name, std::string T::*field) {
     Add(name, pkText, "string", 0, 0, StrGet(field), StrSet(field));
     props_.back().SetString = [field](TObject& o, std::string_view v) { (Self(o).*field).assign(v); };
+    props_.back().GetString = [field](const TObject& o) -> std::string_view { return Self(o).*field; };
     return *this;
   }
   TPropTableBuilder& Text(const char* name, rtl::TShortText T::*field) {
@@ -168,6 +175,7 @@ class TPropTableBuilder {
         [field](const TObject& o) { return rtl::Variant((Self(o).*field).str()); },
         [field](TObject& o, const rtl::Variant& v) { Self(o).*field = v.AsString(); });
     props_.back().SetString = [field](TObject& o, std::string_view v) { (Self(o).*field).assign(v); };
+    props_.back().GetString = [field](const TObject& o) { return (Self(o).*field).View(); };
     return *this;
   }
   TPropTableBuilder& Int32(const char* name, int32_t T::*field) {
@@ -189,6 +197,7 @@ class TPropTableBuilder {
         [field](const TObject& o) { return rtl::Variant(Self(o).*field); },
         [field](TObject& o, const rtl::Variant& v) { Self(o).*field = v.AsCurrency(); });
     props_.back().SetCurrency = [field](TObject& o, rtl::Currency c) { Self(o).*field = c; };
+    props_.back().GetCurrency = [field](const TObject& o) { return Self(o).*field; };
     return *this;
   }
   TPropTableBuilder& Float(const char* name, double T::*field) {
@@ -339,6 +348,7 @@ class TPropTableBuilder {
           Self(o).*field = static_cast<I>(v.AsInt64());
         });
     props_.back().SetInteger = [field](TObject& o, int64_t v) { Self(o).*field = static_cast<I>(v); };
+    props_.back().GetInteger = [field](const TObject& o) { return static_cast<int64_t>(Self(o).*field); };
     return *this;
   }
   TPropTableBuilder& DateField(const char* name, TPropKind kind, const char* typeName,

@@ -180,6 +180,22 @@ struct IDBParam : virtual IInterface {
   virtual rtl::Variant GetValue() = 0;
 };
 
+// What our own host's parameters add to IDBParam: a value handed over in its
+// own type, kept without a variant and bound as it is when the statement
+// runs. The stored bytes are those SetValue of the same value would give
+// (where the parameter's data type needs a conversion, the value is kept as
+// that variant and converted the same way). A module asks for it through
+// QueryInterface and uses SetValue with a host that lacks it. Each setter
+// replaces the value SetValue or another setter gave.
+struct IDBTypedParam : virtual IInterface {
+  static constexpr TGUID IID = MakeGUID("6B0D3E52-7C1A-4E8F-9A55-2F4C8D1B7E30");
+  virtual void SetInt64(int64_t value) = 0;          // as SetValue of an integer
+  virtual void SetDouble(double value) = 0;          // of a floating-point number
+  virtual void SetMoney(rtl::Currency value) = 0;    // of an amount
+  virtual void SetText(std::string_view value) = 0;  // of a text (copied)
+  virtual void SetDate(rtl::TDateTime value) = 0;    // of a date (FromDate)
+};
+
 // The parameters of a statement, in the order of their first appearance.
 struct IDBParamList : virtual IInterface {
   static constexpr TGUID IID = MakeGUID("E2CF2C5B-EF64-4FF0-B84C-5AAE0DEE92C5");

@@ -1015,7 +1015,9 @@ bool BindValue(sqlite3_stmt* st, int index, int32_t type, const rtl::Variant& v,
 
 // ---------------------------------------------------------------- parameters
 
-class TSQLiteParam final : public tax::TInterfacedObject, public virtual tax::IDBParam {
+class TSQLiteParam final : public tax::TInterfacedObject,
+                           public virtual tax::IDBParam,
+                           public virtual tax::IDBTypedParam {
  public:
   static const tax::TClassInfo ClassInfo;
   const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
@@ -1026,36 +1028,151 @@ class TSQLiteParam final : public tax::TInterfacedObject, public virtual tax::ID
     dataType_ = name_.empty() ? tax::dftUnknown : tax::FieldTypeOfLetter(name_[0]);
   }
   int Index() const { return index_; }
-  const rtl::Variant& Value() const { return value_; }
-  // The converted text of the value while a run has it bound.
-  std::string& Scratch() { return scratch_; }
+
+  // Binds the value at the parameter's index; why tells what went wrong. A
+  // typed value is bound as it is: its type is one the data type takes
+  // without a conversion (the setters see to it).
+  bool Bind(sqlite3_stmt* st, std::string& why) {
+    switch (kind_) {
+      case TKind::Int64:
+        return Bound(sqlite3_bind_int64(st, index_, int_), why);
+      case TKind::Float:
+        return Bound(sqlite3_bind_double(st, index_, float_), why);
+      case TKind::Money:
+        return Bound(sqlite3_bind_double(st, index_, static_cast<double>(int_) / kScale), why);
+      case TKind::Text:
+        return BindText(st, index_, text_, why);
+      case TKind::Date:
+        return BindText(st, index_, dateText_, why);
+      case TKind::Variant:
+        break;
+    }
+    return BindValue(st, index_, dataType_, value_, scratch_, why);
+  }
 
   std::string GetName() override { return name_; }
-  void SetDataType(int32_t fieldType) override { dataType_ = fieldType; }
+  // A typed value becomes the variant it stands for, converted as the new
+  // type says when the statement runs.
+  void SetDataType(int32_t fieldType) override {
+    Quiet(0, [&] {
+      if (kind_ != TKind::Variant) value_ = TypedValue();
+      kind_ = TKind::Variant;
+      return 0;
+    });
+    dataType_ = fieldType;
+  }
   int32_t GetDataType() override { return dataType_; }
   // A failed copy (out of memory) leaves the value as it was.
   void SetValue(const rtl::Variant& value) override {
     Quiet(0, [&] {
       value_ = value;
+      kind_ = TKind::Variant;
       return 0;
     });
   }
-  void SetNull() override { value_ = rtl::Variant(); }
+  void SetNull() override {
+    value_ = rtl::Variant();
+    kind_ = TKind::Variant;
+  }
   rtl::Variant GetValue() override {
     std::string ignored;
-    return Guard<rtl::Variant>(ignored, {}, [&] { return value_; });
+    return Guard<rtl::Variant>(ignored, {},
+                               [&] { return kind_ == TKind::Variant ? value_ : TypedValue(); });
+  }
+
+  // IDBTypedParam: kept typed where BindValue would bind the value without
+  // a conversion (an integer to an integer parameter, a number or an amount
+  // to a floating-point one, an amount to a money one, a text to a text one,
+  // a whole day in range to a date one); otherwise as the variant SetValue
+  // would keep.
+  void SetInt64(int64_t value) override {
+    if (dataType_ == tax::dftInteger || dataType_ == tax::dftSmallint)
+      int_ = value, kind_ = TKind::Int64;
+    else
+      SetValue(rtl::Variant(static_cast<long long>(value)));
+  }
+  void SetDouble(double value) override {
+    if (dataType_ == tax::dftFloat || dataType_ == tax::dftRate)
+      float_ = value, kind_ = TKind::Float;
+    else
+      SetValue(rtl::Variant(value));
+  }
+  void SetMoney(rtl::Currency value) override {
+    if (dataType_ == tax::dftCurrency || dataType_ == tax::dftFloat || dataType_ == tax::dftRate)
+      int_ = value.Raw(), kind_ = TKind::Money;
+    else
+      SetValue(rtl::Variant(value));
+  }
+  void SetText(std::string_view value) override {
+    const bool typed =
+        dataType_ == tax::dftString || dataType_ == tax::dftWideString || dataType_ == tax::dftMemo;
+    Quiet(0, [&] {
+      if (!typed) {
+        SetValue(rtl::Variant(std::string(value)));
+      } else {
+        text_.assign(value);
+        kind_ = TKind::Text;
+      }
+      return 0;
+    });
+  }
+  void SetDate(rtl::TDateTime value) override {
+    // The text of the day bound last is kept: the items of a save mostly
+    // share their dates. Out of the years 1 to 9999 the variant's run
+    // reports the error.
+    bool typed = false;
+    if (dataType_ == tax::dftDate && value == std::trunc(value))
+      typed = (hasDate_ && value == dateDay_) || Quiet(false, [&] {
+                hasDate_ = false;
+                hasDate_ = FormatDateText(value, dateText_);
+                dateDay_ = value;
+                return hasDate_;
+              });
+    if (typed)
+      kind_ = TKind::Date;
+    else
+      SetValue(rtl::Variant::FromDate(value));
   }
 
  private:
+  enum class TKind : uint8_t { Variant, Int64, Float, Money, Text, Date };
+
+  // The variant SetValue of the typed value would have kept.
+  rtl::Variant TypedValue() const {
+    switch (kind_) {
+      case TKind::Int64:
+        return rtl::Variant(static_cast<long long>(int_));
+      case TKind::Float:
+        return rtl::Variant(float_);
+      case TKind::Money:
+        return rtl::Variant(rtl::Currency::FromRaw(int_));
+      case TKind::Text:
+        return rtl::Variant(text_);
+      case TKind::Date:
+        return rtl::Variant::FromDate(dateDay_);
+      case TKind::Variant:
+        break;
+    }
+    return value_;
+  }
+
   std::string name_;
   int index_ = 0;  // SQLite's parameter number, from 1
   int32_t dataType_ = tax::dftUnknown;
-  rtl::Variant value_;
-  std::string scratch_;
+  TKind kind_ = TKind::Variant;
+  rtl::Variant value_;  // the value unless typed
+  int64_t int_ = 0;     // an integer's, or an amount's raw value
+  double float_ = 0;    // a number's
+  std::string text_;    // a text's
+  bool hasDate_ = false;  // dateText_ is the text of dateDay_
+  rtl::TDateTime dateDay_ = 0;
+  std::string dateText_;  // "yyyy-mm-dd"
+  std::string scratch_;  // the converted text of the variant while a run has it bound
 };
 
 const tax::TClassInfo TSQLiteParam::ClassInfo =
-    tax::MakeClassInfo<TSQLiteParam, tax::TInterfacedObject, tax::IDBParam>("TSQLiteParam");
+    tax::MakeClassInfo<TSQLiteParam, tax::TInterfacedObject, tax::IDBParam, tax::IDBTypedParam>(
+        "TSQLiteParam");
 
 class TSQLiteParamList : public tax::TInterfacedObject, public virtual tax::IDBParamList {
  public:
@@ -1175,7 +1292,7 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
       // the statement (NULL for an empty value) before it steps.
       std::string why;
       for (const auto& p : params_->Items()) {
-        if (!BindValue(stmt_, p->Index(), p->GetDataType(), p->Value(), p->Scratch(), why)) {
+        if (!p->Bind(stmt_, why)) {
           error_ = WithSql("parameter :" + p->GetName() + ": " + why, sql_);
           Done(true);
           return false;

@@ -1,6 +1,7 @@
 // The INSERT, UPDATE and DELETE of a save and the binding of one item: the
 // exact statements, the change table, a row of every column type written,
 // changed and removed on SQLite, and the refusals.
+#include "rtl/Text.h"
 #include "tests/core/mgr_fixture.h"
 
 namespace tax::testing {
@@ -117,6 +118,115 @@ TEST_F(SaveSQLTest, ARowOfEveryTypeIsWrittenChangedAndRemoved) {
 
   EXPECT_EQ(Run(remove.Get(), item.Get(), "DELETE"), 1);
   EXPECT_EQ(Scalar("SELECT group_concat(NSRID) FROM TESTMXB"), "N2");
+}
+
+// A host whose parameters have SetValue only: a command that hands out its
+// parameters behind objects without the typed setters.
+class TPlainParam : public TInterfacedObject, public virtual IDBParam {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  std::string GetName() override { return inner->GetName(); }
+  void SetDataType(int32_t fieldType) override { inner->SetDataType(fieldType); }
+  int32_t GetDataType() override { return inner->GetDataType(); }
+  void SetValue(const rtl::Variant& value) override { inner->SetValue(value); }
+  void SetNull() override { inner->SetNull(); }
+  rtl::Variant GetValue() override { return inner->GetValue(); }
+  IPtr<IDBParam> inner;
+};
+const TClassInfo TPlainParam::ClassInfo =
+    MakeClassInfo<TPlainParam, TInterfacedObject, IDBParam>("TPlainParam");
+
+class TPlainParamList : public TInterfacedObject, public virtual IDBParamList {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  int32_t Count() override { return static_cast<int32_t>(params.size()); }
+  bool GetItem(int32_t index, IPtr<IDBParam>& param) override {
+    param = nullptr;
+    if (index < 0 || index >= Count()) return false;
+    param = params[static_cast<size_t>(index)];
+    return true;
+  }
+  bool FindParam(const std::string& name, IPtr<IDBParam>& param) override {
+    param = nullptr;
+    for (const IPtr<IDBParam>& p : params)
+      if (p->GetName() == name) param = p;
+    return static_cast<bool>(param);
+  }
+  std::vector<IPtr<IDBParam>> params;
+};
+const TClassInfo TPlainParamList::ClassInfo =
+    MakeClassInfo<TPlainParamList, TInterfacedObject, IDBParamList>("TPlainParamList");
+
+class TPlainCommand : public TInterfacedObject, public virtual IDBCommand {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  void SetSQL(const std::string& sql) override { inner->SetSQL(sql); }
+  std::string GetSQL() override { return inner->GetSQL(); }
+  bool SetPrepared(bool prepared) override { return inner->SetPrepared(prepared); }
+  bool GetPrepared() override { return inner->GetPrepared(); }
+  int32_t GetParams(IPtr<IDBParamList>& params) override {
+    if (!list) {
+      IPtr<IDBParamList> real;
+      if (inner->GetParams(real) != 0) return -1;
+      list = New<TPlainParamList, TPlainParamList>();
+      for (int32_t i = 0; i < real->Count(); ++i) {
+        IPtr<TPlainParam> p = New<TPlainParam, TPlainParam>();
+        real->GetItem(i, p->inner);
+        list->params.push_back(p);
+      }
+    }
+    params = list;
+    return 0;
+  }
+  bool Execute() override { return inner->Execute(); }
+  bool ExecSQL(const std::string& sql) override { return inner->ExecSQL(sql); }
+  int32_t RowsAffected() override { return inner->RowsAffected(); }
+  std::string GetErrorText() override { return inner->GetErrorText(); }
+  IPtr<IDBCommand> inner;
+  IPtr<TPlainParamList> list;
+};
+const TClassInfo TPlainCommand::ClassInfo =
+    MakeClassInfo<TPlainCommand, TInterfacedObject, IDBCommand>("TPlainCommand");
+
+// Our host's parameters take typed values; through a host without them the
+// save binds by SetValue: every column stores the same value with the same
+// storage class, for a full item and for one with empty texts, no dates
+// and negative four-decimal amounts.
+TEST_F(SaveSQLTest, AHostWithoutTypedParametersStoresTheSameRows) {
+  const std::string sql = Statement(&TTaxItemManager::DoGetInsertSQL);
+  IPtr<IDBCommand> typed = Command(sql);
+  IPtr<IDBParamList> params;
+  IPtr<IDBParam> first;
+  ASSERT_EQ(typed->GetParams(params), 0);
+  ASSERT_TRUE(params->GetItem(0, first));
+  ASSERT_TRUE(Supports<IDBTypedParam>(first));
+  IPtr<TPlainCommand> plain = New<TPlainCommand, TPlainCommand>();
+  plain->inner = Command(sql);
+
+  IPtr<ITaxItem> sparse = NewItem();
+  sparse->SetSRE(rtl::Currency::Parse("-0.0001"));
+  sparse->SetSJYNSE(rtl::Currency::Parse("-999999999.9999"));
+  sparse->SetGZFDBL(0.1);
+  const std::vector<IPtr<ITaxItem>> items = {FullItem(), sparse};
+  const std::string columns = Scalar("SELECT group_concat(name) FROM pragma_table_info('TESTMXB')");
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    Exec("DELETE FROM TESTMXB");
+    ASSERT_EQ(Run(typed.Get(), items[i].Get(), "INSERT"), 1);
+    ASSERT_EQ(Run(plain.Get(), items[i].Get(), "INSERT"), 1);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM TESTMXB"), "2");
+    for (const std::string& column : rtl::Split(columns, ',')) {
+      if (column == "ID") continue;
+      EXPECT_EQ(Scalar("SELECT count(*) FROM TESTMXB a, TESTMXB b WHERE a.ROWID < b.ROWID AND a." +
+                       column + " IS b." + column + " AND typeof(a." + column + ")=typeof(b." +
+                       column + ")"),
+                "1")
+          << column;
+    }
+  }
 }
 
 TEST_F(SaveSQLTest, ChangeTableTakesTheItemsRevision) {

@@ -3,7 +3,9 @@
 // tag where the host's escaping rules matter.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/f_TagValues.h"
 #include "host/db/BaseFuncs.h"
@@ -60,6 +62,28 @@ TEST(TagValues, SettingSeveralKeysGivesTheTextOfSettingThemOneByOne) {
       }
     }
   }
+}
+
+// Setting keys and reading another in the same pass: the text of setting
+// them one by one, and what the host reads of the other key in that text.
+TEST(TagValues, SettingKeysWhileReadingAnotherGivesBothAsTheHostDoes) {
+  IPtr<host::TBaseFuncs> funcs = host::TBaseFuncs::Make(::testing::TempDir());
+  const char* const extra[] = {"SAVETYPE=INSERT;STATE=1;SAVETYPE=UPDATE;",  // the first pair counts
+                               "STATE=1;SAVETYPE;SAVETYPE=DELETE;"};        // after one without "="
+  std::vector<const char*> tags(std::begin(kTags), std::end(kTags));
+  tags.insert(tags.end(), std::begin(extra), std::end(extra));
+  for (const char* tag : tags)
+    for (const char* key : {"SAVETYPE", "NAME", "XM", "", "A;B"}) {
+      SCOPED_TRACE(std::string(tag) + " / " + key);
+      std::string out = "PREVIOUS=1;", value = "previous";
+      SetTagValues(funcs.Get(), tag, {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}},
+                   out, key, value);
+      EXPECT_EQ(out, SetTagValues(funcs.Get(), tag,
+                                  {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}}));
+      std::string expected;
+      funcs->GetParamValue(out, key, expected);
+      EXPECT_EQ(value, expected);
+    }
 }
 
 TEST(TagValues, ReadingAKeyGivesWhatTheHostReads) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -139,6 +140,71 @@ TEST_F(DatabaseTest, TypedParametersRoundTripEveryFieldType) {
     EXPECT_EQ(Scalar(std::string("SELECT typeof(") + c.column + ") FROM V"), c.storedType);
     EXPECT_EQ(Scalar(std::string("SELECT CAST(") + c.column + " AS TEXT) FROM V"), c.storedText);
     EXPECT_EQ(Field(Query("SELECT * FROM V"), c.column)->AsString(), c.asString);
+  }
+}
+
+// Each typed setter of our parameters beside SetValue of the same value, for
+// every type letter: the same stored value and storage class, or the same
+// failure, and the same value read back. One prepared command per way runs
+// every value in turn, so a day bound again after another is seen too.
+TEST_F(DatabaseTest, TypedSettersStoreWhatSetValueOfTheSameValueStores) {
+  using Set = std::function<void(tax::IDBTypedParam&)>;
+  struct Case {
+    rtl::Variant value;
+    Set typed;
+  };
+  const std::vector<Case> cases = {
+      {rtl::Variant(-42LL), [](auto& p) { p.SetInt64(-42); }},
+      {rtl::Variant(9007199254740993LL), [](auto& p) { p.SetInt64(9007199254740993LL); }},
+      {rtl::Variant(0.1), [](auto& p) { p.SetDouble(0.1); }},
+      {rtl::Variant(3.0), [](auto& p) { p.SetDouble(3.0); }},
+      {rtl::Variant(-1e300), [](auto& p) { p.SetDouble(-1e300); }},
+      {rtl::Variant(rtl::Currency::FromRaw(370350)),
+       [](auto& p) { p.SetMoney(rtl::Currency::FromRaw(370350)); }},
+      {rtl::Variant(rtl::Currency::FromRaw(-9999999999999)),
+       [](auto& p) { p.SetMoney(rtl::Currency::FromRaw(-9999999999999)); }},
+      {rtl::Variant(""), [](auto& p) { p.SetText(""); }},
+      {rtl::Variant("12.50"), [](auto& p) { p.SetText("12.50"); }},
+      {rtl::Variant("2024-3-1"), [](auto& p) { p.SetText("2024-3-1"); }},
+      {rtl::Variant("张三"), [](auto& p) { p.SetText("张三"); }},
+      {rtl::Variant::FromDate(45352), [](auto& p) { p.SetDate(45352); }},
+      {rtl::Variant::FromDate(45352), [](auto& p) { p.SetDate(45352); }},
+      {rtl::Variant::FromDate(45382), [](auto& p) { p.SetDate(45382); }},
+      {rtl::Variant::FromDate(45352.5), [](auto& p) { p.SetDate(45352.5); }},
+      {rtl::Variant::FromDate(-700000), [](auto& p) { p.SetDate(-700000); }},
+      {rtl::Variant::FromDate(45382), [](auto& p) { p.SetDate(45382); }},
+  };
+  Exec("CREATE TABLE T(X)");
+  for (const char* letter : {"i", "f", "a", "m", "s", "w", "o", "d", "t", "c", "b"}) {
+    const std::string name = std::string(letter) + "X";
+    // The same text: the failures name it.
+    IPtr<tax::IDBCommand> byValue = Command("INSERT INTO T(X) VALUES(:" + name + ")");
+    IPtr<tax::IDBCommand> byType = Command("INSERT INTO T(X) VALUES(:" + name + ")");
+    IPtr<tax::IDBParamList> params;
+    IPtr<tax::IDBParam> plain, typed;
+    ASSERT_EQ(byValue->GetParams(params), 0);
+    ASSERT_TRUE(params->GetItem(0, plain));
+    ASSERT_EQ(byType->GetParams(params), 0);
+    ASSERT_TRUE(params->GetItem(0, typed));
+    IPtr<tax::IDBTypedParam> setters = tax::Supports<tax::IDBTypedParam>(typed);
+    ASSERT_TRUE(setters);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(":" + name + " = " + c.value.AsString());
+      Exec("DELETE FROM T");
+      plain->SetValue(c.value);
+      c.typed(*setters);
+      EXPECT_EQ(typed->GetValue().Type(), plain->GetValue().Type());
+      EXPECT_EQ(typed->GetValue().AsString(), plain->GetValue().AsString());
+      const bool stored = byValue->Execute();
+      EXPECT_EQ(byType->Execute(), stored);
+      EXPECT_EQ(byType->GetErrorText(), byValue->GetErrorText());
+      if (stored) {
+        EXPECT_EQ(Scalar("SELECT count(*) FROM T a, T b WHERE a.ROWID < b.ROWID AND "
+                         "a.X IS b.X AND typeof(a.X) = typeof(b.X)"),
+                  "1")
+            << Scalar("SELECT group_concat(quote(X) || ' ' || typeof(X), ' / ') FROM T");
+      }
+    }
   }
 }
 
