@@ -57,6 +57,7 @@ CommandRun SetupList(CLI::App& sub, GlobalOptions& options) {
 
     std::unordered_set<std::string> taxpayers;
     const int32_t count = items->GetCount();
+    taxpayers.reserve(static_cast<size_t>(count > 0 ? count : 0));
     // The lines go out in blocks of about 64 KB rather than one by one.
     constexpr size_t kBlock = 1 << 16;
     std::string block, text;

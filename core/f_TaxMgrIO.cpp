@@ -610,27 +610,38 @@ int32_t TTaxItemManager::ExportItems(IImportExportInfo* info, IColumnInfos* colu
         workbook->FormatColumn(c);
   }
 
+  // Whether each visible column is written as a number, read once for the
+  // export rather than for every cell.
+  std::vector<char> numeric;
+  numeric.reserve(visible.size());
+  for (const auto& entry : visible) {
+    const int32_t type = entry.second->GetDataType();
+    numeric.push_back(type == cdtFloat || type == cdtMoney);
+  }
+
   IPtr<IColumnInfos> columnList(columns);
   const std::string countText = std::to_string(count);
+  std::string cellText, progressText;
   int32_t written = 0;
   for (int32_t r = 0; r < count; ++r) {
     view->SetPosition(r);
-    view->SetText("正在导出[" + std::to_string(r + 1) + "/" + countText + "]，请稍等");
+    progressText.assign("正在导出[").append(std::to_string(r + 1)).append("/").append(countText);
+    progressText.append("]，请稍等");
+    view->SetText(progressText);
     plat_ProcessMessages();
     IPtr<IInterface> entry;
     list->GetItem(r, entry);
     IPtr<ITaxItem> item = Supports<ITaxItem>(entry);
     if (!item) throw rtl::Exception(rtl::Format("第%d条导出数据不是纳税明细数据！", {r + 1}));
     int32_t c = 0;
-    for (const auto& [index, column] : visible) {
+    for (const auto& entry : visible) {
+      const int32_t index = entry.first;
       plat_ProcessMessages();
-      std::string cellText;
       if (storedTexts)
         GetNsrColumnText(columnList, item.Get(), index, cellText);
       else
         GetColumnText(item.Get(), index, cellText);
-      const int32_t type = column->GetDataType();
-      if (type == cdtFloat || type == cdtMoney) {
+      if (numeric[static_cast<size_t>(c)]) {
         long double value = 0;
         if (!rtl::TryStrToFloat(cellText, value)) value = 0;
         cells->SetFloat(c, r + 1, static_cast<double>(value));

@@ -268,11 +268,21 @@ const tax::TClassInfo TColumnInfos::ClassInfo =
     tax::MakeClassInfo<TColumnInfos, THostItems, tax::IColumnInfos>("TColumnInfos");
 
 bool TColumnInfos::GetColumn(int32_t index, tax::IPtr<tax::IColumnInfo>& column) {
+  tax::IInterface* const entry = ItemAt(index);
+  if (entry && static_cast<size_t>(index) < found_.size() &&
+      found_[static_cast<size_t>(index)].Entry.Get() == entry) {
+    column = found_[static_cast<size_t>(index)].Column;
+    return column != nullptr;
+  }
   column = nullptr;
+  if (!entry) return false;
   try {
-    tax::IPtr<tax::IInterface> entry;
-    THostItems::GetItem(index, entry);
-    column = tax::Supports<tax::IColumnInfo>(entry);
+    tax::IPtr<tax::IInterface> held(entry);
+    column = tax::Supports<tax::IColumnInfo>(held);
+    // Only columns are kept: an entry of a list used for other items is
+    // not held past its removal.
+    if (found_.size() <= static_cast<size_t>(index)) found_.resize(static_cast<size_t>(index) + 1);
+    found_[static_cast<size_t>(index)] = column ? TFound{held, column} : TFound{};
   } catch (...) {
     column = nullptr;
   }

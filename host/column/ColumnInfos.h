@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/f_ColumnIntf.h"
 #include "frame/f_Interfaced.h"
@@ -73,7 +74,10 @@ class TColumnInfos : public THostItems, public virtual tax::IColumnInfos {
 
   // GetCount and Clear serve IItems and IColumnInfos alike.
   int32_t GetCount() override { return THostItems::GetCount(); }
-  void Clear() override { THostItems::Clear(); }
+  void Clear() override {
+    THostItems::Clear();
+    found_.clear();
+  }
   void GetItem(int32_t index, tax::IPtr<tax::IInterface>& item) override {
     THostItems::GetItem(index, item);
   }
@@ -105,6 +109,16 @@ class TColumnInfos : public THostItems, public virtual tax::IColumnInfos {
 
   std::string lastError_;
   std::string fileName_;
+  // The column interface found for each position's entry (empty for an
+  // entry that is no column), so that a list or an export asking for the
+  // same column once per cell does not query the entry again. Holding the
+  // entry keeps its address from being reused by another object, so an
+  // entry that is still the same pointer is the same column.
+  struct TFound {
+    tax::IPtr<tax::IInterface> Entry;
+    tax::IPtr<tax::IColumnInfo> Column;
+  };
+  std::vector<TFound> found_;
 };
 
 }  // namespace host

@@ -114,6 +114,12 @@ class THostItems : public tax::TInterfacedObject, public virtual tax::IItems {
   int32_t Add(tax::IInterface* item) override;
   void Destroy() override;
 
+ protected:
+  // The item at index without a reference of its own; null outside the list.
+  tax::IInterface* ItemAt(int32_t index) const {
+    return index < 0 || size_t(index) >= items_.size() ? nullptr : items_[size_t(index)].Get();
+  }
+
  private:
   void CheckIndex(int32_t index) const;
   void Notify(tax::IInterface* item, tax::TListNotification action);

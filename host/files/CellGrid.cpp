@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <ostream>
 
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
@@ -14,8 +16,11 @@ namespace host::files {
 
 // ---------------------------------------------------------------- numbers
 
-std::string FormatNumberText(double value) {
-  if (value == 0 || !std::isfinite(value)) return "0";
+namespace {
+
+// Any finite number other than 0: its digits (see FormatNumberText) laid
+// out from to_chars's scientific form.
+std::string LaidOutNumberText(double value) {
   // 15 significant digits, as a spreadsheet shows a number ("%.14e", which
   // to_chars gives correctly rounded without printf's cost); the digits and
   // the decimal exponent are then laid out without exponent form.
@@ -63,6 +68,30 @@ std::string FormatNumberText(double value) {
   return out;
 }
 
+}  // namespace
+
+std::string FormatNumberText(double value) {
+  if (value == 0 || !std::isfinite(value)) return "0";
+  // Most numbers of a list (amounts, counts) are normal, below 1e15 and of
+  // at most 15 significant digits: their shortest digits, laid out without
+  // an exponent, are what to_chars gives in fixed form.
+  const double magnitude = std::fabs(value);
+  if (std::isnormal(value) && magnitude < 1e15 && magnitude >= 1e-5) {
+    char buf[64];
+    const char* const end =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed).ptr;
+    const char* first = buf;
+    while (first < end && (*first == '-' || *first == '0' || *first == '.')) ++first;
+    const char* last = end;
+    while (last > first && (last[-1] == '0' || last[-1] == '.')) --last;
+    size_t digits = 0;
+    for (const char* q = first; q < last; ++q)
+      if (*q != '.') ++digits;
+    if (digits <= 15) return std::string(buf, static_cast<size_t>(end - buf));
+  }
+  return LaidOutNumberText(value);
+}
+
 std::string NumberTextOf(const std::string& source, double value) {
   size_t i = 0;
   if (!source.empty() && source[0] == '-') i = 1;
@@ -91,6 +120,32 @@ bool ParseNumber(const std::string& text, double& value) {
   value = v;
   return true;
 }
+
+// ---------------------------------------------------------------- TCellText
+
+void TCellText::Assign(std::string_view text) {
+  if (text.size() <= kInPlace) {
+    if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+    SetInPlaceSize(text.size());
+    return;
+  }
+  void* block = ::operator new(sizeof(TShared) + text.size() + 1);
+  TShared* s = new (block) TShared{{1}, text.size()};
+  char* data = reinterpret_cast<char*>(s + 1);
+  std::memcpy(data, text.data(), text.size());
+  data[text.size()] = '\0';
+  std::memcpy(bytes_, &s, sizeof s);
+  bytes_[kInPlace] = kShared;
+}
+
+void TCellText::Release() noexcept {
+  TShared* s = Shared();
+  if (!s || s->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  s->~TShared();
+  ::operator delete(s);
+}
+
+std::ostream& operator<<(std::ostream& out, const TCellText& text) { return out << text.view(); }
 
 // ---------------------------------------------------------------- TCellGrid
 
@@ -134,7 +189,7 @@ double TCellGrid::Float(int32_t col, int32_t row) const {
   if (!cell) return 0;
   if (cell->kind != tax::fckText) return cell->number;
   double v = 0;
-  return ParseNumber(cell->text, v) ? v : 0;
+  return ParseNumber(cell->text.str(), v) ? v : 0;
 }
 
 bool TCellGrid::IsEmptyRow(int32_t row) const {

@@ -4,7 +4,10 @@
 // and the counted IFileCells/IFileCell objects that hand it to the module.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,46 +25,105 @@ inline constexpr int32_t kMaxCols = 16384;
 // Cells with content a file may bring; beyond it a file is refused.
 inline constexpr int64_t kMaxCells = 10000000;
 
-// The text of a cell, immutable. A short text (most cells: numbers, codes,
-// names) is kept in place without a heap block of its own; a longer one is
-// shared: the cells that name one shared string of a workbook hold one copy
-// of it, so a sheet takes the memory of its distinct long texts, not of
-// every cell's.
+// The text of a cell, immutable, in 16 bytes. A short text (most cells:
+// numbers, codes, names; up to 15 bytes) is kept in place without a heap
+// block of its own; a longer one is shared: the cells that name one shared
+// string of a workbook hold one copy of it, so a sheet takes the memory of
+// its distinct long texts, not of every cell's. The bytes are followed by a
+// terminating zero either way (c_str).
 class TCellText {
  public:
-  TCellText() = default;
-  TCellText(std::string text) {  // NOLINT: a text is a cell text
-    if (text.size() <= kInPlace)
-      short_ = std::move(text);
-    else
-      text_ = std::make_shared<const std::string>(std::move(text));
+  TCellText() noexcept { SetInPlaceSize(0); }
+  TCellText(std::string_view text) { Assign(text); }                  // NOLINT: a text is a cell text
+  TCellText(const std::string& text) { Assign(text); }                // NOLINT
+  TCellText(const char* text) { Assign(text ? text : ""); }           // NOLINT
+  TCellText(const TCellText& other) noexcept { CopyFrom(other); }
+  TCellText(TCellText&& other) noexcept { TakeFrom(other); }
+  TCellText& operator=(const TCellText& other) noexcept {
+    if (this != &other) {
+      Release();
+      CopyFrom(other);
+    }
+    return *this;
   }
-  TCellText(const char* text) : TCellText(std::string(text)) {}  // NOLINT
+  TCellText& operator=(TCellText&& other) noexcept {
+    if (this != &other) {
+      Release();
+      TakeFrom(other);
+    }
+    return *this;
+  }
+  ~TCellText() { Release(); }
 
-  operator const std::string&() const { return str(); }  // NOLINT
-  const std::string& str() const { return text_ ? *text_ : short_; }
-  const char* c_str() const { return str().c_str(); }
-  size_t size() const { return str().size(); }
-  bool empty() const { return str().empty(); }
-  bool operator==(std::string_view other) const { return str() == other; }
-  bool operator==(const TCellText& other) const { return str() == other.str(); }
-  bool operator==(const std::string& other) const { return str() == other; }
-  bool operator==(const char* other) const { return str() == other; }
+  std::string_view view() const {
+    if (const TShared* s = Shared()) return {s->data(), s->size};
+    return {reinterpret_cast<const char*>(bytes_), InPlaceSize()};
+  }
+  std::string str() const { return std::string(view()); }
+  operator std::string() const { return str(); }  // NOLINT: a cell text is a text
+  const char* c_str() const {
+    if (const TShared* s = Shared()) return s->data();
+    return reinterpret_cast<const char*>(bytes_);
+  }
+  size_t size() const { return view().size(); }
+  bool empty() const { return size() == 0; }
+  bool operator==(std::string_view other) const { return view() == other; }
+  bool operator==(const TCellText& other) const { return view() == other.view(); }
+  bool operator==(const std::string& other) const { return view() == other; }
+  bool operator==(const char* other) const { return view() == other; }
   // Whether both hold the very same copy (a shared string of a workbook).
-  bool SharesWith(const TCellText& other) const { return text_ && text_ == other.text_; }
+  bool SharesWith(const TCellText& other) const {
+    return Shared() && Shared() == other.Shared();
+  }
 
  private:
-  // What a std::string holds in itself without a heap block.
+  // A long text: its bytes and a zero after them, counted by the cells
+  // that hold it.
+  struct TShared {
+    std::atomic<uint32_t> refs;
+    size_t size;
+    const char* data() const { return reinterpret_cast<const char*>(this + 1); }
+  };
+  // Byte 15 tells the kinds apart: kShared for a shared text; otherwise
+  // 15 minus the size of the text in place, so that for 15 bytes it is
+  // also the terminating zero.
   static constexpr size_t kInPlace = 15;
-  std::string short_;
-  std::shared_ptr<const std::string> text_;
+  static constexpr unsigned char kShared = 0x80;
+
+  void Assign(std::string_view text);
+  void Release() noexcept;
+  size_t InPlaceSize() const { return kInPlace - bytes_[kInPlace]; }
+  void SetInPlaceSize(size_t size) {
+    bytes_[size] = 0;
+    bytes_[kInPlace] = static_cast<unsigned char>(kInPlace - size);
+  }
+  TShared* Shared() const {
+    if (bytes_[kInPlace] != kShared) return nullptr;
+    TShared* s;
+    std::memcpy(&s, bytes_, sizeof s);
+    return s;
+  }
+  void CopyFrom(const TCellText& other) noexcept {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    if (TShared* s = Shared()) s->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  void TakeFrom(TCellText& other) noexcept {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    other.SetInPlaceSize(0);
+  }
+
+  alignas(8) unsigned char bytes_[kInPlace + 1];
 };
+
+std::ostream& operator<<(std::ostream& out, const TCellText& text);
 
 struct TCell {
   tax::TFileCellKind kind = tax::fckEmpty;
   double number = 0;  // numbers, booleans, dates
   TCellText text;     // the cell's text for every kind
 };
+// A row holds many cells and a sheet many rows: a cell stays small.
+static_assert(sizeof(TCellText) == 16 && sizeof(TCell) == 32);
 
 // Plain decimal text of a number: at most 15 significant digits, trailing
 // zeros dropped, never an exponent ("1e20" gives "100000000000000000000",

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <set>
+#include <string_view>
+#include <vector>
 
 #include "host/files/ExcelFiles.h"
 #include "host/files/FileIO.h"
@@ -18,7 +18,7 @@ namespace {
 
 // Columns of a sheet are measured in characters; a wide (CJK) character
 // takes two.
-double DisplayWidth(const std::string& text) {
+double DisplayWidth(std::string_view text) {
   double width = 0;
   for (size_t i = 0; i < text.size();) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
@@ -37,7 +37,7 @@ constexpr const char* kAmountFormat = "#,##0.00";
 std::string ShownText(const TCell& cell, bool listValue) {
   if (listValue && cell.kind == tax::fckNumber)
     return rtl::FormatFloat(kAmountFormat, static_cast<long double>(cell.number));
-  return cell.text;
+  return cell.text.str();
 }
 
 std::string CellName(int32_t col, int32_t row) {
@@ -83,35 +83,52 @@ class TWorkbookWriter {
     }
 
     const bool list = layout.list && layout.merges.empty();
-    const std::set<int32_t> textCols(layout.textColumns.begin(), layout.textColumns.end());
-    std::map<int32_t, double> widths;
+    // By column (a sheet has at most kMaxCols): whether it takes the text
+    // format, whether its width fits its texts, that width, and the lowest
+    // and highest amount of a list's column.
+    const size_t colLimit = static_cast<size_t>(kMaxCols);
+    std::vector<char> textCol(colLimit, 0), fitted(colLimit, 0);
+    for (int32_t c : layout.textColumns)
+      if (c >= 0 && c < kMaxCols) textCol[static_cast<size_t>(c)] = 1;
     for (int32_t c : layout.fittedColumns)
-      if (c >= 0 && c < kMaxCols) widths[c] = 0;
+      if (c >= 0 && c < kMaxCols) fitted[static_cast<size_t>(c)] = 1;
     if (list)
-      for (int32_t c = 0; c < std::min(grid.ColCount(), kMaxCols); ++c) widths.emplace(c, 0);
-    if (!widths.empty()) {
+      for (int32_t c = 0; c < std::min(grid.ColCount(), kMaxCols); ++c)
+        fitted[static_cast<size_t>(c)] = 1;
+    const bool anyFitted = std::find(fitted.begin(), fitted.end(), 1) != fitted.end();
+    std::vector<double> widths(anyFitted ? colLimit : 0, 0);
+    if (anyFitted) {
       // The amount text of a list's number only grows with the number's
       // magnitude (and a sign for a negative one that does not round to
       // zero), so the widest amounts of a column are those of its largest
       // and its most negative number: only they are formatted.
-      std::map<int32_t, std::pair<double, double>> extremes;  // column: lowest, highest
+      struct TExtremes {
+        bool seen = false;
+        double lowest = 0, highest = 0;
+      };
+      std::vector<TExtremes> extremes(list ? colLimit : 0);
       for (int32_t r = 0; r < grid.RowCount(); ++r)
         for (const auto& [c, cell] : grid.Row(r)) {
-          auto it = widths.find(c);
-          if (it == widths.end()) continue;
+          const size_t at = static_cast<size_t>(c);
+          if (!fitted[at]) continue;
           const bool amount = list && r > 0 && cell.kind == tax::fckNumber;
           if (amount && std::isfinite(cell.number)) {
-            auto [e, fresh] = extremes.try_emplace(c, cell.number, cell.number);
-            if (!fresh) {
-              e->second.first = std::min(e->second.first, cell.number);
-              e->second.second = std::max(e->second.second, cell.number);
+            TExtremes& e = extremes[at];
+            if (!e.seen) {
+              e = {true, cell.number, cell.number};
+            } else {
+              e.lowest = std::min(e.lowest, cell.number);
+              e.highest = std::max(e.highest, cell.number);
             }
             continue;
           }
-          it->second = std::max(it->second, DisplayWidth(ShownText(cell, list && r > 0)));
+          const double width = amount ? DisplayWidth(ShownText(cell, true))
+                                      : DisplayWidth(cell.text.view());
+          widths[at] = std::max(widths[at], width);
         }
-      for (const auto& [c, e] : extremes) {
-        for (const double number : {e.first, e.second}) {
+      for (size_t c = 0; c < extremes.size(); ++c) {
+        if (!extremes[c].seen) continue;
+        for (const double number : {extremes[c].lowest, extremes[c].highest}) {
           TCell cell;
           cell.kind = tax::fckNumber;
           cell.number = number;
@@ -119,14 +136,11 @@ class TWorkbookWriter {
         }
       }
     }
-    std::set<int32_t> cols(textCols.begin(), textCols.end());
-    for (const auto& [c, w] : widths) cols.insert(c);
-    for (int32_t c : cols) {
-      if (c < 0 || c >= kMaxCols) continue;
-      auto it = widths.find(c);
-      const double width = it == widths.end() ? LXW_DEF_COL_WIDTH : std::min(255.0, it->second + 2);
+    for (size_t c = 0; c < colLimit; ++c) {
+      if (!textCol[c] && !fitted[c]) continue;
+      const double width = fitted[c] ? std::min(255.0, widths[c] + 2) : LXW_DEF_COL_WIDTH;
       if (!Check(worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                      width, textCols.count(c) ? text : nullptr),
+                                      width, textCol[c] ? text : nullptr),
                  "column " + std::to_string(c + 1), error))
         return false;
     }
@@ -171,7 +185,9 @@ class TWorkbookWriter {
             // A text in a text column carries the column's format, so that
             // digits (an id number) show as the text they are.
             e = worksheet_write_string(ws, row, col, cell.text.c_str(),
-                                       headerCell ? header : textCols.count(c) ? text : nullptr);
+                                       headerCell ? header
+                                       : textCol[static_cast<size_t>(c)] ? text
+                                                                         : nullptr);
             break;
         }
         if (e != LXW_NO_ERROR) return Check(e, "cell " + CellName(c, r), error);

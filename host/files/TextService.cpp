@@ -1,6 +1,7 @@
 #include "host/files/TextService.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/files/FileIO.h"
 #include "rtl/Exception.h"
@@ -155,25 +156,31 @@ namespace {
 // the bytes of a zip or compound-document signature, which unquoted at the
 // start of a file would make it no text file), and when it begins with
 // U+FEFF, which unquoted at the start of a file reads as the byte-order mark.
-bool NeedsQuotes(const std::string& t) {
+bool NeedsQuotes(std::string_view t) {
   for (char ch : t) {
     const unsigned char u = static_cast<unsigned char>(ch);
     if (ch == ',' || ch == '"' || u < 0x20 || u == 0x7F) return true;
   }
-  return t.rfind("\xEF\xBB\xBF", 0) == 0;
+  return t.substr(0, 3) == "\xEF\xBB\xBF";
 }
 
 }  // namespace
 
 std::string FormatDelimitedText(const TCellGrid& grid) {
+  // Room for the texts, a separator for each column and the line ends, so
+  // that a large file is not copied as it grows (quoting may add a little).
+  size_t room = static_cast<size_t>(grid.RowCount()) * (static_cast<size_t>(grid.ColCount()) + 2);
+  for (int32_t r = 0; r < grid.RowCount(); ++r)
+    for (const auto& entry : grid.Row(r)) room += entry.second.text.size();
   std::string out;
+  out.reserve(room);
   for (int32_t r = 0; r < grid.RowCount(); ++r) {
     const auto& cells = grid.Row(r);
     int32_t next = 0;
     for (const auto& [c, cell] : cells) {
       out.append(static_cast<size_t>(c - next), ',');
       next = c;
-      const std::string& t = cell.text;
+      const std::string_view t = cell.text.view();
       if (NeedsQuotes(t)) {
         out += '"';
         for (char ch : t) {
@@ -192,10 +199,10 @@ std::string FormatDelimitedText(const TCellGrid& grid) {
   return out;
 }
 
-bool EncodeText(const std::string& utf8, const std::string& encoding, std::string& bytes,
+bool EncodeText(std::string utf8, const std::string& encoding, std::string& bytes,
                 std::string& error) {
   if (encoding.empty() || rtl::SameText(encoding, "UTF-8") || rtl::SameText(encoding, "UTF8")) {
-    bytes = utf8;
+    bytes = std::move(utf8);
     return true;
   }
   if (rtl::SameText(encoding, "CP936") || rtl::SameText(encoding, "GBK")) {

@@ -23,8 +23,9 @@ bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& er
 std::string FormatDelimitedText(const TCellGrid& grid);
 // UTF-8 text in the named encoding ("UTF-8", "CP936"; letter case ignored;
 // empty is UTF-8); in code page 936 a character it lacks becomes "?". False
-// and the reason in error for another name.
-bool EncodeText(const std::string& utf8, const std::string& encoding, std::string& bytes,
+// and the reason in error for another name. A UTF-8 text handed over as a
+// temporary moves into bytes without a copy.
+bool EncodeText(std::string utf8, const std::string& encoding, std::string& bytes,
                 std::string& error);
 
 class THostTextService : public tax::TInterfacedObject, public virtual tax::ITextService {

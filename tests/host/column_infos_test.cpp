@@ -249,4 +249,43 @@ TEST_F(ColumnTest, ListMadeUnderTheItemsKeyIsAlsoTheColumnList) {
   EXPECT_EQ(columns->GetCount(), 0);
 }
 
+// A column found once at a position is found again cheaply; whatever
+// replaces, moves or removes the entry there is what the next lookup finds.
+TEST_F(ColumnTest, ColumnAtAPositionFollowsTheListsChanges) {
+  ASSERT_TRUE(columns_->LoadFromFile(kTestConfig));
+  tax::IItems* items = columns_.Get();
+  auto fieldAt = [&](int32_t index) {
+    IPtr<tax::IColumnInfo> c;
+    return columns_->GetColumn(index, c) ? c->GetFieldName() : std::string("(none)");
+  };
+  EXPECT_EQ(fieldAt(0), "KJYWRID");
+  const std::string second = fieldAt(1);
+  EXPECT_EQ(fieldAt(0), "KJYWRID");
+
+  items->Exchange(0, 1);
+  EXPECT_EQ(fieldAt(0), second);
+  EXPECT_EQ(fieldAt(1), "KJYWRID");
+
+  IPtr<tax::IColumnInfo> fresh;
+  columns_->NewColumn(fresh);
+  fresh->SetFieldName("YNSE");
+  items->SetItem(0, fresh.Get());
+  EXPECT_EQ(fieldAt(0), "YNSE");
+  fresh->SetFieldName("YNSE2");  // the same column renamed
+  EXPECT_EQ(fieldAt(0), "YNSE2");
+
+  IPtr<tax::IErrorInfo> other = tax::New<tax::IErrorInfo, host::THostErrorInfo>();
+  items->SetItem(1, other.Get());
+  EXPECT_EQ(fieldAt(1), "(none)");
+  items->SetItem(1, fresh.Get());
+  EXPECT_EQ(fieldAt(1), "YNSE2");
+
+  const int32_t count = columns_->GetCount();
+  items->Delete(count - 1);
+  EXPECT_EQ(fieldAt(count - 1), "(none)");
+  items->Clear();
+  EXPECT_EQ(fieldAt(0), "(none)");
+  EXPECT_EQ(columns_->GetCount(), 0);
+}
+
 }  // namespace

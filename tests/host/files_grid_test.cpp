@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "host/files/CellGrid.h"
 #include "rtl/Exception.h"
@@ -11,12 +12,14 @@
 namespace host::files {
 namespace {
 
+// A number and the text FormatNumberText gives for it.
+struct NumberCase {
+  double value;
+  const char* text;
+};
+
 TEST(FilesNumberText, PlainDigitsWithoutExponent) {
-  struct Case {
-    double value;
-    const char* text;
-  };
-  const Case cases[] = {
+  const NumberCase cases[] = {
       {0, "0"},
       {-0.0, "0"},
       {1.5, "1.5"},
@@ -32,10 +35,30 @@ TEST(FilesNumberText, PlainDigitsWithoutExponent) {
       {2.0 / 3.0, "0.666666666666667"},
       {-1.0 / 3.0, "-0.333333333333333"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatNumberText(c.value), c.text) << c.value;
+  for (const NumberCase& c : cases) EXPECT_EQ(FormatNumberText(c.value), c.text) << c.value;
   // A subnormal value has fewer digits of its own than its 15 shown ones.
   const double tiny = 4.9406564584124654e-324;
   EXPECT_EQ(FormatNumberText(tiny), "0." + std::string(323, '0') + "494065645841247");
+}
+
+// Amounts and counts take a quicker way than other numbers; at its edges
+// (1e15, 1e-5, 15 digits) the texts are those of the long way.
+TEST(FilesNumberText, QuickWayEdgesGiveTheSameTexts) {
+  const NumberCase cases[] = {
+      {999999999999999.0, "999999999999999"},
+      {-999999999999999.0, "-999999999999999"},
+      {1e15, "1000000000000000"},
+      {123456789012345.67, "123456789012346"},  // 17 shortest digits
+      {12345678901234.5, "12345678901234.5"},
+      {0.00001, "0.00001"},
+      {0.0000099, "0.0000099"},
+      {0.000012345678901234567, "0.0000123456789012346"},
+      {-(0.1 + 0.2), "-0.3"},
+      {1234.57, "1234.57"},
+      {-0.01, "-0.01"},
+      {20000.25, "20000.25"},
+  };
+  for (const NumberCase& c : cases) EXPECT_EQ(FormatNumberText(c.value), c.text) << c.value;
 }
 
 TEST(FilesNumberText, WholeNumbersFromFilesKeepEveryDigit) {
@@ -57,6 +80,50 @@ TEST(FilesNumberText, ParseNumber) {
   EXPECT_EQ(v, 1000);
   for (const char* bad : {"", "abc", "1,5", "++1", "inf", "nan", "1e999", "12a"})
     EXPECT_FALSE(ParseNumber(bad, v)) << bad;
+}
+
+// Texts up to 15 bytes are kept in the cell, longer ones in one block that
+// copies share; either way the bytes (also a zero byte among them) come
+// back whole and end in a zero for c_str.
+TEST(FilesCellText, ShortTextsInPlaceLongOnesSharedEveryByteKept) {
+  const std::string cases[] = {"",
+                               "D",
+                               std::string("a\0b", 3),
+                               std::string(14, 'x'),
+                               std::string(15, 'y'),  // the largest in place
+                               std::string(16, 'z'),
+                               "居民身份证号码",
+                               std::string(1000, 'q') + std::string(1, '\0') + "end"};
+  for (const std::string& c : cases) {
+    SCOPED_TRACE(c.size());
+    const TCellText text(c);
+    EXPECT_EQ(text.str(), c);
+    EXPECT_EQ(text.size(), c.size());
+    EXPECT_EQ(text.empty(), c.empty());
+    EXPECT_TRUE(text == c);
+    EXPECT_EQ(text.c_str()[c.size()], '\0');
+    EXPECT_EQ(std::string(text.c_str(), c.size()), c);
+
+    TCellText copy(text);
+    EXPECT_EQ(copy.SharesWith(text), c.size() > 15);
+    TCellText moved(std::move(copy));
+    EXPECT_TRUE(moved == text);
+    EXPECT_TRUE(copy.empty());  // NOLINT: a moved-from text is empty
+    TCellText assigned = "other";
+    assigned = moved;
+    EXPECT_EQ(assigned.str(), c);
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.str(), c);
+    assigned = assigned;  // NOLINT: assigning a text to itself keeps it
+    EXPECT_EQ(assigned.str(), c);
+  }
+  // A shared text outlives the cells it came from.
+  TCellText kept;
+  {
+    const TCellText first(std::string(40, 'k'));
+    kept = first;
+  }
+  EXPECT_EQ(kept.str(), std::string(40, 'k'));
 }
 
 TEST(FilesGrid, WritesGrowTheExtentAndReadsOutsideAreEmpty) {
