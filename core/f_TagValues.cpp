@@ -1,6 +1,7 @@
 #include "core/f_TagValues.h"
 
 #include <array>
+#include <atomic>
 
 namespace tax {
 
@@ -27,7 +28,7 @@ void ForEachPlainPair(std::string_view tag, Visit&& visit) {
   }
 }
 
-// The last answer of a plain pass on this thread. A save sets the same keys
+// The last answer of a plain pass. A save sets the same keys
 // to the same values on Tags that are mostly one text (the items of a list
 // are marked alike), so the answer for an item is mostly the one for the
 // item before: kept, it is given again for the same question, which it
@@ -68,14 +69,45 @@ struct TLastSet {
     Valid = true;
   }
 };
-thread_local TLastSet gLastSet;
 
 // The same for the value of one key.
 struct TLastRead {
   bool Valid = false;
   std::string Tag, Key, Value;
 };
-thread_local TLastRead gLastRead;
+
+// One kept answer of each kind for the process, used by one thread at a
+// time: a thread that finds it in use answers without it. Not thread_local:
+// a thread-local object with a destructor keeps the module from being
+// unloaded. Nothing is called while it is held, so it is never asked for
+// twice by one thread.
+template <class T>
+class TKept {
+ public:
+  class TUse {
+   public:
+    explicit TUse(TKept& kept) : kept_(kept), owns_(!kept.busy_.test_and_set(std::memory_order_acquire)) {}
+    ~TUse() {
+      if (owns_) kept_.busy_.clear(std::memory_order_release);
+    }
+    TUse(const TUse&) = delete;
+    TUse& operator=(const TUse&) = delete;
+    // The kept answer, or null when another thread holds it.
+    T* operator->() const { return owns_ ? &kept_.value_ : nullptr; }
+    explicit operator bool() const { return owns_; }
+
+   private:
+    TKept& kept_;
+    bool owns_;
+  };
+
+ private:
+  std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
+  T value_;
+};
+
+TKept<TLastSet> gLastSet;
+TKept<TLastRead> gLastRead;
 
 void SetOneByOne(IBaseFuncs* funcs, const std::string& tag,
                  std::initializer_list<TTagValue> values, std::string& out) {
@@ -91,11 +123,13 @@ void SetAndRead(IBaseFuncs* funcs, const std::string& tag,
                 std::initializer_list<TTagValue> values, std::string& out,
                 std::string_view readKey, std::string* read) {
   // The question answered last, by a plain pass.
-  TLastSet& last = gLastSet;
-  if (last.Answers(tag, values, readKey, read != nullptr)) {
-    out = last.Out;
-    if (read) *read = last.Read;
-    return;
+  {
+    TKept<TLastSet>::TUse last(gLastSet);
+    if (last && last->Answers(tag, values, readKey, read != nullptr)) {
+      out = last->Out;
+      if (read) *read = last->Read;
+      return;
+    }
   }
   // Only where every pair is closed and nothing needs escaping is setting
   // a key plain splitting: its first pair gets the value, or "KEY=value;" is
@@ -151,7 +185,8 @@ void SetAndRead(IBaseFuncs* funcs, const std::string& tag,
     out.append(v.Value);
     out += ';';
   }
-  last.Keep(tag, values, readKey, read, out);
+  TKept<TLastSet>::TUse last(gLastSet);
+  if (last) last->Keep(tag, values, readKey, read, out);
 }
 
 }  // namespace
@@ -175,10 +210,12 @@ void SetTagValues(IBaseFuncs* funcs, const std::string& tag,
 }
 
 bool TryTagValue(const std::string& tag, std::string_view key, std::string& value) {
-  TLastRead& last = gLastRead;
-  if (last.Valid && last.Key == key && last.Tag == tag) {
-    value = last.Value;
-    return true;
+  {
+    TKept<TLastRead>::TUse last(gLastRead);
+    if (last && last->Valid && last->Key == key && last->Tag == tag) {
+      value = last->Value;
+      return true;
+    }
   }
   if (key.empty() || !Plain(key) || tag.find('\\') != std::string::npos) return false;
   value.clear();
@@ -187,11 +224,14 @@ bool TryTagValue(const std::string& tag, std::string_view key, std::string& valu
     value.assign(tag, b, e - b);
     return true;
   });
-  last.Valid = false;  // a copy that fails leaves nothing half kept
-  last.Tag = tag;
-  last.Key = key;
-  last.Value = value;
-  last.Valid = true;
+  TKept<TLastRead>::TUse last(gLastRead);
+  if (last) {
+    last->Valid = false;  // a copy that fails leaves nothing half kept
+    last->Tag = tag;
+    last->Key = key;
+    last->Value = value;
+    last->Valid = true;
+  }
   return true;
 }
 

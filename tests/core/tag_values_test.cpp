@@ -5,6 +5,7 @@
 
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/f_TagValues.h"
@@ -147,6 +148,28 @@ TEST(TagValues, AQuestionRightAfterAnotherGetsItsOwnAnswer) {
           EXPECT_EQ(read, host);
         }
       }
+}
+
+// Threads saving at the same time share the one kept answer: each still
+// gets the answer to its own question (each thread's Tags and values differ).
+TEST(TagValues, ThreadsAskingAtOnceGetTheirOwnAnswers) {
+  constexpr int kThreads = 4;
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &wrong] {
+      const std::string n = std::to_string(t);
+      const std::string tag = "STATE=" + n + ";SAVETYPE=T" + n + ";";
+      const std::string expected = "STATE=" + n + ";SAVETYPE=T" + n + ";SAVERESULT=" + n + ";";
+      std::string out, read, value;
+      for (int i = 0; i < 20000; ++i) {
+        SetTagValues(nullptr, tag, {{"SAVERESULT", n}}, out, "SAVETYPE", read);
+        if (out != expected || read != "T" + n) ++wrong[t];
+        if (!TryTagValue(tag, "STATE", value) || value != n) ++wrong[t];
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 }  // namespace
