@@ -244,6 +244,13 @@ bool TTaxItemManager::GetStoredValue(IBusinessObject* item, IColumnInfo* column,
   }
 }
 
+bool TTaxItemManager::KeepsTextAsGiven(IColumnInfo* column) {
+  const TTextRule rule = TextRuleOf(column->GetPropName());
+  if (rule != TTextRule::kOwn && rule != TTextRule::kBBLB) return false;
+  const int32_t type = column->GetDataType();
+  return type != cdtBoolean && type != cdtRate && type != cdtDate;
+}
+
 // ---------------------------------------------------------------- item values by column
 
 int32_t TColumnProps::IndexOf(ITaxItem* item, int32_t column, const std::string& name) {

@@ -121,23 +121,67 @@ bool MapColumnsByHeader(IFileCells* cells, IColumnInfos* columns,
   return true;
 }
 
+// Which dictionary a column's cell text must name a code of, so that the
+// column conversion does not store a default code in its place.
+enum class TCodeCheck { kNone, kSKFDFS, kSYGS };
+
+TCodeCheck CodeCheckOf(const std::string& propName) {
+  if (Named(propName, "SKFDFS")) return TCodeCheck::kSKFDFS;
+  if (Named(propName, "SYGS")) return TCodeCheck::kSYGS;
+  return TCodeCheck::kNone;
+}
+
+// The code a dictionary gives for the text of the row before, kept while
+// the rows of a file repeat it (a column of one document kind or one way of
+// bearing the tax): the dictionaries do not change during an import.
+class TLastCode {
+ public:
+  template <class Lookup>
+  const std::string& Of(const std::string& text, Lookup lookup) {
+    if (!FKnown || text != FText) {
+      FCode = lookup(text);
+      FText = text;
+      FKnown = true;
+    }
+    return FCode;
+  }
+
+ private:
+  bool FKnown = false;
+  std::string FText, FCode;
+};
+
+// The dictionaries of the code checks, fetched once per import.
+struct TCodeDicts {
+  IPtr<IFDFSCodeDict> SKFDFS;
+  IPtr<IBaseCodeDict> SYGS;
+  TLastCode LastSKFDFS;
+};
+
 // The refusal of a cell whose text names no code of the column's dictionary
-// (empty when it names one, or the column has no dictionary): the column
-// conversion would store a default code in its place.
-std::string UnknownCodeOf(IColumnInfo* column, const std::string& text) {
-  const std::string name = column->GetPropName();
-  if (Named(name, "SKFDFS")) {
-    IPtr<IFDFSCodeDict> dict;
-    GetSKFDFSCodeDict(dict);
-    if (dict && dict->GetCodeByText(text).empty())
+// (empty when it names one, or the column has no dictionary).
+std::string UnknownCodeOf(TCodeCheck check, TCodeDicts& dicts, IColumnInfo* column,
+                          const std::string& text) {
+  if (check == TCodeCheck::kSKFDFS) {
+    if (!dicts.SKFDFS) GetSKFDFSCodeDict(dicts.SKFDFS);
+    IFDFSCodeDict* dict = dicts.SKFDFS.Get();
+    if (dict && dicts.LastSKFDFS.Of(text, [dict](const std::string& t) {
+                  return dict->GetCodeByText(t);
+                }).empty())
       return rtl::Format("不支持的税款负担方式[%s]！", {text});
-  } else if (Named(name, "SYGS")) {
-    IPtr<IBaseCodeDict> dict;
-    GetSYGSCodeDict(dict);
-    if (dict && dict->GetCode(text).empty())
+  } else if (check == TCodeCheck::kSYGS) {
+    if (!dicts.SYGS) GetSYGSCodeDict(dicts.SYGS);
+    if (dicts.SYGS && dicts.SYGS->GetCode(text).empty())
       return rtl::Format("[%s]为不支持的%s。", {text, column->GetCaption()});
   }
   return {};
+}
+
+// A cell's text without the blanks around it; the cell's own copy when it
+// has none.
+std::string TrimmedText(std::string text) {
+  const std::string_view kept = rtl::TrimView(text);
+  return kept.size() == text.size() ? text : std::string(kept);
 }
 
 // A rule item that fills a column of the category from a file column,
@@ -151,6 +195,9 @@ struct TImportTarget {
   IPtr<IColumnInfo> Column;
   std::string PropName;
   TRole Role = kPlain;
+  TCodeCheck Check = TCodeCheck::kNone;
+  // The text goes straight to the property (see KeepsTextAsGiven).
+  bool AsGiven = false;
 };
 
 // The targets of the rule items in rule order: those with a caption of a
@@ -178,6 +225,7 @@ std::vector<TImportTarget> ImportTargets(IColumnInfos* columns, const std::vecto
       target.Role = TImportTarget::kGH;
     else if (Named(target.PropName, "ZYKCJZE") || Named(target.PropName, "JMSE"))
       target.Role = TImportTarget::kUserChange;
+    target.Check = CodeCheckOf(target.PropName);
     targets.push_back(std::move(target));
   }
   return targets;
@@ -377,11 +425,23 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
       note(rtl::Format("列名:[%s]", {caption}),
            rtl::Format("导入文件没有[%s]列，该列不导入。", {caption}));
     auto cell = [&](int32_t col, int32_t row) {
-      return col < 0 ? std::string() : rtl::Trim(cells->GetText(col, row));
+      return col < 0 ? std::string() : TrimmedText(cells->GetText(col, row));
     };
-    const std::vector<TImportTarget> targets =
+    TCodeDicts codeDicts;
+    TLastCode lastZZLX;
+    std::vector<TImportTarget> targets =
         ImportTargets(FColumnInfos.Get(), rule, files, {zzlxItem, zzhmItem, sdxmItem});
+    for (TImportTarget& target : targets) target.AsGiven = KeepsTextAsGiven(target.Column.Get());
     const std::string rowCountText = std::to_string(rowCount);
+
+    // A new item takes the month's defaults from the host once for all rows
+    // of one income item, as the items of a load do.
+    FItemInitData.KeepDefaults = true;
+    FItemInitData.Defaults.Known = false;
+    TFinally keepDefaults([&] {
+      FItemInitData.KeepDefaults = false;
+      FItemInitData.Defaults.Known = false;
+    });
 
     int32_t added = 0;
     for (int32_t r = header ? 1 : 0; r < rowCount; ++r) {
@@ -424,7 +484,9 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
       item->SetTagValue("EDITSTATE", "3");
       item->SetTagValue("SAVETYPE", "INSERT");
 
-      const std::string zzlx = zzlxDict->GetCodeByText(cell(zzlxCol, r));
+      const std::string zzlx = lastZZLX.Of(cell(zzlxCol, r), [&](const std::string& t) {
+        return zzlxDict->GetCodeByText(t);
+      });
       const std::string zzhm = cell(zzhmCol, r);
       if (UpdateNsrInfo(zzlx + "_" + zzhm, item.Get(), false, 0) != 0) {
         note(rowPrefix(), FErrorInfo->GetMessage());
@@ -442,9 +504,19 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
           if (value.empty()) continue;
           if (target.Role == TImportTarget::kXM) fileXM = value;
           if (target.Role == TImportTarget::kGH) fileGH = value;
-          const std::string unknown = UnknownCodeOf(target.Column.Get(), value);
-          if (!unknown.empty()) throw rtl::Exception(unknown);
-          SetColumnText(item.Get(), target.Index, value);
+          if (target.Check != TCodeCheck::kNone) {
+            const std::string unknown =
+                UnknownCodeOf(target.Check, codeDicts, target.Column.Get(), value);
+            if (!unknown.empty()) throw rtl::Exception(unknown);
+          }
+          if (target.AsGiven) {
+            // What SetColumnText does for such a column, without finding
+            // the column again for every cell.
+            const int32_t prop = FColumnProps.IndexOf(item.Get(), target.Index, target.PropName);
+            if (prop >= 0) item->SetPropText(prop, value);
+          } else {
+            SetColumnText(item.Get(), target.Index, value);
+          }
           if (target.Role == TImportTarget::kUserChange)
             item->SetTagValue("COL_USERCHANGE", target.PropName);
         }

@@ -502,6 +502,10 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
   int32_t CheckMonthWritable(int32_t declaredCode);
   // One of the register's two lists; its failure raises with the register's reason.
   static IPtr<INsrItems> RegisterList(ITaxNsrManager* manager, bool byNSRID);
+  // Whether GetStoredValue leaves every text of the column to the item's
+  // own reading (no code, month, rate, truth or date rule): the import then
+  // hands a cell straight to the column's property.
+  static bool KeepsTextAsGiven(IColumnInfo* column);
   // The shared body of the three money totals of a month.
   int32_t MonthMoneyTotal(const char* name, const char* selectHead, const std::string& sdyf,
                           rtl::Currency& total);

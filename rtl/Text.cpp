@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "rtl/DateTime.h"
@@ -166,10 +168,20 @@ std::string DecodeCodePage(std::string_view bytes, bool lenient) {
   return out;
 }
 
+// Whether the eight bytes at p are all ASCII.
+bool AllAscii8(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080ull) == 0;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
+    // Runs of ASCII (most of a file's bytes) are passed eight at a time.
+    while (i + 8 <= s.size() && AllAscii8(s.data() + i)) i += 8;
+    if (i >= s.size()) break;
     size_t n = SequenceLength(s, i);
     if (n == 0) return false;
     i += n;
@@ -268,7 +280,14 @@ int CompareText(std::string_view a, std::string_view b) {
 }
 
 std::string Trim(std::string_view s) {
-  return TrimRight(TrimLeft(s));
+  return std::string(TrimView(s));
+}
+
+std::string_view TrimView(std::string_view s) {
+  size_t i = 0, n = s.size();
+  while (i < n && IsBlank(s[i])) ++i;
+  while (n > i && IsBlank(s[n - 1])) --n;
+  return s.substr(i, n - i);
 }
 
 std::string TrimLeft(std::string_view s) {

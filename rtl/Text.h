@@ -43,6 +43,8 @@ int CompareText(std::string_view a, std::string_view b);  // <0, 0, >0
 
 // Blanks are the ASCII control characters and space (as Delphi's Trim).
 std::string Trim(std::string_view s);
+// The part of s that Trim keeps, without a copy.
+std::string_view TrimView(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 

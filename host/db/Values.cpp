@@ -1,5 +1,7 @@
 #include "host/db/Values.h"
 
+#include "rtl/Text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -193,10 +195,7 @@ bool FormatDateTimeText(rtl::TDateTime value, std::string& text) {
 }
 
 std::string_view TrimBlanks(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return text.substr(b, e - b);
+  return rtl::TrimView(text);
 }
 
 bool ParseIntText(std::string_view text, int64_t& value) {

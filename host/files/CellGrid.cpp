@@ -117,9 +117,9 @@ std::string NumberTextOf(const std::string& source, double value) {
   return FormatNumberText(value);
 }
 
-bool ParseNumber(const std::string& text, double& value) {
-  std::string t = rtl::Trim(text);
-  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+bool ParseNumber(std::string_view text, double& value) {
+  std::string_view t = rtl::TrimView(text);
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
   if (t.empty() || t[0] == '+') return false;
   double v = 0;
   const char* end = t.data() + t.size();
@@ -202,7 +202,8 @@ double TCellGrid::Float(int32_t col, int32_t row) const {
 
 bool TCellGrid::IsEmptyRow(int32_t row) const {
   for (const auto& [col, cell] : Row(row))
-    if (!rtl::Trim(cell.text.str()).empty()) return false;
+    for (char c : cell.text.str())
+      if (static_cast<unsigned char>(c) > ' ') return false;  // not blank, as rtl::Trim cuts
   return true;
 }
 

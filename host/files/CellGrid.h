@@ -135,7 +135,7 @@ std::string FormatNumberText(double value);
 std::string NumberTextOf(const std::string& source, double value);
 // The value of a plain decimal text ("-12.5", "3", "1e3"; blanks around
 // allowed). False for anything else, and for values that are not finite.
-bool ParseNumber(const std::string& text, double& value);
+bool ParseNumber(std::string_view text, double& value);
 
 class TCellGrid {
  public:

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
+#include <string_view>
 
 #include "host/files/ExcelFiles.h"
 #include "host/files/XlsxParts.h"
@@ -71,7 +72,7 @@ std::string SheetTextTooLarge() {
 
 // The OOXML escape _xHHHH_ of a character XML cannot hold (Excel writes CR
 // as _x000D_); "_x005F_" escapes an underscore.
-std::string DecodeOoxmlEscapes(const std::string& s) {
+std::string DecodeOoxmlEscapes(std::string s) {
   if (s.find("_x") == std::string::npos) return s;
   std::string out;
   out.reserve(s.size());
@@ -124,7 +125,7 @@ std::string StringItemText(const pugi::xml_node& si) {
         if (IsElement(t, "t")) text += t.child_value();
     }
   }
-  return DecodeOoxmlEscapes(text);
+  return DecodeOoxmlEscapes(std::move(text));
 }
 
 // Built-in number formats that show dates or times.
@@ -203,6 +204,62 @@ bool IsoDateSerial(const std::string& text, double& serial) {
   return true;
 }
 
+// What the reader takes of a cell element, found in one pass over its
+// attributes and children: for each name the first one, as AttrOf and
+// ChildElement would find it.
+struct TCellNodes {
+  explicit TCellNodes(const pugi::xml_node& c) {
+    for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+      const char* name = LocalName(a.name());
+      if (name[0] == 0 || name[1] != 0) continue;
+      if (name[0] == 'r' && !ref) ref = a;
+      else if (name[0] == 't' && !type) type = a;
+      else if (name[0] == 's' && !style) style = a;
+    }
+    for (pugi::xml_node k = c.first_child(); k; k = k.next_sibling()) {
+      if (k.type() != pugi::node_element) continue;
+      const char* name = LocalName(k.name());
+      if (!v && std::strcmp(name, "v") == 0) v = k;
+      else if (!is && std::strcmp(name, "is") == 0) is = k;
+    }
+  }
+  pugi::xml_attribute ref, type, style;
+  pugi::xml_node v, is;
+};
+
+// Whether text is already what NumberTextOf makes of its value: plain
+// digits with at most one point, no leading zero before a digit, no trailing
+// zero after the point, and at most 15 significant digits. Such a decimal is
+// the only one of 15 or fewer digits that reads as its double, so the
+// shortest digits of the value are its own.
+bool IsShortestDecimal(std::string_view text, double value) {
+  if (text.size() > 17) return false;
+  if (value == 0) return text == "0";
+  size_t i = text[0] == '-' ? 1 : 0;
+  const size_t intStart = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  const size_t intDigits = i - intStart;
+  if (intDigits == 0 || (intDigits > 1 && text[intStart] == '0')) return false;
+  size_t fracDigits = 0;
+  if (i < text.size()) {
+    if (text[i] != '.') return false;
+    const size_t fracStart = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    fracDigits = i - fracStart;
+    if (i != text.size() || fracDigits == 0 || text[i - 1] == '0') return false;
+  }
+  // Significant digits: from the first non-zero digit to the last one.
+  std::string_view digits = text.substr(intStart);
+  size_t first = 0;
+  while (first < digits.size() && (digits[first] == '0' || digits[first] == '.')) ++first;
+  size_t last = digits.size();
+  while (last > first && (digits[last - 1] == '0' || digits[last - 1] == '.')) --last;
+  size_t significant = 0;
+  for (size_t k = first; k < last; ++k)
+    if (digits[k] != '.') ++significant;
+  return significant >= 1 && significant <= 15;
+}
+
 class TZip {
  public:
   ~TZip() {
@@ -245,9 +302,11 @@ class TZip {
 
 bool ParseXml(std::string& bytes, const std::string& name, pugi::xml_document& doc,
               std::string& error) {
-  const pugi::xml_parse_result r =
-      doc.load_buffer_inplace(bytes.data(), bytes.size(),
-                              pugi::parse_default | pugi::parse_ws_pcdata_single);
+  // An element's text is kept in the element itself (child_value reads it
+  // there): a sheet's cells then take one node fewer each.
+  const pugi::xml_parse_result r = doc.load_buffer_inplace(
+      bytes.data(), bytes.size(),
+      pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata);
   if (!r) {
     error = "the part " + name + " is no well-formed XML (" + r.description() + " at byte " +
             std::to_string(r.offset) + ")";
@@ -408,10 +467,11 @@ class TXlsxReader {
       for (pugi::xml_node c : row.children()) {
         if (!IsElement(c, "c")) continue;
         int32_t col = lastCol + 1, cellRow = r;
-        if (pugi::xml_attribute ref = AttrOf(c, "r")) {
-          if (!ParseCellRef(ref.value(), col, cellRow)) {
+        const TCellNodes nodes(c);
+        if (nodes.ref) {
+          if (!ParseCellRef(nodes.ref.value(), col, cellRow)) {
             error_ = rtl::Format("the sheet names the cell \"%s\", which is no cell of a sheet",
-                                 {std::string(ref.value())});
+                                 {std::string(nodes.ref.value())});
             return false;
           }
         }
@@ -420,23 +480,24 @@ class TXlsxReader {
           return false;
         }
         lastCol = col;
-        if (!ReadCell(c, col, cellRow)) return false;
+        if (!ReadCell(nodes, col, cellRow)) return false;
       }
     }
     return true;
   }
 
-  bool ReadCell(const pugi::xml_node& c, int32_t col, int32_t row) {
-    const std::string type = AttrOf(c, "t").value();
-    const pugi::xml_node v = ChildElement(c, "v");
+  bool ReadCell(const TCellNodes& nodes, int32_t col, int32_t row) {
+    const char* const type = nodes.type.value();
+    const pugi::xml_node& v = nodes.v;
     TCell cell;
-    if (type == "inlineStr") {
-      const pugi::xml_node is = ChildElement(c, "is");
+    auto typeIs = [type](const char* name) { return std::strcmp(type, name) == 0; };
+    if (typeIs("inlineStr")) {
+      const pugi::xml_node& is = nodes.is;
       cell.kind = tax::fckText;
       cell.text = is ? StringItemText(is) : DecodeOoxmlEscapes(v.child_value());
     } else if (!v) {
       return true;  // a formatted cell without value
-    } else if (type == "s") {
+    } else if (typeIs("s")) {
       int64_t index = 0;
       if (!ParseIndex(v.child_value(), static_cast<int64_t>(strings_.size()) - 1, index)) {
         error_ = rtl::Format("the cell at column %d, row %d names a shared string the file lacks",
@@ -445,15 +506,15 @@ class TXlsxReader {
       }
       cell.kind = tax::fckText;
       cell.text = strings_[static_cast<size_t>(index)];
-    } else if (type == "str" || type == "e") {
+    } else if (typeIs("str") || typeIs("e")) {
       cell.kind = tax::fckText;
       cell.text = DecodeOoxmlEscapes(v.child_value());
-    } else if (type == "b") {
+    } else if (typeIs("b")) {
       const std::string b = v.child_value();
       cell.kind = tax::fckBoolean;
       cell.number = b == "1" || rtl::SameText(b, "true") ? 1 : 0;
       cell.text = cell.number ? "1" : "0";
-    } else if (type == "d") {
+    } else if (typeIs("d")) {
       double serial = 0;
       std::string date;
       if (IsoDateSerial(v.child_value(), serial) && DateTextOfSerial(serial, date)) {
@@ -465,15 +526,15 @@ class TXlsxReader {
         cell.text = v.child_value();
       }
     } else {
-      const std::string source = rtl::Trim(v.child_value());
+      const std::string_view source = rtl::TrimView(v.child_value());
       if (source.empty()) return true;
       if (!ParseNumber(source, cell.number)) {
         error_ = rtl::Format("the cell at column %d, row %d should hold a number and holds \"%s\"",
-                             {col + 1, row + 1, rtl::Utf8Copy(source, 1, 40)});
+                             {col + 1, row + 1, rtl::Utf8Copy(std::string(source), 1, 40)});
         return false;
       }
       int64_t style = -1;
-      const bool isDate = ParseIndex(AttrOf(c, "s").value(), 1 << 20, style) &&
+      const bool isDate = ParseIndex(nodes.style.value(), 1 << 20, style) &&
                           static_cast<size_t>(style) < dateStyles_.size() &&
                           dateStyles_[static_cast<size_t>(style)];
       const double serial = date1904_ ? cell.number + 1462 : cell.number;
@@ -484,7 +545,9 @@ class TXlsxReader {
         cell.text = std::move(date);
       } else {
         cell.kind = tax::fckNumber;
-        cell.text = NumberTextOf(source, cell.number);
+        cell.text = IsShortestDecimal(source, cell.number)
+                        ? std::string(source)
+                        : NumberTextOf(std::string(source), cell.number);
       }
     }
     if (grid_.CellCount() >= kMaxCells) {

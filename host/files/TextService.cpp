@@ -63,23 +63,32 @@ bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& er
     error = "the file is no text file: it holds " + what;
     return false;
   }
-  const std::string s = rtl::DecodeExternalText(bytes);
+  // A UTF-8 file is read where it lies; any other is converted first.
+  std::string_view s = bytes;
+  if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
+  std::string decoded;
+  if (!rtl::IsValidUtf8(s)) {
+    decoded = rtl::DecodeExternalText(bytes);
+    s = decoded;
+  }
   const char sep = DetectSeparator(s);
 
   size_t i = 0;
   const size_t n = s.size();
   int32_t row = 0, col = 0;
   int64_t line = 1;
-  std::string field;
-  auto store = [&]() -> bool {
-    if (!field.empty()) {
+  std::string field;  // a quoted field's text, its doubled quotes made single
+  auto store = [&](std::string_view text) -> bool {
+    if (!text.empty()) {
       if (grid.CellCount() >= kMaxCells) {
         error = "the file holds more than " + std::to_string(kMaxCells) + " cells";
         return false;
       }
-      grid.SetText(col, row, field);
+      TCell cell;
+      cell.kind = tax::fckText;
+      cell.text = std::string(text);
+      grid.Set(col, row, std::move(cell));
     }
-    field.clear();
     return true;
   };
 
@@ -88,7 +97,10 @@ bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& er
     // when it is empty.
     grid.Extend(col + 1, row + 1);
     // One field.
+    field.clear();
+    bool quoted = false;
     if (s[i] == '"') {
+      quoted = true;
       const int64_t startLine = line;
       ++i;
       for (;;) {
@@ -111,13 +123,19 @@ bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& er
         break;
       }
     }
+    bool stored;
     {
-      const char stops[] = {sep, '\r', '\n', '\0'};
-      const size_t stop = std::min(s.find_first_of(stops, i, 3), n);
-      field.append(s, i, stop - i);
+      size_t stop = i;
+      while (stop < n && s[stop] != sep && s[stop] != '\r' && s[stop] != '\n') ++stop;
+      if (quoted) {
+        field.append(s, i, stop - i);
+        stored = store(field);
+      } else {
+        stored = store(s.substr(i, stop - i));
+      }
       i = stop;
     }
-    if (!store()) {
+    if (!stored) {
       grid.Clear();
       return false;
     }

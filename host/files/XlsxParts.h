@@ -7,6 +7,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <pugixml.hpp>
@@ -77,6 +78,13 @@ inline bool ReadZipEntry(zip_t* zip, zip_uint64_t index, const std::string& name
     error = "cannot open the part " + name + ": " + zip_strerror(zip);
     return false;
   }
+  // The size the archive gives makes room at once (a large sheet would
+  // otherwise be copied as the text grows); the limit still holds whatever
+  // the archive says.
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(zip, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+    bytes.reserve(static_cast<size_t>(std::min<uint64_t>(st.size, limit)));
   char buf[1 << 16];
   for (;;) {
     const zip_int64_t n = zip_fread(f, buf, sizeof buf);

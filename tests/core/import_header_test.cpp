@@ -88,6 +88,25 @@ TEST_F(ImportHeaderTest, ABearingMethodTheDictionaryDoesNotKnowRefusesTheRow) {
       << Log();
 }
 
+// Each row's document kind and bearing method are its own, also where the
+// rows before named another or the same.
+TEST_F(ImportHeaderTest, DocumentKindsAndBearingMethodsAreReadRowByRow) {
+  const std::string rule = "1|证照类型|证照号码|姓名|所得项目|收入额|税款负担方式";
+  const std::string file =
+      Csv("rows.csv", {"证照类型|证照号码|姓名|所得项目|收入额|税款负担方式",
+                       "居民身份证|110101198003151239|张伟|正常工资薪金|100|随便",
+                       "居民身份证|110101198507220023|王芳|正常工资薪金|100|含税收入",
+                       "护照|110101198003151239|张伟|正常工资薪金|100|含税收入",
+                       "居民身份证|110101198003151239|张伟|正常工资薪金|100|随便",
+                       "居民身份证|110101198003151239|张伟|正常工资薪金|100|含税收入"});
+  ASSERT_EQ(Import(file, rule), 0) << ErrorText();
+  EXPECT_EQ(Ids(), "1002,1001");
+  for (const char* refused : {"行:2 列:6 列名:[税款负担方式]\r\n不支持的税款负担方式[随便]！",
+                              "行:4 \r\n当前企业没有证照号码为[110101198003151239]的人员信息",
+                              "行:5 列:6 列名:[税款负担方式]\r\n不支持的税款负担方式[随便]！"})
+    EXPECT_NE(Log().find(refused), std::string::npos) << refused << "\n" << Log();
+}
+
 TEST_F(ImportHeaderTest, ANameOtherThanTheRegistersIsWarnedAbout) {
   const std::string file = Csv("who.csv", RowsWith({
                                               "居民身份证|110101198003151239|李四|正常工资薪金|1|0",

@@ -16,6 +16,7 @@
 
 #include "host/files/ExcelService.h"
 #include "host/files/FileServices.h"
+#include "rtl/Text.h"
 
 namespace host::files {
 namespace {
@@ -208,6 +209,34 @@ TEST_F(ExcelFileTest, CellKindsOfCraftedWorkbooks) {
     sheet->GetCell(col, row, cell);
     EXPECT_EQ(cell->GetText(), c.text) << c.sheetData;
     EXPECT_EQ(cell->GetKind(), c.kind) << c.sheetData;
+  }
+}
+
+// A number cell's text is NumberTextOf its value, whatever the file's
+// digits look like: a text already in that form is kept as it is, any other
+// is made from the value.
+TEST_F(ExcelFileTest, NumberCellTextsAreTheirValuesTexts) {
+  const char* const sources[] = {"0",      "-0",        "0.10",       "1e3",
+                                 "00012",  "3037.25",   "-12.50",     "100",
+                                 "-0.5",   " 42 ",      "+7",         "5.",
+                                 "0.1",    "0.000001",  "123456789012345",
+                                 "1234567890123456",    "10000000000000000",
+                                 "9007199254740993",    "0.30000000000000004",
+                                 "1.5E-7", "-99999999999999.9"};
+  std::string data;
+  int r = 1;
+  for (const char* source : sources) {
+    const std::string row = std::to_string(r++);
+    data += "<row r=\"" + row + "\"><c r=\"A" + row + "\"><v>" + source + "</v></c></row>";
+  }
+  ASSERT_TRUE(service->LoadFromFile(Zip("numbers.xlsx", Workbook(data))))
+      << service->GetLastError();
+  r = 0;
+  for (const char* source : sources) {
+    double value = 0;
+    ASSERT_TRUE(ParseNumber(source, value)) << source;
+    EXPECT_EQ(sheet->GetText(0, r), NumberTextOf(rtl::Trim(source), value)) << source;
+    EXPECT_EQ(sheet->GetFloat(0, r++), value) << source;
   }
 }
 

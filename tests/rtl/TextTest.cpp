@@ -47,6 +47,14 @@ TEST(Utf8Test, Validity) {
   for (const char* bad : {"\xC4\xC9", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
                           "\xF4\x90\x80\x80", "\xE7\xBA", "\x80", "\xFF"}) {
     EXPECT_FALSE(rtl::IsValidUtf8(bad)) << bad;
+    // The same after runs of ASCII of every length around a word of eight,
+    // and with ASCII after it.
+    for (size_t run : {1u, 7u, 8u, 9u, 16u, 23u}) {
+      const std::string ascii(run, 'a');
+      EXPECT_FALSE(rtl::IsValidUtf8(ascii + bad)) << run << bad;
+      EXPECT_FALSE(rtl::IsValidUtf8(ascii + bad + ascii)) << run << bad;
+      EXPECT_TRUE(rtl::IsValidUtf8(ascii + "纳税人" + ascii)) << run;
+    }
   }
 }
 
