@@ -65,6 +65,12 @@ std::string ReportCaption(const std::string& code) {
 
 bool Named(const std::string& name, const char* a) { return rtl::SameText(name, a); }
 
+bool IsAscii(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 // Whether two property names are the same bytes, compared in place: names
 // are short, and the check runs for every cell of a list.
 bool SameName(const std::string& a, const std::string& b) {
@@ -122,8 +128,12 @@ void TTaxItemManager::DoGetTextByColumn(const std::string& value, IColumnInfo* c
       break;
     }
     case TTextRule::kMonth:
-      if (rtl::Utf8Length(value) == 6)
+      if (value.size() == 6 && IsAscii(value) && &value != &text) {
+        // The stored "yyyymm" (six bytes, six characters) built in place.
+        text.assign(value, 0, 4).append("年").append(value, 4, 2).append("月");
+      } else if (rtl::Utf8Length(value) == 6) {
         text = rtl::Utf8Copy(value, 1, 4) + "年" + rtl::Utf8Copy(value, 5, 2) + "月";
+      }
       break;
     case TTextRule::kSDXM: {
       IPtr<ISDXMCodeDict> dict;
