@@ -141,6 +141,8 @@ int RunWithModule(const GlobalOptions& options, const CommandRun& fn) {
       module.Init(AppHandle());
       Session session{options, host, module, std::cout, std::cerr};
       rc = RunCommand(session, options, fn);
+      // The command is done; the process ends with the host.
+      host.SetEnding();
     }
     std::cout.flush();
     return rc;

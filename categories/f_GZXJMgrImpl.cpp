@@ -155,11 +155,10 @@ struct TChangeList {
 int32_t FilterEmployee(TTaxItemManager& manager, IErrorInfo* error, INsrItem* nsrItem,
                        std::string& fieldName, const std::string& sdyf) {
   const std::string month = sdyf.empty() ? CurrentSDYF() : sdyf;
-  if (manager.TTaxItemManager::DoFilterNsr(nsrItem, fieldName, month) != 0) return -1;
-  IPtr<INsrChangeList> changes;
-  nsrItem->GetBDItems(changes);
+  // The frame's test finds the month's record; it is not looked up again.
   IPtr<INsrChangeRecord> record;
-  if (!changes || !changes->FindBySDYF(month, record) || !record) {
+  if (manager.FilterNsrOfMonth(nsrItem, fieldName, month, record) != 0) return -1;
+  if (!record) {
     error->SetErrorFmt(kErrNoChangeRecord, "未找到纳税人[%s]的[%s]月份的变动信息。",
                        {nsrItem->GetNSRID(), month});
     return -1;

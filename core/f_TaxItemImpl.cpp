@@ -632,6 +632,10 @@ int32_t TTaxItems::Add(IInterface* item) {
 }
 
 void TTaxItems::Clear() {
+  // A list still as made (nothing held, nothing to refill, totals counted as
+  // entries are added) stays so: what is added next is counted and filed as
+  // in a new list, without a refill of the whole list at the first total.
+  const bool asMade = FEntries.empty() && !FDirty && !FTotalsFixed && FKeepTotals;
   // Released last first, each reported once, as the frame's item list does.
   while (!FEntries.empty()) {
     IPtr<ITaxItem> old = std::move(FEntries.back().Item);
@@ -641,7 +645,7 @@ void TTaxItems::Clear() {
   FKeyHash.Clear();
   FNsrHash.Clear();
   FFiled = 0;
-  FDirty = true;
+  FDirty = !asMade;
   MembershipChanged();
 }
 

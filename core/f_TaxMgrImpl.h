@@ -131,9 +131,14 @@ struct TItemInitData {
     bool OwnStandard = false;      // the class sets its own deduction standard
     rtl::TDateTime FirstDay = 0, LastDay = 0;
     rtl::Currency SL;
+    int32_t KJYWRID = 0;  // the open agent and declaration month's KJYF
+    std::string KJYF;
   };
   bool KeepDefaults = false;
   TDefaults Defaults;
+  // The register's list, taken by the first row of such a load that reads
+  // its taxpayer and kept for the others.
+  IPtr<INsrItems> Taxpayers;
 };
 
 // One parameter of a generated statement, as bound for every item of a save.
@@ -298,6 +303,10 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
                                            bool flag);                          // 48
   virtual int32_t DoFilterNsr(INsrItem* nsrItem, std::string& fieldName,
                               const std::string& sdyf);                         // 49
+  // The frame's DoFilterNsr, handing over the month's change record it found
+  // (for overrides that test more of it than the state).
+  int32_t FilterNsrOfMonth(INsrItem* nsrItem, std::string& fieldName, const std::string& sdyf,
+                           IPtr<INsrChangeRecord>& record);
   virtual int32_t DoQueryNsrInfos(const std::string& params, IPtr<INsrItems>& items);  // 50
   virtual int32_t GetNsrListFromDB(rtl::THashedStringList& list, const std::string& sdyf,
                                    const std::string& groupText,

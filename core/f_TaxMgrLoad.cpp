@@ -269,22 +269,20 @@ void TTaxItemManager::PrimeItemClass(const std::string& sdxm) {
 }
 
 void TTaxItemManager::InitNewItem(ITaxItem* item, const std::string& sdxm) {
-  IPtr<ISBInfo> sb;
-  GetSBInfo(sb);
-  IPtr<IBaseFuncs> base;
-  GetBaseFuncs(base);
-  const std::string sdyf = sb->GetSDYF();
-  item->SetKJYWRID(Acquire(GetKjywrInfo)->GetKJYWRID());
-  item->SetSDXM(sdxm);
-  item->SetSDYF(sdyf);
-  item->SetKJYF(sb->GetKJYF());
-  item->SetOnGetNsrItem(&FindNsrItemByNSRID);
-
   TItemInitData::TDefaults& d = FItemInitData.Defaults;
-  if (!FItemInitData.KeepDefaults || !d.Known || d.SDXM != sdxm || d.SDYF != sdyf) {
+  // While a load makes its items the open month and agent stay as they are:
+  // the next item of the same income item takes them from the first.
+  if (!FItemInitData.KeepDefaults || !d.Known || d.SDXM != sdxm) {
     d.Known = false;
-    d.FirstDay = base->FirstDayOfMonth(sdyf);
-    d.LastDay = base->LastDayOfMonth(sdyf);
+    IPtr<ISBInfo> sb;
+    GetSBInfo(sb);
+    IPtr<IBaseFuncs> base;
+    GetBaseFuncs(base);
+    d.SDYF = sb->GetSDYF();
+    d.KJYWRID = Acquire(GetKjywrInfo)->GetKJYWRID();
+    d.KJYF = sb->GetKJYF();
+    d.FirstDay = base->FirstDayOfMonth(d.SDYF);
+    d.LastDay = base->LastDayOfMonth(d.SDYF);
     IPtr<ISDXMCodeDict> codes;
     GetSDXMCodeDict(codes);
     d.WholeYearBefore = sdxm == codes->GetTDHYCode();
@@ -295,11 +293,20 @@ void TTaxItemManager::InitNewItem(ITaxItem* item, const std::string& sdxm) {
         sdxm == codes->GetTQTXYCXBTCode() || sdxm == codes->GetLWBCCode() ||
         sdxm == codes->GetGCSDCode() || sdxm == codes->GetTXQSYFCode() ||
         sdxm == codes->GetCCZLCode();
-    d.SL = Acquire(GetTaxRateDict)->GetFlatRate(sdxm, sdyf) * rtl::Currency::FromInt(100);
+    d.SL = Acquire(GetTaxRateDict)->GetFlatRate(sdxm, d.SDYF) * rtl::Currency::FromInt(100);
     d.SDXM = sdxm;
-    d.SDYF = sdyf;
     d.Known = true;
+    if (FItemInitData.TagTemplate.empty()) {
+      const std::string tag = base->SetParamValue(std::string(), kTagState, "1");
+      FItemInitData.TagTemplate = base->SetParamValue(tag, kTagEditState, "0");
+    }
   }
+  item->SetKJYWRID(d.KJYWRID);
+  item->SetSDXM(sdxm);
+  item->SetSDYF(d.SDYF);
+  item->SetKJYF(d.KJYF);
+  item->SetOnGetNsrItem(&FindNsrItemByNSRID);
+
   FItemInitData.FirstDay = d.FirstDay;
   FItemInitData.LastDay = d.LastDay;
   if (d.WholeYearBefore) {
@@ -316,11 +323,6 @@ void TTaxItemManager::InitNewItem(ITaxItem* item, const std::string& sdxm) {
 
   FItemInitData.SL = d.SL;
   item->SetSL(FItemInitData.SL);
-
-  if (FItemInitData.TagTemplate.empty()) {
-    const std::string tag = base->SetParamValue(std::string(), kTagState, "1");
-    FItemInitData.TagTemplate = base->SetParamValue(tag, kTagEditState, "0");
-  }
   item->SetTag(FItemInitData.TagTemplate);
 }
 
@@ -511,6 +513,7 @@ int32_t TTaxItemManager::DoLoadObjects(IPtr<ITaxItems>& items, bool clearFirst,
       ~TKeepDefaults() {
         data.KeepDefaults = false;
         data.Defaults.Known = false;
+        data.Taxpayers = nullptr;
       }
     } keep(FItemInitData);
     TRowColumns columns(query.Get(), FColumnInfos.Get());
@@ -621,7 +624,9 @@ int32_t TTaxItemManager::DoUpdateNsrInfo(const std::string& key, ITaxItem* item,
   const int32_t r =
       GuardedOp("TTaxItemManager.DoUpdateNsrInfo", FErrorInfo.Get(), [&]() -> int32_t {
         if (!item) throw rtl::Exception("纳税人信息对应的数据对象为空！");
-        IPtr<INsrItems> list = RegisterList(LoadNsrManager().Get(), false);
+        IPtr<INsrItems> list = FItemInitData.Taxpayers;
+        if (!list) list = RegisterList(LoadNsrManager().Get(), false);
+        if (FItemInitData.KeepDefaults) FItemInitData.Taxpayers = list;
         std::string zzhm;
         int32_t index = -1;
         if (byNSRID) {
@@ -659,13 +664,20 @@ int32_t TTaxItemManager::DoUpdateNsrInfo(const std::string& key, ITaxItem* item,
 
 int32_t TTaxItemManager::DoFilterNsr(INsrItem* nsrItem, std::string& fieldName,
                                      const std::string& sdyf) {
+  IPtr<INsrChangeRecord> record;
+  return FilterNsrOfMonth(nsrItem, fieldName, sdyf, record);
+}
+
+int32_t TTaxItemManager::FilterNsrOfMonth(INsrItem* nsrItem, std::string& fieldName,
+                                          const std::string& sdyf,
+                                          IPtr<INsrChangeRecord>& record) {
   fieldName.clear();
+  record = nullptr;
   return GuardedOp("TTaxItemManager.DoFilterNsr", FErrorInfo.Get(), [&]() -> int32_t {
     if (!nsrItem) throw rtl::Exception("纳税人对象为空！");
     const std::string month = sdyf.empty() ? Acquire(GetSBInfo)->GetSDYF() : sdyf;
     IPtr<INsrChangeList> changes;
     nsrItem->GetBDItems(changes);
-    IPtr<INsrChangeRecord> record;
     if (!changes || !changes->FindBySDYF(month, record) || !record) {
       FErrorInfo->SetErrorFmt(kErrNoChangeRecord, "未找到纳税人[%s]的[%s]月份的变动信息。",
                               {nsrItem->GetNSRID(), month});

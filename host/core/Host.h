@@ -73,11 +73,18 @@ class Host {
   // The host that is running, or null.
   static Host* Current();
 
+  // Said by a program whose process ends once the host is gone: memory
+  // that is freed from here on only to be freed (nothing written, closed or
+  // logged on the way) may be left to the end of the process.
+  void SetEnding() { ending_ = true; }
+  bool Ending() const { return ending_; }
+
  private:
   HostOptions options_;
   tax::IPtr<THostGlobalAccess> session_;
   tax::IPtr<tax::IServiceFactory> factoryRef_;
   THostFactory* factory_ = nullptr;  // counted through factoryRef_
+  bool ending_ = false;
 };
 
 }  // namespace host

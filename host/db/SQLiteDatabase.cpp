@@ -416,23 +416,28 @@ class TSQLiteField : public tax::TInterfacedObject,
   void ReadValue(tax::TDBValue& value) override {
     value = tax::TDBValue();
     sqlite3_stmt* st = Row();
-    const int storage = Storage(st);
+    if (!st) return;
+    // The column's value taken once and read through it: each column call
+    // would find the value and check the connection again. The connection
+    // is opened without a mutex and used by one thread, so the value needs
+    // no protection.
+    sqlite3_value* v = sqlite3_column_value(st, index_);
+    const int storage = sqlite3_value_type(v);
     switch (storage) {
       case SQLITE_INTEGER:
         value.Kind = tax::dvkInteger;
-        value.Integer = sqlite3_column_int64(st, index_);
+        value.Integer = sqlite3_value_int64(v);
         break;
       case SQLITE_FLOAT:
         value.Kind = tax::dvkReal;
-        value.Real = sqlite3_column_double(st, index_);
+        value.Real = sqlite3_value_double(v);
         break;
       case SQLITE_TEXT:
       case SQLITE_BLOB: {
         // As Text() reads them, the storage class already known.
-        const void* p = storage == SQLITE_TEXT
-                            ? static_cast<const void*>(sqlite3_column_text(st, index_))
-                            : sqlite3_column_blob(st, index_);
-        const int n = sqlite3_column_bytes(st, index_);
+        const void* p = storage == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
+                                               : sqlite3_value_blob(v);
+        const int n = sqlite3_value_bytes(v);
         value.Kind = storage == SQLITE_TEXT ? tax::dvkText : tax::dvkBlob;
         if (p) value.Text = std::string_view(static_cast<const char*>(p), static_cast<size_t>(n));
         break;

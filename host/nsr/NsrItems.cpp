@@ -153,10 +153,21 @@ const tax::TClassInfo TNsrChangeList::ClassInfo =
     tax::MakeClassInfo<TNsrChangeList, tax::TInterfacedObject, tax::INsrChangeList>(
         "TNsrChangeList");
 
+std::vector<tax::IPtr<TNsrChangeRecord>>::iterator TNsrChangeList::FirstFrom(std::string_view sdyf) {
+  return std::lower_bound(records_.begin(), records_.end(), sdyf,
+                          [](const tax::IPtr<TNsrChangeRecord>& r, std::string_view month) {
+                            return r->sdyf < month;
+                          });
+}
+
 void TNsrChangeList::Put(tax::IPtr<TNsrChangeRecord> record) {
   if (!record) return;
-  std::string month = record->sdyf;
-  records_.insert_or_assign(std::move(month), std::move(record));
+  // A month read again replaces the record read before.
+  auto at = FirstFrom(record->sdyf);
+  if (at != records_.end() && (*at)->sdyf == record->sdyf)
+    *at = std::move(record);
+  else
+    records_.insert(at, std::move(record));
 }
 
 bool TNsrChangeList::LoadAll() {
@@ -197,7 +208,7 @@ bool TNsrChangeList::GetRecord(int32_t index, tax::IPtr<tax::INsrChangeRecord>& 
   try {
     LoadAll();
     if (index < 0 || size_t(index) >= records_.size()) return false;
-    record = std::next(records_.begin(), index)->second;
+    record = records_[size_t(index)];
   } catch (...) {
     record = nullptr;
   }
@@ -208,8 +219,8 @@ bool TNsrChangeList::GetBySDYF(const std::string& sdyf, tax::IPtr<tax::INsrChang
   record = nullptr;
   try {
     auto found = [&] {
-      auto it = records_.find(sdyf);
-      if (it != records_.end()) record = it->second;
+      auto it = FirstFrom(sdyf);
+      if (it != records_.end() && (*it)->sdyf == sdyf) record = *it;
       return record != nullptr;
     };
     if (found() || complete_ || sdyf.empty()) return record != nullptr;
@@ -285,6 +296,12 @@ void TNsrItem::ReadRow(TNsrRowReader& row) {
   foreignStandard_ = row.Flag(17);
   nonChinese_ = row.Flag(18);
   specialIndustry_ = row.Flag(19);
+}
+
+void TNsrItem::KeepChangeSource() {
+  if (!origin_) return;
+  if (std::shared_ptr<TNsrMonthSource> months = origin_->months.lock()) months->BeforeRename();
+  if (!changes_) Changes();
 }
 
 void TNsrItem::GetChangeList(tax::IPtr<tax::INsrChangeList>& list) {
@@ -470,6 +487,7 @@ int32_t TNsrItems::AddNsrItem(tax::INsrItem* item) {
   if (!item) return -1;
   try {
     items_.emplace_back(item);
+    ++version_;
     Notify(item, tax::TListNotification::Added);
     return static_cast<int32_t>(items_.size() - 1);
   } catch (...) {

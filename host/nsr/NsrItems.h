@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +51,9 @@ class TNsrMonthSource {
   // True when the month's records have been handed to every taxpayer's list
   // (now or before); false when the read failed.
   virtual bool LoadMonth(const std::string& sdyf) = 0;
+  // Called before the NSRID of one of the taxpayers changes: what the
+  // register files by the NSRIDs read is made now, while they are as read.
+  virtual void BeforeRename() = 0;
 };
 
 // Where the change records of a register's taxpayers come from: one for all
@@ -91,7 +93,11 @@ class TNsrChangeList : public tax::TInterfacedObject, public virtual tax::INsrCh
   bool LoadAll();
 
   TNsrChangeSource source_;
-  std::map<std::string, tax::IPtr<TNsrChangeRecord>> records_;  // by SDYF, in month order
+  // In month order, one per SDYF: most taxpayers have a few, read one
+  // month at a time.
+  std::vector<tax::IPtr<TNsrChangeRecord>> records_;
+  // The first record of month sdyf or later.
+  std::vector<tax::IPtr<TNsrChangeRecord>>::iterator FirstFrom(std::string_view sdyf);
   bool complete_ = false;  // every month of the taxpayer is in records_
 };
 
@@ -193,9 +199,7 @@ class TNsrItem : public tax::TInterfacedObject,
   rtl::TShortText* PropField(int32_t index);
   // Before the NSRID changes: the change list is made now, so it keeps
   // reading the months of the NSRID the taxpayer was read with.
-  void KeepChangeSource() {
-    if (origin_ && !changes_) Changes();
-  }
+  void KeepChangeSource();
 
   int32_t kjywrId_ = 0;
   // Texts of a taxpayer are short: most stay inside their 16 bytes.
@@ -251,6 +255,9 @@ class TNsrItems : public tax::TInterfacedObject, public virtual tax::INsrItems {
   const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
 
   void Reserve(size_t n) { items_.reserve(n); }
+  // Counts every change of the list (appends too): a caller that saw the
+  // same version sees the same entries in the same order.
+  uint64_t Version() const { return version_; }
 
   // IItems
   void GetItem(int32_t index, tax::IPtr<tax::IInterface>& item) override;
@@ -273,7 +280,10 @@ class TNsrItems : public tax::TInterfacedObject, public virtual tax::INsrItems {
 
  private:
   bool Valid(int32_t index) const { return index >= 0 && size_t(index) < items_.size(); }
-  void Changed() { nsridIndexed_ = zzIndexed_ = 0; }
+  void Changed() {
+    nsridIndexed_ = zzIndexed_ = 0;
+    ++version_;
+  }
   void IndexNsrids();
   void IndexDocuments();
   void Notify(tax::IInterface* item, tax::TListNotification action);
@@ -290,6 +300,7 @@ class TNsrItems : public tax::TInterfacedObject, public virtual tax::INsrItems {
   int32_t lastNsrid_ = -1;
   TNsrFoldedMap<int32_t> byZZ_;
   size_t nsridIndexed_ = 0, zzIndexed_ = 0;
+  uint64_t version_ = 0;
   tax::TItemsNotifyEvent onNotify_;
 };
 

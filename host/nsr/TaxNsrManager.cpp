@@ -106,27 +106,42 @@ std::string ConditionSQL(tax::INsrQueryCondition& c) {
 
 // ---------------------------------------------------------------- register data
 
-// The taxpayers of one session, read once: two lists over the same objects
-// and the hashed NSRID index through which month reads attach change records.
-// The taxpayers' change lists hold it weakly, so it goes with its manager.
+// The taxpayers of one session, read once: the list in GH order, and what
+// only some callers need made on first use (the list in NSRID order, the
+// register's own NSRID index through which month reads attach change
+// records). The taxpayers' change lists hold it weakly, so it goes with its
+// manager.
 class TNsrRegister : public TNsrMonthSource, public std::enable_shared_from_this<TNsrRegister> {
  public:
   explicit TNsrRegister(TNsrSession s) : session(std::move(s)) {}
 
   bool Load(std::string& error);
   bool LoadMonth(const std::string& sdyf) override;
-  TNsrItem* Find(std::string_view nsrid) const {
-    auto it = index_.find(nsrid);
-    return it == index_.end() ? nullptr : it->second;
+  void BeforeRename() override;
+  // Lets go of the database, for a register kept to the end of the process.
+  void ReleaseDatabase() {
+    session.db = nullptr;
+    if (origin_) origin_->db = nullptr;
   }
+  // The taxpayer read with this NSRID (case not counted), the first in GH
+  // order; null when there is none.
+  TNsrItem* Find(const std::string& nsrid);
+  tax::IPtr<TNsrItems> ByNsrid();
 
   TNsrSession session;
-  tax::IPtr<TNsrItems> byGH;    // job number, then NSRID
-  tax::IPtr<TNsrItems> byNsrid;
+  tax::IPtr<TNsrItems> byGH;  // job number, then NSRID
 
  private:
-  TNsrFoldedMap<TNsrItem*> index_;  // upper-cased NSRIDs; the items are held by the lists
-  std::unordered_set<std::string> months_;            // months read for everyone
+  std::vector<tax::IPtr<TNsrItem>> read_;  // the taxpayers read, in GH order
+  tax::IPtr<TNsrItems> byNsrid_;
+  std::shared_ptr<TNsrOrigin> origin_;  // of every taxpayer read
+  // While byGH is as it was read and no taxpayer was renamed, its own NSRID
+  // index answers Find (the list's lookups build it anyway); else this one.
+  uint64_t byGHVersion_ = 0;
+  bool renamed_ = false;
+  TNsrFoldedMap<TNsrItem*> index_;  // upper-cased NSRIDs; empty until needed
+  bool indexed_ = false;
+  std::unordered_set<std::string> months_;  // months read for everyone
 };
 
 namespace {
@@ -167,7 +182,6 @@ bool ByGHThenNsrid(const TReadTaxpayer& a, const TReadTaxpayer& b) {
 
 bool TNsrRegister::Load(std::string& error) {
   byGH = tax::IPtr<TNsrItems>(tax::TInterfacedObject::Construct<TNsrItems>());
-  byNsrid = tax::IPtr<TNsrItems>(tax::TInterfacedObject::Construct<TNsrItems>());
   // Read unordered and ordered here: the database's ORDER BY sorts each GH's
   // rows in a temporary tree, several times slower than the read itself and
   // an in-memory sort. (KJYWRID, NSRID) is the key, so no two rows order alike.
@@ -175,8 +189,8 @@ bool TNsrRegister::Load(std::string& error) {
   const std::string sql = rtl::Format(
       std::string("SELECT ") + kTaxpayerColumns + " FROM NSRJCXXZB WHERE KJYWRID=%d",
       {session.kjywrId});
-  auto origin = std::make_shared<const TNsrOrigin>(
-      TNsrOrigin{weak_from_this(), session.db, session.kjywrId});
+  origin_ = std::make_shared<TNsrOrigin>(TNsrOrigin{weak_from_this(), session.db, session.kjywrId});
+  const std::shared_ptr<const TNsrOrigin> origin = origin_;
   bool ok = ForEachNsrRow(*session.db, sql, error, [&](TNsrRowReader& row) {
     if (row.Count() < kTaxpayerColumnCount) {
       error = "the taxpayer table lacks columns";
@@ -190,26 +204,68 @@ bool TNsrRegister::Load(std::string& error) {
     return true;
   });
   if (!ok || !error.empty()) return false;
-  std::sort(items.begin(), items.end(), ByGHThenNsrid);
-  // In GH order, so an NSRID filed twice (in another case) finds its first.
-  index_.reserve(items.size());
+  // Taxpayers are mostly filed in job-number order: a read already in order
+  // needs no sort.
+  if (!std::is_sorted(items.begin(), items.end(), ByGHThenNsrid))
+    std::sort(items.begin(), items.end(), ByGHThenNsrid);
   byGH->Reserve(items.size());
-  for (const auto& t : items) {
-    std::string key(t.item->NSRID());
-    NsrFoldKey(key);
-    index_.emplace(std::move(key), t.item.Get());
+  read_.reserve(items.size());
+  for (auto& t : items) {
     byGH->AddNsrItem(t.item.Get());
+    read_.push_back(std::move(t.item));
   }
-  std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-    return a.item->NSRID() < b.item->NSRID();
-  });
-  byNsrid->Reserve(items.size());
-  for (const auto& t : items) byNsrid->AddNsrItem(t.item.Get());
+  byGHVersion_ = byGH->Version();
   return true;
+}
+
+TNsrItem* TNsrRegister::Find(const std::string& nsrid) {
+  auto same = [&] { return byGH->Version() == byGHVersion_ && !renamed_; };
+  if (!nsrid.empty() && same()) {
+    const int32_t at = byGH->IndexOfNSRID(nsrid);
+    // A lookup that failed inside the list changes its version; the
+    // register's own index answers then.
+    if (same()) return at < 0 ? nullptr : read_[static_cast<size_t>(at)].Get();
+  }
+  if (!indexed_) {
+    // In GH order, so an NSRID filed twice (in another case) finds its first.
+    // Until a rename the NSRIDs are those read; then this index is made.
+    index_.reserve(read_.size());
+    for (const auto& t : read_) {
+      std::string key(t->NSRID());
+      NsrFoldKey(key);
+      index_.emplace(std::move(key), t.Get());
+    }
+    indexed_ = true;
+  }
+  auto it = index_.find(std::string_view(nsrid));
+  return it == index_.end() ? nullptr : it->second;
+}
+
+void TNsrRegister::BeforeRename() {
+  if (renamed_) return;
+  // Find's own index and the NSRID list, made while the NSRIDs are as read.
+  Find(std::string());
+  ByNsrid();
+  renamed_ = true;
+}
+
+tax::IPtr<TNsrItems> TNsrRegister::ByNsrid() {
+  if (byNsrid_) return byNsrid_;
+  std::vector<TNsrItem*> order;
+  order.reserve(read_.size());
+  for (const auto& t : read_) order.push_back(t.Get());
+  std::stable_sort(order.begin(), order.end(),
+                   [](const TNsrItem* a, const TNsrItem* b) { return a->NSRID() < b->NSRID(); });
+  tax::IPtr<TNsrItems> list(tax::TInterfacedObject::Construct<TNsrItems>());
+  list->Reserve(order.size());
+  for (TNsrItem* t : order) list->AddNsrItem(t);
+  byNsrid_ = std::move(list);
+  return byNsrid_;
 }
 
 bool TNsrRegister::LoadMonth(const std::string& sdyf) {
   if (months_.count(sdyf)) return true;
+  if (!session.db) return false;
   const std::string sql = rtl::Format(std::string("SELECT ") + kChangeRecordColumns +
                                           " FROM NSRJCXXBDB WHERE KJYWRID=%d AND SDYF=%q",
                                       {session.kjywrId, sdyf});
@@ -239,6 +295,16 @@ void THostNsrManager::Create() {
 }
 
 void THostNsrManager::Destroy() {
+  // At the end of the process the taxpayers are not freed one by one: the
+  // register is kept (without its database) until the process is gone.
+  if (register_ && register_.use_count() == 1) {
+    Host* host = Host::Current();
+    if (host && host->Ending()) {
+      register_->ReleaseDatabase();
+      static auto* const kept = new std::vector<std::shared_ptr<TNsrRegister>>();
+      kept->push_back(std::move(register_));
+    }
+  }
   register_.reset();
   session_ = {};
   error_ = nullptr;
@@ -285,7 +351,7 @@ int32_t THostNsrManager::GetList(const char* operation, bool byNsrid,
   try {
     error_->Clear();
     if (std::shared_ptr<TNsrRegister> reg = Current(operation)) {
-      items = byNsrid ? reg->byNsrid : reg->byGH;
+      items = byNsrid ? reg->ByNsrid() : reg->byGH;
       return 0;
     }
     // Callers look up in the answer without testing it: an empty list.

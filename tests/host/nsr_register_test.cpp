@@ -281,6 +281,22 @@ TEST_F(NsrRegisterTest, AMonthIsReadForEveryTaxpayerAtOnce) {
   EXPECT_FALSE(second->GetBySDYF("202405", r));
 }
 
+// A caller may reorder or shorten the register's list; the month reads
+// still reach every taxpayer read, each its own records.
+TEST_F(NsrRegisterTest, AMonthReachesEveryTaxpayerReadAfterTheListChanged) {
+  IPtr<tax::INsrItem> first = Taxpayer("1001"), second = Taxpayer("1002");
+  IPtr<tax::INsrItems> all = All();
+  all->Exchange(all->IndexOfNSRID("1001"), all->IndexOfNSRID("1002"));
+  all->Delete(all->IndexOfNSRID("1001"));
+  for (const auto& [t, nsrid] : {std::pair{first, "1001"}, std::pair{second, "1002"}}) {
+    IPtr<tax::INsrChangeList> list;
+    t->GetChangeList(list);
+    IPtr<tax::INsrChangeRecord> r;
+    ASSERT_TRUE(list->GetBySDYF("202403", r)) << nsrid;
+    EXPECT_EQ(r->GetNSRID(), nsrid);
+  }
+}
+
 TEST_F(NsrRegisterTest, ATaxpayerOutlivingItsManagerStillReadsItsMonths) {
   IPtr<tax::INsrItem> t = Taxpayer("1003");
   manager_ = nullptr;  // the register and its month reads go
