@@ -27,6 +27,56 @@ void ForEachPlainPair(std::string_view tag, Visit&& visit) {
   }
 }
 
+// The last answer of a plain pass on this thread. A save sets the same keys
+// to the same values on Tags that are mostly one text (the items of a list
+// are marked alike), so the answer for an item is mostly the one for the
+// item before: kept, it is given again for the same question, which it
+// answers because a plain pass depends on nothing but its question.
+struct TLastSet {
+  bool Valid = false;
+  bool HasRead = false;
+  std::string Tag, ReadKey, Out, Read;
+  size_t Count = 0;
+  std::array<std::string, kMaxValues> Keys, Values;
+
+  bool Answers(const std::string& tag, std::initializer_list<TTagValue> values,
+               std::string_view readKey, bool hasRead) const {
+    if (!Valid || HasRead != hasRead || Count != values.size() || Tag != tag) return false;
+    if (hasRead && ReadKey != readKey) return false;
+    size_t i = 0;
+    for (const TTagValue& v : values) {
+      if (Keys[i] != v.Key || Values[i] != v.Value) return false;
+      ++i;
+    }
+    return true;
+  }
+  void Keep(const std::string& tag, std::initializer_list<TTagValue> values,
+            std::string_view readKey, const std::string* read, const std::string& out) {
+    Valid = false;  // a copy that fails leaves nothing half kept
+    Tag = tag;
+    HasRead = read != nullptr;
+    ReadKey = readKey;
+    Read = read ? *read : std::string();
+    Out = out;
+    Count = values.size();
+    size_t i = 0;
+    for (const TTagValue& v : values) {
+      Keys[i] = v.Key;
+      Values[i] = v.Value;
+      ++i;
+    }
+    Valid = true;
+  }
+};
+thread_local TLastSet gLastSet;
+
+// The same for the value of one key.
+struct TLastRead {
+  bool Valid = false;
+  std::string Tag, Key, Value;
+};
+thread_local TLastRead gLastRead;
+
 void SetOneByOne(IBaseFuncs* funcs, const std::string& tag,
                  std::initializer_list<TTagValue> values, std::string& out) {
   out = tag;
@@ -40,6 +90,13 @@ void SetOneByOne(IBaseFuncs* funcs, const std::string& tag,
 void SetAndRead(IBaseFuncs* funcs, const std::string& tag,
                 std::initializer_list<TTagValue> values, std::string& out,
                 std::string_view readKey, std::string* read) {
+  // The question answered last, by a plain pass.
+  TLastSet& last = gLastSet;
+  if (last.Answers(tag, values, readKey, read != nullptr)) {
+    out = last.Out;
+    if (read) *read = last.Read;
+    return;
+  }
   // Only where every pair is closed and nothing needs escaping is setting
   // a key plain splitting: its first pair gets the value, or "KEY=value;" is
   // appended. Keys must differ, or a later one would see an earlier one's pair.
@@ -94,6 +151,7 @@ void SetAndRead(IBaseFuncs* funcs, const std::string& tag,
     out.append(v.Value);
     out += ';';
   }
+  last.Keep(tag, values, readKey, read, out);
 }
 
 }  // namespace
@@ -117,6 +175,11 @@ void SetTagValues(IBaseFuncs* funcs, const std::string& tag,
 }
 
 bool TryTagValue(const std::string& tag, std::string_view key, std::string& value) {
+  TLastRead& last = gLastRead;
+  if (last.Valid && last.Key == key && last.Tag == tag) {
+    value = last.Value;
+    return true;
+  }
   if (key.empty() || !Plain(key) || tag.find('\\') != std::string::npos) return false;
   value.clear();
   ForEachPlainPair(tag, [&](std::string_view k, size_t b, size_t e) {
@@ -124,6 +187,11 @@ bool TryTagValue(const std::string& tag, std::string_view key, std::string& valu
     value.assign(tag, b, e - b);
     return true;
   });
+  last.Valid = false;  // a copy that fails leaves nothing half kept
+  last.Tag = tag;
+  last.Key = key;
+  last.Value = value;
+  last.Valid = true;
   return true;
 }
 

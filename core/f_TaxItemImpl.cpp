@@ -62,6 +62,7 @@ void AccessorText(TItemPropBuilder& b, const char* name, std::string (TTaxItem::
       [getter](const TObject& o) { return rtl::Variant((ItemOf(o).*getter)()); }, std::move(set));
   if (setter)
     b.WithSetString([setter](TObject& o, std::string_view v) { (ItemOf(o).*setter)(std::string(v)); });
+  b.WithGetText([getter](const TObject& o) { return (ItemOf(o).*getter)(); });
 }
 
 }  // namespace

@@ -62,8 +62,9 @@ rtl::Variant BoundPropValue(ITaxItem* item, TBusinessObject* obj, int32_t propIn
 }
 
 // Binds a property as BoundPropValue and SetValue would, through the host's
-// typed setters: a text, money or integer field read without a variant, any
-// other value handed over in the type of its variant.
+// typed setters: a text (held or made by an accessor), money or integer field
+// read without a variant, any other value handed over in the type of its
+// variant.
 void BindPropValue(ITaxItem* item, TBusinessObject* obj, const TSQLParam& entry) {
   IDBTypedParam* typed = entry.Typed.Get();
   if (!typed) {
@@ -72,6 +73,7 @@ void BindPropValue(ITaxItem* item, TBusinessObject* obj, const TSQLParam& entry)
   }
   const TPropInfo& prop = obj->PropList()[static_cast<size_t>(entry.PropIndex)];
   if (prop.Kind == pkText && prop.GetString) return typed->SetText(prop.GetString(*obj));
+  if (prop.Kind == pkText && prop.GetText) return typed->SetText(prop.GetText(*obj));
   if (prop.Kind == pkCurrency && prop.GetCurrency) return typed->SetMoney(prop.GetCurrency(*obj));
   if (prop.Kind == pkInteger && prop.GetInteger &&
       (entry.DataType == dftInteger || entry.DataType == dftSmallint))

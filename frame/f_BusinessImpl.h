@@ -76,6 +76,9 @@ struct TPropInfo {
   std::function<std::string_view(const TObject&)> GetString;
   std::function<rtl::Currency(const TObject&)> GetCurrency;
   std::function<int64_t(const TObject&)> GetInteger;
+  // A text read through an accessor that makes it (no field holds it), the
+  // text Get's variant would carry; empty for the others.
+  std::function<std::string(const TObject&)> GetText;
 
   bool Writable() const { return static_cast<bool>(Set); }
   bool IsBoolean() const;
@@ -302,6 +305,10 @@ class TPropTableBuilder {
   // The direct store of a text (SetString) for the property added last.
   TPropTableBuilder& WithSetString(std::function<void(TObject&, std::string_view)> set) {
     props_.back().SetString = std::move(set);
+    return *this;
+  }
+  TPropTableBuilder& WithGetText(std::function<std::string(const TObject&)> get) {
+    props_.back().GetText = std::move(get);
     return *this;
   }
 

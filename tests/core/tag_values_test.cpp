@@ -97,5 +97,57 @@ TEST(TagValues, ReadingAKeyGivesWhatTheHostReads) {
     }
 }
 
+// A save asks the same question for item after item and the helpers give
+// the last answer again: a question that differs from the last one in any
+// part (the Tag, a key, a value, the key read, reading at all) still gets
+// its own answer, also when asked right after the other, and twice.
+TEST(TagValues, AQuestionRightAfterAnotherGetsItsOwnAnswer) {
+  IPtr<host::TBaseFuncs> funcs = host::TBaseFuncs::Make(::testing::TempDir());
+  const std::string a = "STATE=1;EDITSTATE=0;SAVETYPE=UPDATE;SAVERESULT=;";
+  const std::string b = "STATE=1;EDITSTATE=0;SAVETYPE=INSERT;SAVERESULT=;";
+  struct TQuestion {
+    const std::string* Tag;
+    TTagValue First, Second;
+    const char* ReadKey;  // null: nothing read
+  };
+  const TQuestion questions[] = {
+      {&a, {"STATE", "0"}, {"SAVERESULT", "1"}, "SAVETYPE"},
+      {&a, {"STATE", "0"}, {"SAVERESULT", "1"}, nullptr},
+      {&a, {"STATE", "0"}, {"SAVERESULT", "1"}, "EDITSTATE"},
+      {&a, {"STATE", "0"}, {"SAVERESULT", "2"}, "SAVETYPE"},
+      {&a, {"STATE", "0"}, {"EDITSTATE", "1"}, "SAVETYPE"},
+      {&a, {"SAVERESULT", "1"}, {"STATE", "0"}, "SAVETYPE"},
+      {&b, {"STATE", "0"}, {"SAVERESULT", "1"}, "SAVETYPE"},
+      {&b, {"STATE", "0"}, {"SAVERESULT", "1"}, "SAVETYPE"},
+      {&a, {"STATE", "0"}, {"SAVERESULT", "1"}, "SAVETYPE"},
+  };
+  std::string out, value;
+  for (int round = 0; round < 2; ++round)
+    for (const TQuestion& q : questions)
+      for (int twice = 0; twice < 2; ++twice) {
+        SCOPED_TRACE(*q.Tag + " / " + q.First.Key + " / " + q.Second.Key + " / " +
+                     (q.ReadKey ? q.ReadKey : "-"));
+        std::string expected = funcs->SetParamValue(*q.Tag, q.First.Key, std::string(q.First.Value));
+        expected = funcs->SetParamValue(expected, q.Second.Key, std::string(q.Second.Value));
+        if (!q.ReadKey) {
+          SetTagValues(funcs.Get(), *q.Tag, {q.First, q.Second}, out);
+          EXPECT_EQ(out, expected);
+          continue;
+        }
+        SetTagValues(funcs.Get(), *q.Tag, {q.First, q.Second}, out, q.ReadKey, value);
+        EXPECT_EQ(out, expected);
+        std::string expectedValue;
+        funcs->GetParamValue(expected, q.ReadKey, expectedValue);
+        EXPECT_EQ(value, expectedValue);
+        // Reading alone, the key asked and then another of the same Tag.
+        for (const char* key : {q.ReadKey, "STATE", q.ReadKey}) {
+          std::string read = "previous", host;
+          EXPECT_TRUE(TryTagValue(*q.Tag, key, read));
+          funcs->GetParamValue(*q.Tag, key, host);
+          EXPECT_EQ(read, host);
+        }
+      }
+}
+
 }  // namespace
 }  // namespace tax::testing
