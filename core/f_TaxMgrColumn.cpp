@@ -65,6 +65,21 @@ std::string ReportCaption(const std::string& code) {
 
 bool Named(const std::string& name, const char* a) { return rtl::SameText(name, a); }
 
+bool IsAscii(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Whether two property names are the same bytes, compared in place: names
+// are short, and the check runs for every cell of a list.
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // The columns whose texts are not their values' own (case not counted).
 // Told apart by length first: the check runs for every cell of a list.
 enum class TTextRule { kOwn, kZZLX, kMonth, kSDXM, kMonthCount, kRate, kGJ, kSYGS, kSKFDFS, kBBLB };
@@ -113,8 +128,12 @@ void TTaxItemManager::DoGetTextByColumn(const std::string& value, IColumnInfo* c
       break;
     }
     case TTextRule::kMonth:
-      if (rtl::Utf8Length(value) == 6)
+      if (value.size() == 6 && IsAscii(value) && &value != &text) {
+        // The stored "yyyymm" (six bytes, six characters) built in place.
+        text.assign(value, 0, 4).append("年").append(value, 4, 2).append("月");
+      } else if (rtl::Utf8Length(value) == 6) {
         text = rtl::Utf8Copy(value, 1, 4) + "年" + rtl::Utf8Copy(value, 5, 2) + "月";
+      }
       break;
     case TTextRule::kSDXM: {
       IPtr<ISDXMCodeDict> dict;
@@ -250,7 +269,7 @@ int32_t TColumnProps::IndexOf(ITaxItem* item, int32_t column, const std::string&
   if (FSlots.size() <= static_cast<size_t>(column)) FSlots.resize(static_cast<size_t>(column) + 1);
   TSlot& slot = FSlots[static_cast<size_t>(column)];
   const TPropList* props = &object->PropList();
-  if (slot.Props != props || slot.Name != name) {
+  if (slot.Props != props || !SameName(slot.Name, name)) {
     slot.Name = name;
     slot.Props = props;
     slot.Index = name.empty() ? -1 : item->IndexOfProp(name);

@@ -207,19 +207,48 @@ std::string TBusinessObject::ValueToText(const TPropInfo& p, const rtl::Variant&
       return rtl::FormatDateTime("yyyy-MM-dd hh:mm:ss", v.AsDate());
     if (IsTypeName(p.TypeName, "TDATE")) return rtl::FormatDateTime("yyyy-MM-dd", v.AsDate());
     if (IsTypeName(p.TypeName, "TTIME")) return rtl::FormatDateTime("hh:mm:ss", v.AsDate());
-    if (v.Type() == rtl::VarType::Currency) return rtl::FormatFloat("#0.00", v.AsCurrency());
+    if (v.Type() == rtl::VarType::Currency) return rtl::CentsText(v.AsCurrency());
     return rtl::FormatFloat("#0.00", v.AsFloat());
   }
   return v.AsString();
 }
 
+namespace {
+
+// ValueToText of a field read through its typed getter, without a variant:
+// a text's own, an integer's digits, an amount's "#0.00" text. False where
+// the property has no such getter or another kind: the variant decides.
+bool TypedPropText(const TPropInfo& p, const TObject& obj, std::string& text) {
+  switch (p.Kind) {
+    case pkText:
+      if (!p.GetString) return false;
+      text.assign(p.GetString(obj));
+      return true;
+    case pkInteger:
+    case pkInt64:
+      if (!p.GetInteger) return false;
+      text = rtl::IntToStr(p.GetInteger(obj));
+      return true;
+    case pkCurrency:
+      if (!p.GetCurrency || IsDateKind(p)) return false;
+      text = rtl::CentsText(p.GetCurrency(obj));
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void TBusinessObject::GetPropText(int32_t index, std::string& text) {
   const TPropInfo& p = (*FPropList)[static_cast<size_t>(index)];
+  if (TypedPropText(p, *this, text)) return;
   text = p.Get ? ValueToText(p, p.Get(*this)) : std::string();
 }
 
 void TBusinessObject::GetPropTextByName(const std::string& name, std::string& text) {
   const TPropInfo* p = FindProp(name);
+  if (p && TypedPropText(*p, *this, text)) return;
   text = (p && p->Get) ? ValueToText(*p, p->Get(*this)) : std::string();
 }
 

@@ -521,12 +521,9 @@ std::string FormatFloat(const std::string& mask, long double value) {
   return ApplyMask(mask, DigitsOf(value));
 }
 
-namespace {
-
-// FormatFloat("#0.00", value) without the digit machinery: the mask of
-// every amount shown in a list or file. Rounds half away from zero to
-// cents on the exact value; "-" only before a value that is not 0.00.
-std::string AmountText(Currency value) {
+// Without the digit machinery: rounds half away from zero to cents on the
+// exact value; "-" only before a value that is not 0.00.
+std::string CentsText(Currency value) {
   const int64_t raw = value.Raw();
   const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
   const uint64_t cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
@@ -545,10 +542,8 @@ std::string AmountText(Currency value) {
   return std::string(p, end);
 }
 
-}  // namespace
-
 std::string FormatFloat(const std::string& mask, Currency value) {
-  if (mask == "#0.00") return AmountText(value);
+  if (mask == "#0.00") return CentsText(value);
   return ApplyMask(mask, DigitsOf(value));
 }
 

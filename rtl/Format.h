@@ -34,6 +34,9 @@ std::string Format(const std::string& fmt, const VarArgs& args);
 // Not finite: "INF", "-INF", "NAN". Separators come from FormatSettings().
 std::string FormatFloat(const std::string& mask, long double value);
 std::string FormatFloat(const std::string& mask, Currency value);
+// FormatFloat("#0.00", value) without reading the mask: the text of every
+// amount shown in a list or written to a file.
+std::string CentsText(Currency value);
 
 // Shortest text that reads back to the same double (up to 15 digits), like
 // Delphi's FloatToStr: "12.5", "3", "-0.0001".

@@ -68,18 +68,16 @@ std::string LaidOutNumberText(double value) {
   return out;
 }
 
-}  // namespace
-
-std::string FormatNumberText(double value) {
+// FormatNumberText of a value in buf (64 bytes) or, for the few values that
+// need laying out, in slow; the text is a view of either.
+std::string_view NumberTextIn(double value, char* buf, std::string& slow) {
   if (value == 0 || !std::isfinite(value)) return "0";
   // Most numbers of a list (amounts, counts) are normal, below 1e15 and of
   // at most 15 significant digits: their shortest digits, laid out without
   // an exponent, are what to_chars gives in fixed form.
   const double magnitude = std::fabs(value);
   if (std::isnormal(value) && magnitude < 1e15 && magnitude >= 1e-5) {
-    char buf[64];
-    const char* const end =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed).ptr;
+    const char* const end = std::to_chars(buf, buf + 64, value, std::chars_format::fixed).ptr;
     const char* first = buf;
     while (first < end && (*first == '-' || *first == '0' || *first == '.')) ++first;
     const char* last = end;
@@ -87,9 +85,19 @@ std::string FormatNumberText(double value) {
     size_t digits = 0;
     for (const char* q = first; q < last; ++q)
       if (*q != '.') ++digits;
-    if (digits <= 15) return std::string(buf, static_cast<size_t>(end - buf));
+    if (digits <= 15) return std::string_view(buf, static_cast<size_t>(end - buf));
   }
-  return LaidOutNumberText(value);
+  slow = LaidOutNumberText(value);
+  return slow;
+}
+
+}  // namespace
+
+std::string FormatNumberText(double value) {
+  char buf[64];
+  std::string slow;
+  const std::string_view text = NumberTextIn(value, buf, slow);
+  return slow.empty() ? std::string(text) : slow;
 }
 
 std::string NumberTextOf(const std::string& source, double value) {
@@ -251,7 +259,10 @@ void TCellGrid::SetFloat(int32_t col, int32_t row, double value) {
   TCell cell;
   cell.kind = tax::fckNumber;
   cell.number = value;
-  cell.text = FormatNumberText(value);
+  // The text is made in place: no string of its own for the cell.
+  char buf[64];
+  std::string slow;
+  cell.text = NumberTextIn(value, buf, slow);
   Set(col, row, std::move(cell));
 }
 

@@ -118,6 +118,31 @@ TEST_F(BusinessObjectTest, TextRoundTrips) {
   }
 }
 
+// A field with a typed getter shows the text its variant shows: the fast
+// path and the general one never disagree.
+TEST_F(BusinessObjectTest, TypedTextsMatchTheVariantTexts) {
+  const struct {
+    const char* prop;
+    const char* input;
+  } cases[] = {
+      {"SRE", "0.005"},    {"SRE", "-0.005"},   {"SRE", "-0.0049"},
+      {"SRE", "1234.565"}, {"SRE", "922337203685477.5807"}, {"SRE", "-922337203685477.5808"},
+      {"NL", "-32768"},    {"NSRZT", "2147483647"}, {"SDXM", "中华人民共和国居民"},
+      {"SDXM", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.prop) + " <- '" + c.input + "'");
+    obj->SetPropTextByName(c.prop, c.input);
+    const int32_t index = obj->IndexOfProp(c.prop);
+    ASSERT_GE(index, 0);
+    const TPropInfo& prop = sample->PropList()[static_cast<size_t>(index)];
+    std::string byIndex;
+    obj->GetPropText(index, byIndex);
+    EXPECT_EQ(byIndex, TBusinessObject::ValueToText(prop, prop.Get(*sample)));
+    EXPECT_EQ(Text(c.prop), byIndex);
+  }
+}
+
 TEST_F(BusinessObjectTest, MoneyKeepsFourDecimals) {
   obj->SetPropTextByName("SRE", "12.34565");
   EXPECT_EQ(sample->FSRE, rtl::Currency::FromRaw(123456));  // ties to even

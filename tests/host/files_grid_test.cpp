@@ -59,6 +59,16 @@ TEST(FilesNumberText, QuickWayEdgesGiveTheSameTexts) {
       {20000.25, "20000.25"},
   };
   for (const NumberCase& c : cases) EXPECT_EQ(FormatNumberText(c.value), c.text) << c.value;
+  // A number cell makes its text in place, the long way's texts included.
+  TCellGrid grid;
+  for (const NumberCase& c : cases) {
+    grid.SetFloat(0, 0, c.value);
+    EXPECT_EQ(grid.Text(0, 0), c.text) << c.value;
+  }
+  for (const double value : {1e20, 2.0 / 3.0, 0.0, 4.9406564584124654e-324}) {
+    grid.SetFloat(1, 0, value);
+    EXPECT_EQ(grid.Text(1, 0), FormatNumberText(value)) << value;
+  }
 }
 
 TEST(FilesNumberText, WholeNumbersFromFilesKeepEveryDigit) {
