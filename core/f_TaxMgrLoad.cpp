@@ -118,11 +118,13 @@ class TRowColumns {
     if (fields_) {
       fields_->GetField(SDXMIndex, sdxm_);
       fields_->GetField(NSRIDIndex, nsrid_);
+      sdxmValue_ = Supports<IDBFieldValue>(sdxm_);
+      nsridValue_ = Supports<IDBFieldValue>(nsrid_);
     }
   }
 
-  std::string SDXM() { return sdxm_ ? sdxm_->AsString() : std::string(); }
-  std::string NSRID() { return nsrid_ ? nsrid_->AsString() : std::string(); }
+  std::string SDXM() { return Key(sdxm_.Get(), sdxmValue_.Get()); }
+  std::string NSRID() { return Key(nsrid_.Get(), nsridValue_.Get()); }
 
   // Copies the mapped columns of the current row into the item, parsed by
   // the type of the property that receives each. A NULL column holds no
@@ -134,26 +136,28 @@ class TRowColumns {
         if (!m.Field->IsNull()) item->SetPropTextByName(m.Prop, m.Field->AsString());
       return;
     }
-    for (const TTarget& t : TargetsFor(obj->PropList())) {
+    for (TTarget& t : TargetsFor(obj->PropList())) {
       if (!t.Value) {
         if (!t.Field->IsNull()) obj->SetPropText(t.Index, t.Field->AsString());
         continue;
       }
       // The value read once by its storage class; numbers go to the
-      // property without a text where that gives the same value.
+      // property without a text where that gives the same value, by the
+      // store settled for the property when the class was first seen.
       TDBValue v;
       t.Value->ReadValue(v);
       switch (v.Kind) {
         case dvkNull:
           break;
         case dvkText:
-          if (!obj->SetPropString(t.Index, v.Text)) obj->SetPropText(t.Index, std::string(v.Text));
+          if (!t.Store.String(*obj, v.Text) && !t.Store.DateText(*obj, v.Text, t.Date))
+            obj->SetPropText(t.Index, std::string(v.Text));
           break;
         case dvkInteger:
-          if (!obj->SetPropInteger(t.Index, v.Integer)) obj->SetPropText(t.Index, t.Field->AsString());
+          if (!t.Store.Integer(*obj, v.Integer)) obj->SetPropText(t.Index, t.Field->AsString());
           break;
         case dvkReal:
-          if (!obj->SetPropReal(t.Index, v.Real)) obj->SetPropText(t.Index, t.Field->AsString());
+          if (!t.Store.Real(*obj, v.Real)) obj->SetPropText(t.Index, t.Field->AsString());
           break;
         default:
           obj->SetPropText(t.Index, t.Field->AsString());
@@ -175,14 +179,28 @@ class TRowColumns {
     IDBField* Field;  // held by mapped_
     IDBFieldValue* Value;
     int32_t Index;
+    TPropValueStore Store;
+    TPropValueStore::TDateMemo Date;
   };
   struct TClassTargets {
     const TPropList* Props;
     std::vector<TTarget> Targets;
   };
 
-  const std::vector<TTarget>& TargetsFor(const TPropList& props) {
-    for (const TClassTargets& c : classes_)
+  // The text of a key column as AsString reads it: a stored text as it is.
+  static std::string Key(IDBField* field, IDBFieldValue* value) {
+    if (!field) return std::string();
+    if (value) {
+      TDBValue v;
+      value->ReadValue(v);
+      if (v.Kind == dvkText) return std::string(v.Text);
+      if (v.Kind == dvkNull) return std::string();
+    }
+    return field->AsString();
+  }
+
+  std::vector<TTarget>& TargetsFor(const TPropList& props) {
+    for (TClassTargets& c : classes_)
       if (c.Props == &props) return c.Targets;
     TClassTargets made{&props, {}};
     for (TMapped& m : mapped_) {
@@ -190,7 +208,8 @@ class TRowColumns {
       // property the class lacks is not copied.
       for (size_t i = 0; i < props.size(); ++i) {
         if (rtl::SameText(props[i].Name, m.Prop)) {
-          made.Targets.push_back({m.Field.Get(), m.Value.Get(), static_cast<int32_t>(i)});
+          made.Targets.push_back({m.Field.Get(), m.Value.Get(), static_cast<int32_t>(i),
+                                  TPropValueStore(props[i]), {}});
           break;
         }
       }
@@ -202,6 +221,8 @@ class TRowColumns {
   IPtr<IDBFields> fields_;
   IPtr<IDBField> sdxm_;
   IPtr<IDBField> nsrid_;
+  IPtr<IDBFieldValue> sdxmValue_;
+  IPtr<IDBFieldValue> nsridValue_;
   std::vector<TMapped> mapped_;
   std::vector<TClassTargets> classes_;
 };
