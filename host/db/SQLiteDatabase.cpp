@@ -270,151 +270,6 @@ struct TCursor {
   }
 };
 
-// ---------------------------------------------------------------- values
-
-// The reads of one value of a row, shared by the fields of a query and
-// TSQLiteRows so that both answer alike. A null value (also: no current row)
-// reads as NULL. A column's value is taken once and read through it: each
-// column call would find the value and check the connection again. The
-// connection is opened without a mutex and used by one thread, so the value
-// needs no protection.
-sqlite3_value* ColumnValue(sqlite3_stmt* st, int index) {
-  return st ? sqlite3_column_value(st, index) : nullptr;
-}
-
-int StorageOf(sqlite3_value* v) { return v ? sqlite3_value_type(v) : SQLITE_NULL; }
-
-// The bytes of a text or blob value.
-std::string_view TextOf(sqlite3_value* v) {
-  // The pointer first, then its length: the length is that of the form asked for.
-  const void* p = sqlite3_value_type(v) == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
-                                                      : sqlite3_value_blob(v);
-  int n = sqlite3_value_bytes(v);
-  return p ? std::string_view(static_cast<const char*>(p), static_cast<size_t>(n))
-           : std::string_view();
-}
-
-int64_t RoundToInt64(double d) {
-  if (!(std::fabs(d) < 9.2e18)) return 0;
-  return std::llround(d);
-}
-
-int32_t ClampToInt32(int64_t v) {
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
-int64_t Int64Of(sqlite3_value* v) {
-  switch (StorageOf(v)) {
-    case SQLITE_INTEGER:
-      return sqlite3_value_int64(v);
-    case SQLITE_FLOAT:
-      return RoundToInt64(sqlite3_value_double(v));
-    case SQLITE_TEXT: {
-      std::string_view text = TrimBlanks(TextOf(v));
-      int64_t i;
-      double d;
-      if (ParseIntText(text, i)) return i;
-      if (ParseFloatText(text, d)) return RoundToInt64(d);
-      return 0;
-    }
-    default:
-      return 0;
-  }
-}
-
-double FloatOf(sqlite3_value* v) {
-  switch (StorageOf(v)) {
-    case SQLITE_INTEGER:
-      return static_cast<double>(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-      return sqlite3_value_double(v);
-    case SQLITE_TEXT: {
-      double d;
-      return ParseFloatText(TrimBlanks(TextOf(v)), d) ? d : 0;
-    }
-    default:
-      return 0;
-  }
-}
-
-rtl::Currency CurrencyOf(sqlite3_value* v) {
-  int64_t raw = 0;
-  switch (StorageOf(v)) {
-    case SQLITE_INTEGER: {
-      int64_t i = sqlite3_value_int64(v);
-      if (i > std::numeric_limits<int64_t>::max() / kScale ||
-          i < std::numeric_limits<int64_t>::min() / kScale)
-        return {};
-      raw = i * kScale;
-      break;
-    }
-    case SQLITE_FLOAT:
-      if (!RawFromFloat(sqlite3_value_double(v), raw)) raw = 0;
-      break;
-    case SQLITE_TEXT: {
-      std::string_view text = TrimBlanks(TextOf(v));
-      double d;
-      if (!ParseMoneyText(text, raw) && !(ParseFloatText(text, d) && RawFromFloat(d, raw))) raw = 0;
-      break;
-    }
-    default:
-      break;
-  }
-  return rtl::Currency::FromRaw(raw);
-}
-
-rtl::TDateTime DateTimeOf(sqlite3_value* v) {
-  switch (StorageOf(v)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-      return sqlite3_value_double(v);
-    case SQLITE_TEXT: {
-      rtl::TDateTime d;
-      return ParseDateTimeText(TextOf(v), d) ? d : 0;
-    }
-    default:
-      return 0;
-  }
-}
-
-std::string StringOf(sqlite3_value* v) {
-  switch (StorageOf(v)) {
-    case SQLITE_INTEGER:
-      return std::to_string(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-      return FormatRealText(sqlite3_value_double(v));
-    case SQLITE_TEXT:
-    case SQLITE_BLOB:
-      return std::string(TextOf(v));
-    default:
-      return {};
-  }
-}
-
-void ReadValueOf(sqlite3_value* v, tax::TDBValue& value) {
-  value = tax::TDBValue();
-  const int storage = StorageOf(v);
-  switch (storage) {
-    case SQLITE_INTEGER:
-      value.Kind = tax::dvkInteger;
-      value.Integer = sqlite3_value_int64(v);
-      break;
-    case SQLITE_FLOAT:
-      value.Kind = tax::dvkReal;
-      value.Real = sqlite3_value_double(v);
-      break;
-    case SQLITE_TEXT:
-    case SQLITE_BLOB:
-      value.Kind = storage == SQLITE_TEXT ? tax::dvkText : tax::dvkBlob;
-      value.Text = TextOf(v);
-      break;
-    default:
-      break;
-  }
-}
-
 // ---------------------------------------------------------------- fields
 
 class TSQLiteField : public tax::TInterfacedObject,
@@ -434,26 +289,115 @@ class TSQLiteField : public tax::TInterfacedObject,
     return Quiet<std::string>({}, [&] { return cursor_->names[index_]; });
   }
 
-  int32_t AsInteger() override { return ClampToInt32(AsInt64()); }
+  int32_t AsInteger() override {
+    int64_t v = AsInt64();
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+  }
 
   int64_t AsInt64() override {
-    return Quiet<int64_t>(0, [&] { return Int64Of(Value()); });
+    return Quiet<int64_t>(0, [&]() -> int64_t {
+      sqlite3_stmt* st = Row();
+      switch (Storage(st)) {
+        case SQLITE_INTEGER:
+          return sqlite3_column_int64(st, index_);
+        case SQLITE_FLOAT:
+          return RoundToInt64(sqlite3_column_double(st, index_));
+        case SQLITE_TEXT: {
+          std::string_view text = TrimBlanks(Text(st));
+          int64_t v;
+          double d;
+          if (ParseIntText(text, v)) return v;
+          if (ParseFloatText(text, d)) return RoundToInt64(d);
+          return 0;
+        }
+        default:
+          return 0;
+      }
+    });
   }
 
   double AsFloat() override {
-    return Quiet<double>(0, [&] { return FloatOf(Value()); });
+    return Quiet<double>(0, [&]() -> double {
+      sqlite3_stmt* st = Row();
+      switch (Storage(st)) {
+        case SQLITE_INTEGER:
+          return static_cast<double>(sqlite3_column_int64(st, index_));
+        case SQLITE_FLOAT:
+          return sqlite3_column_double(st, index_);
+        case SQLITE_TEXT: {
+          double d;
+          return ParseFloatText(TrimBlanks(Text(st)), d) ? d : 0;
+        }
+        default:
+          return 0;
+      }
+    });
   }
 
   rtl::Currency AsCurrency() override {
-    return Quiet<rtl::Currency>({}, [&] { return CurrencyOf(Value()); });
+    return Quiet<rtl::Currency>({}, [&]() -> rtl::Currency {
+      sqlite3_stmt* st = Row();
+      int64_t raw = 0;
+      switch (Storage(st)) {
+        case SQLITE_INTEGER: {
+          int64_t v = sqlite3_column_int64(st, index_);
+          if (v > std::numeric_limits<int64_t>::max() / kScale ||
+              v < std::numeric_limits<int64_t>::min() / kScale)
+            return {};
+          raw = v * kScale;
+          break;
+        }
+        case SQLITE_FLOAT:
+          if (!RawFromFloat(sqlite3_column_double(st, index_), raw)) raw = 0;
+          break;
+        case SQLITE_TEXT: {
+          std::string_view text = TrimBlanks(Text(st));
+          double d;
+          if (!ParseMoneyText(text, raw) && !(ParseFloatText(text, d) && RawFromFloat(d, raw)))
+            raw = 0;
+          break;
+        }
+        default:
+          break;
+      }
+      return rtl::Currency::FromRaw(raw);
+    });
   }
 
   rtl::TDateTime AsDateTime() override {
-    return Quiet<rtl::TDateTime>(0, [&] { return DateTimeOf(Value()); });
+    return Quiet<rtl::TDateTime>(0, [&]() -> rtl::TDateTime {
+      sqlite3_stmt* st = Row();
+      switch (Storage(st)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+          return sqlite3_column_double(st, index_);
+        case SQLITE_TEXT: {
+          rtl::TDateTime v;
+          return ParseDateTimeText(Text(st), v) ? v : 0;
+        }
+        default:
+          return 0;
+      }
+    });
   }
 
   std::string AsString() override {
-    return Quiet<std::string>({}, [&] { return StringOf(Value()); });
+    return Quiet<std::string>({}, [&]() -> std::string {
+      sqlite3_stmt* st = Row();
+      switch (Storage(st)) {
+        case SQLITE_INTEGER:
+          return std::to_string(sqlite3_column_int64(st, index_));
+        case SQLITE_FLOAT:
+          return FormatRealText(sqlite3_column_double(st, index_));
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+          return std::string(Text(st));
+        default:
+          return {};
+      }
+    });
   }
 
   const char* AsPChar() override {
@@ -469,7 +413,39 @@ class TSQLiteField : public tax::TInterfacedObject,
     return Quiet(true, [&] { return Storage(Row()) == SQLITE_NULL; });
   }
 
-  void ReadValue(tax::TDBValue& value) override { ReadValueOf(Value(), value); }
+  void ReadValue(tax::TDBValue& value) override {
+    value = tax::TDBValue();
+    sqlite3_stmt* st = Row();
+    if (!st) return;
+    // The column's value taken once and read through it: each column call
+    // would find the value and check the connection again. The connection
+    // is opened without a mutex and used by one thread, so the value needs
+    // no protection.
+    sqlite3_value* v = sqlite3_column_value(st, index_);
+    const int storage = sqlite3_value_type(v);
+    switch (storage) {
+      case SQLITE_INTEGER:
+        value.Kind = tax::dvkInteger;
+        value.Integer = sqlite3_value_int64(v);
+        break;
+      case SQLITE_FLOAT:
+        value.Kind = tax::dvkReal;
+        value.Real = sqlite3_value_double(v);
+        break;
+      case SQLITE_TEXT:
+      case SQLITE_BLOB: {
+        // As Text() reads them, the storage class already known.
+        const void* p = storage == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
+                                               : sqlite3_value_blob(v);
+        const int n = sqlite3_value_bytes(v);
+        value.Kind = storage == SQLITE_TEXT ? tax::dvkText : tax::dvkBlob;
+        if (p) value.Text = std::string_view(static_cast<const char*>(p), static_cast<size_t>(n));
+        break;
+      }
+      default:
+        break;
+    }
+  }
 
   int32_t DataType() override {
     return Quiet<int32_t>(tax::dftUnknown, [&] {
@@ -485,8 +461,19 @@ class TSQLiteField : public tax::TInterfacedObject,
                                                                             : nullptr;
   }
   int Storage(sqlite3_stmt* st) const { return st ? sqlite3_column_type(st, index_) : SQLITE_NULL; }
-  // The value of this field's column in the current row; null without one.
-  sqlite3_value* Value() const { return ColumnValue(Row(), index_); }
+  std::string_view Text(sqlite3_stmt* st) const {
+    // The pointer first, then its length: the length is that of the form asked for.
+    const void* p = sqlite3_column_type(st, index_) == SQLITE_TEXT
+                        ? static_cast<const void*>(sqlite3_column_text(st, index_))
+                        : sqlite3_column_blob(st, index_);
+    int n = sqlite3_column_bytes(st, index_);
+    return p ? std::string_view(static_cast<const char*>(p), static_cast<size_t>(n))
+             : std::string_view();
+  }
+  static int64_t RoundToInt64(double d) {
+    if (!(std::fabs(d) < 9.2e18)) return 0;
+    return std::llround(d);
+  }
 
   std::shared_ptr<TCursor> cursor_;
   uint64_t generation_ = 0;
@@ -1452,76 +1439,6 @@ bool TSQLiteDatabase::OpenFile(const std::string& path, const TSQLiteOptions& op
 
 bool TSQLiteDatabase::IsOpen() const {
   return conn_ != nullptr;
-}
-
-// ---------------------------------------------------------------- rows
-
-bool TSQLiteRows::Open(TSQLiteDatabase& db, const std::string& sql, std::string& error) {
-  return Guard(error, false, [&] {
-    Close();
-    error.clear();
-    conn_ = db.conn_;
-    sqlite3* handle = conn_ ? conn_->db : nullptr;
-    if (!CompileOne(handle, sql, "a query runs one statement at a time", stmt_, error)) return false;
-    if (!sqlite3_stmt_readonly(stmt_)) {
-      Close();
-      error = WithSql("a query only reads; statements that write run through a command", sql);
-      return false;
-    }
-    sql_ = sql;
-    count_ = sqlite3_column_count(stmt_);
-    return Step(error);
-  });
-}
-
-void TSQLiteRows::Close() {
-  if (stmt_) sqlite3_finalize(stmt_);
-  stmt_ = nullptr;
-  hasRow_ = false;
-  count_ = 0;
-  conn_.reset();
-}
-
-bool TSQLiteRows::Step(std::string& error) {
-  const int rc = sqlite3_step(stmt_);
-  hasRow_ = rc == SQLITE_ROW;
-  if (rc == SQLITE_ROW || rc == SQLITE_DONE) return true;
-  error = DbMessage(conn_->db, sql_);
-  return false;
-}
-
-bool TSQLiteRows::Next(std::string& error) {
-  return Guard(error, false, [&] {
-    if (!stmt_) {
-      error = "the query is not open";
-      return false;
-    }
-    return hasRow_ ? Step(error) : true;
-  });
-}
-
-namespace {
-sqlite3_value* RowValue(sqlite3_stmt* st, bool hasRow, int32_t column, int32_t count) {
-  return hasRow && column >= 0 && column < count ? sqlite3_column_value(st, column) : nullptr;
-}
-}  // namespace
-
-void TSQLiteRows::ReadValue(int32_t column, tax::TDBValue& value) const {
-  ReadValueOf(RowValue(stmt_, hasRow_, column, count_), value);
-}
-
-std::string TSQLiteRows::AsString(int32_t column) const {
-  return Quiet<std::string>({}, [&] { return StringOf(RowValue(stmt_, hasRow_, column, count_)); });
-}
-
-int32_t TSQLiteRows::AsInteger(int32_t column) const {
-  return ClampToInt32(
-      Quiet<int64_t>(0, [&] { return Int64Of(RowValue(stmt_, hasRow_, column, count_)); }));
-}
-
-rtl::TDateTime TSQLiteRows::AsDateTime(int32_t column) const {
-  return Quiet<rtl::TDateTime>(
-      0, [&] { return DateTimeOf(RowValue(stmt_, hasRow_, column, count_)); });
 }
 
 sqlite3* TSQLiteDatabase::Handle() const {

@@ -15,7 +15,6 @@
 #include "frame/f_Interfaced.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace host {
 
@@ -39,46 +38,6 @@ struct TSQLiteOptions {
 namespace detail {
 struct TConnection;
 }
-
-class TSQLiteDatabase;
-
-// The rows of one read statement on a database's own connection, for host
-// code that reads many rows of its own tables (the taxpayer register): each
-// value is read straight from the statement, with no field object between,
-// and answers as the same column's field of a query does. Failures give the
-// texts a query's GetErrorText gives.
-class TSQLiteRows {
- public:
-  TSQLiteRows() = default;
-  ~TSQLiteRows() { Close(); }
-  TSQLiteRows(const TSQLiteRows&) = delete;
-  TSQLiteRows& operator=(const TSQLiteRows&) = delete;
-
-  // Compiles sql (one statement that only reads) and steps to its first
-  // row; false and the reason in error when it cannot.
-  bool Open(TSQLiteDatabase& db, const std::string& sql, std::string& error);
-  void Close();
-  bool Eof() const { return !hasRow_; }
-  // Steps to the next row; false and the reason in error when the step fails.
-  bool Next(std::string& error);
-  int32_t Count() const { return count_; }
-
-  // As ReadValue (IDBFieldValue), AsString, AsInteger and AsDateTime of
-  // the column's field; a column outside the row reads as NULL.
-  void ReadValue(int32_t column, tax::TDBValue& value) const;
-  std::string AsString(int32_t column) const;
-  int32_t AsInteger(int32_t column) const;
-  rtl::TDateTime AsDateTime(int32_t column) const;
-
- private:
-  bool Step(std::string& error);
-
-  std::shared_ptr<detail::TConnection> conn_;
-  sqlite3_stmt* stmt_ = nullptr;
-  std::string sql_;
-  int32_t count_ = 0;
-  bool hasRow_ = false;
-};
 
 class TSQLiteDatabase : public tax::TInterfacedObject, public virtual tax::IDBMechanism {
  public:
@@ -121,7 +80,6 @@ class TSQLiteDatabase : public tax::TInterfacedObject, public virtual tax::IDBMe
   bool RollbackToSavepoint(const std::string& name) override;
 
  private:
-  friend class TSQLiteRows;
   bool Run(const std::string& sql);
   // COMMIT or ROLLBACK of the open transaction; false when none is open.
   bool EndTransaction(const char* sql);

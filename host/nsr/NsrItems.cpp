@@ -27,28 +27,10 @@ TNsrRowReader::TNsrRowReader(std::vector<tax::IPtr<tax::IDBField>> fields)
   for (const auto& f : fields_) values_.push_back(tax::Supports<tax::IDBFieldValue>(f.Get()));
 }
 
-TNsrRowReader::TNsrRowReader(const TSQLiteRows& rows) : rows_(&rows) {}
-
 bool TNsrRowReader::Read(size_t column) {
-  if (rows_) {
-    rows_->ReadValue(static_cast<int32_t>(column), value_);
-    return true;
-  }
   if (!values_[column]) return false;
   values_[column]->ReadValue(value_);
   return true;
-}
-
-std::string TNsrRowReader::FieldString(size_t column) {
-  return rows_ ? rows_->AsString(static_cast<int32_t>(column)) : fields_[column]->AsString();
-}
-
-int32_t TNsrRowReader::FieldInteger(size_t column) {
-  return rows_ ? rows_->AsInteger(static_cast<int32_t>(column)) : fields_[column]->AsInteger();
-}
-
-rtl::TDateTime TNsrRowReader::FieldDateTime(size_t column) {
-  return rows_ ? rows_->AsDateTime(static_cast<int32_t>(column)) : fields_[column]->AsDateTime();
 }
 
 void TNsrRowReader::Text(size_t column, std::string& text) {
@@ -65,7 +47,7 @@ void TNsrRowReader::Text(size_t column, std::string& text) {
         break;  // a number's text is the field's
     }
   }
-  text = FieldString(column);
+  text = fields_[column]->AsString();
 }
 
 void TNsrRowReader::Text(size_t column, rtl::TShortText& text) {
@@ -90,17 +72,17 @@ int32_t TNsrRowReader::Integer(size_t column) {
     if (value_.Kind == tax::dvkInteger)
       return static_cast<int32_t>(std::clamp<int64_t>(value_.Integer, INT32_MIN, INT32_MAX));
   }
-  return FieldInteger(column);
+  return fields_[column]->AsInteger();
 }
 
 rtl::TDateTime TNsrRowReader::Date(size_t column) {
   if (Read(column)) {
     if (value_.Kind == tax::dvkNull) return 0;
     if ((value_.Kind == tax::dvkText || value_.Kind == tax::dvkBlob) && value_.Text.empty()) return 0;
-  } else if (FieldString(column).empty()) {
+  } else if (fields_[column]->AsString().empty()) {
     return 0;
   }
-  return FieldDateTime(column);
+  return fields_[column]->AsDateTime();
 }
 
 int32_t TNsrRowReader::Kind(size_t column) {
@@ -110,17 +92,6 @@ int32_t TNsrRowReader::Kind(size_t column) {
 
 bool ForEachNsrRow(tax::IDBMechanism& db, const std::string& sql, std::string& error,
                    const TNsrRowFn& row) {
-  // The host's own database: its rows are read straight from the statement.
-  if (auto* own = dynamic_cast<TSQLiteDatabase*>(&db)) {
-    TSQLiteRows rows;
-    if (!rows.Open(*own, sql, error)) return false;
-    TNsrRowReader reader(rows);
-    while (!rows.Eof()) {
-      if (!row(reader)) return true;
-      if (!rows.Next(error)) return false;
-    }
-    return true;
-  }
   tax::IPtr<tax::IDBQuery> query;
   if (db.NewQuery(false, query) != 0 || !query) {
     error = "no query can be made: " + db.GetErrorText();

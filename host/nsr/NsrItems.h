@@ -14,7 +14,6 @@
 #include "frame/f_DBIntf.h"
 #include "frame/f_Interfaced.h"
 #include "frame/f_TaxNsrIntf.h"
-#include "host/db/SQLiteDatabase.h"
 #include "rtl/ShortText.h"
 
 namespace host {
@@ -362,15 +361,12 @@ class TNsrQueryCondition : public tax::TInterfacedObject, public virtual tax::IN
 // The current row of a query, column by column in the order of the select
 // list, each value read as IDBField reads it (a NULL as 0 or empty text). A
 // value the database holds as the kind asked for is taken in one step, where
-// the field offers it; any other goes through the field. On the host's own
-// database the row is read straight from its statement (TSQLiteRows), with
-// the same answers.
+// the field offers it; any other goes through the field.
 class TNsrRowReader {
  public:
   explicit TNsrRowReader(std::vector<tax::IPtr<tax::IDBField>> fields);
-  explicit TNsrRowReader(const TSQLiteRows& rows);
 
-  size_t Count() const { return rows_ ? static_cast<size_t>(rows_->Count()) : fields_.size(); }
+  size_t Count() const { return fields_.size(); }
   // As AsString.
   void Text(size_t column, std::string& text);
   void Text(size_t column, rtl::TShortText& text);
@@ -387,12 +383,7 @@ class TNsrRowReader {
  private:
   // The value of column in value_; false when the field cannot read it so.
   bool Read(size_t column);
-  // The column's field reads.
-  std::string FieldString(size_t column);
-  int32_t FieldInteger(size_t column);
-  rtl::TDateTime FieldDateTime(size_t column);
 
-  const TSQLiteRows* rows_ = nullptr;
   std::vector<tax::IPtr<tax::IDBField>> fields_;
   std::vector<tax::IPtr<tax::IDBFieldValue>> values_;
   tax::TDBValue value_;
