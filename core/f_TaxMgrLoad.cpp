@@ -9,6 +9,7 @@
 // register holds that month's change record with state 0.
 #include "core/f_TaxMgrImpl.h"
 
+#include <charconv>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,21 +58,31 @@ class TProgressScope {
   IProgressView* view_;
 };
 
-// One row step of a load: position, text and a turn of the message loop.
-// The text "正在加载[%s]信息[%d/%d]，请稍等", put together directly: parsing
-// the format once per row shows in a load of many rows.
-void ShowRow(IProgressView* view, const std::string& caption, int32_t row, int32_t count) {
-  view->SetPosition(row);
-  std::string text = "正在加载[";
-  text += caption;
-  text += "]信息[";
-  text += std::to_string(row + 1);
-  text += '/';
-  text += std::to_string(count);
-  text += "]，请稍等";
-  view->SetText(text);
-  plat_ProcessMessages();
-}
+// The row steps of one load: position, the text "正在加载[%s]信息[%d/%d]，请稍等"
+// and a turn of the message loop. The text is put together directly, from
+// the parts that are the same for every row: parsing the format once per
+// row shows in a load of many rows.
+class TRowProgress {
+ public:
+  TRowProgress(IProgressView* view, const std::string& caption, int32_t count)
+      : view_(view),
+        head_("正在加载[" + caption + "]信息["),
+        tail_("/" + std::to_string(count) + "]，请稍等") {}
+
+  void Show(int32_t row) {
+    view_->SetPosition(row);
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, row + 1).ptr;
+    text_.assign(head_).append(digits, static_cast<size_t>(end - digits)).append(tail_);
+    view_->SetText(text_);
+    plat_ProcessMessages();
+  }
+
+ private:
+  IProgressView* view_;
+  const std::string head_, tail_;
+  std::string text_;
+};
 
 std::string FieldText(IDBFields* fields, int32_t column) {
   IPtr<IDBField> field;
@@ -540,13 +551,14 @@ int32_t TTaxItemManager::DoLoadObjects(IPtr<ITaxItems>& items, bool clearFirst,
     TRowColumns columns(query.Get(), FColumnInfos.Get());
     const int32_t count = query->RecordCount();
     view->SetMax(count - 1);
+    TRowProgress progress(view.Get(), caption, count);
     // A list of this module takes the rows without growing step by step.
     if (auto* list = dynamic_cast<TTaxItems*>(items.Get()); list && count > 0)
       list->ReserveMore(static_cast<size_t>(count));
     IPtr<INsrItems> taxpayers;
     if (!updateNsrInfo) taxpayers = RegisterList(LoadNsrManager().Get(), false);
     for (int32_t row = 0; !query->Eof(); ++row) {
-      ShowRow(view.Get(), caption, row, count);
+      progress.Show(row);
       const std::string sdxm = columns.SDXM();
       const std::string nsrid = columns.NSRID();
       IPtr<ITaxItem> item;
@@ -609,9 +621,10 @@ int32_t TTaxItemManager::DoLoadErrorObjects(IPtr<ITaxItems>& items,
     const int32_t nsridIndex = defs ? defs->IndexOf(kPropNSRID) : -1;
     const int32_t count = query->RecordCount();
     view->SetMax(count - 1);
+    TRowProgress progress(view.Get(), caption, count);
     IPtr<IDBFields> fields;
     for (int32_t row = 0; !query->Eof(); ++row) {
-      ShowRow(view.Get(), caption, row, count);
+      progress.Show(row);
       query->GetFields(fields);
       const std::string sdxm = FieldText(fields.Get(), sdxmIndex);
       const std::string nsrid = FieldText(fields.Get(), nsridIndex);

@@ -426,7 +426,15 @@ bool TPropValueStore::Real(TObject& obj, double value) const {
   // it lies within half an ulp (under 1e-5) of R / 10^4, so money parsing
   // rounds that text to R itself.
   if (!(std::fabs(value) < 1e11)) return false;
-  const int64_t scaled = std::llround(value * 1e4);
+  // std::llround of the scaled value (half away from zero), without the
+  // library call: below 1e15 the fraction left by truncation is exact.
+  const double x = value * 1e4;
+  int64_t scaled = static_cast<int64_t>(x);
+  const double fraction = x - static_cast<double>(scaled);
+  if (fraction >= 0.5)
+    ++scaled;
+  else if (fraction <= -0.5)
+    --scaled;
   if (static_cast<double>(scaled) / 1e4 != value) return false;
   StoreMoney(obj, rtl::Currency::FromRaw(scaled));
   return true;
