@@ -482,24 +482,26 @@ void TNsrKeyIndex::Grow(size_t count) {
 void TNsrKeyIndex::Add(std::string_view key) {
   if (keys_.size() + key.size() > UINT32_MAX) throw std::length_error("taxpayer keys too long");
   const size_t position = starts_.size();
-  starts_.push_back(static_cast<uint32_t>(keys_.size()));
-  for (char c : key) keys_.push_back(FoldAscii(c));
+  const size_t start = keys_.size();
+  starts_.push_back(static_cast<uint32_t>(start));
+  keys_.append(key);
+  for (size_t i = start; i < keys_.size(); ++i) keys_[i] = FoldAscii(keys_[i]);
   const std::string_view folded = Key(position);
   const size_t hash = TNsrFoldedHash{}(folded);
   hashes_.push_back(hash);
-  filed_.push_back(false);
+  filed_.push_back(0);
   Grow(filedCount_ + 1);
   const size_t at = SlotOf(folded, hash);
   if (slots_[at] >= 0) return;  // an earlier position holds the key
   slots_[at] = static_cast<int32_t>(position);
-  filed_[position] = true;
+  filed_[position] = 1;
   ++filedCount_;
 }
 
 void TNsrKeyIndex::AddNone() {
   starts_.push_back(static_cast<uint32_t>(keys_.size()));
   hashes_.push_back(0);
-  filed_.push_back(false);
+  filed_.push_back(0);
 }
 
 void TNsrItems::Notify(tax::IInterface* item, tax::TListNotification action) {

@@ -261,7 +261,7 @@ class TNsrKeyIndex {
   // The next position, filed under no key (an empty entry of the list).
   void AddNone();
   // Whether position is the one filed for its key, and that key.
-  bool Filed(size_t position) const { return filed_[position]; }
+  bool Filed(size_t position) const { return filed_[position] != 0; }
   std::string_view Key(size_t position) const {
     return std::string_view(keys_).substr(starts_[position], Length(position));
   }
@@ -290,7 +290,7 @@ class TNsrKeyIndex {
 
   std::string keys_;               // every position's key, one after another
   std::vector<uint32_t> starts_;   // per position where its key begins in keys_
-  std::vector<bool> filed_;        // per position whether the table files it
+  std::vector<uint8_t> filed_;     // per position whether the table files it
   std::vector<size_t> hashes_;     // per position the hash of its key
   std::vector<int32_t> slots_;     // positions; -1 for an empty slot
   size_t filedCount_ = 0;
