@@ -128,6 +128,17 @@ std::string StringItemText(const pugi::xml_node& si) {
   return DecodeOoxmlEscapes(std::move(text));
 }
 
+// The text of a string item that is a single <t> without escapes, as it
+// lies in the parsed part (most inline strings and shared strings are):
+// StringItemText gives the same text with two copies more. False for any
+// other item.
+bool PlainItemText(const pugi::xml_node& si, std::string_view& text) {
+  const pugi::xml_node t = si.first_child();
+  if (!t || t.next_sibling() || !IsElement(t, "t")) return false;
+  text = t.child_value();
+  return text.find("_x") == std::string_view::npos;
+}
+
 // Built-in number formats that show dates or times.
 bool IsBuiltInDateFormat(int id) {
   return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
@@ -403,8 +414,14 @@ class TXlsxReader {
     if (!found) return true;
     pugi::xml_document doc;
     if (!ParseXml(bytes, name, doc, error_)) return false;
-    for (pugi::xml_node si : ChildElement(doc, "sst").children())
-      if (IsElement(si, "si")) strings_.push_back(StringItemText(si));
+    for (pugi::xml_node si : ChildElement(doc, "sst").children()) {
+      if (!IsElement(si, "si")) continue;
+      std::string_view plain;
+      if (PlainItemText(si, plain))
+        strings_.emplace_back(plain);
+      else
+        strings_.emplace_back(StringItemText(si));
+    }
     return true;
   }
 
@@ -494,7 +511,11 @@ class TXlsxReader {
     if (typeIs("inlineStr")) {
       const pugi::xml_node& is = nodes.is;
       cell.kind = tax::fckText;
-      cell.text = is ? StringItemText(is) : DecodeOoxmlEscapes(v.child_value());
+      std::string_view plain;
+      if (is && PlainItemText(is, plain))
+        cell.text = plain;
+      else
+        cell.text = is ? StringItemText(is) : DecodeOoxmlEscapes(v.child_value());
     } else if (!v) {
       return true;  // a formatted cell without value
     } else if (typeIs("s")) {
@@ -545,9 +566,10 @@ class TXlsxReader {
         cell.text = std::move(date);
       } else {
         cell.kind = tax::fckNumber;
-        cell.text = IsShortestDecimal(source, cell.number)
-                        ? std::string(source)
-                        : NumberTextOf(std::string(source), cell.number);
+        if (IsShortestDecimal(source, cell.number))
+          cell.text = source;
+        else
+          cell.text = NumberTextOf(std::string(source), cell.number);
       }
     }
     if (grid_.CellCount() >= kMaxCells) {

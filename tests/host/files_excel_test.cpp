@@ -163,13 +163,25 @@ TEST_F(ExcelFileTest, CellKindsOfCraftedWorkbooks) {
   };
   const std::string strings =
       "<si><t>张伟</t></si><si><r><t>富</t></r><r><t>文本</t></r><rPh><t>x</t></rPh></si>"
-      "<si><t>a_x000D_b</t></si>";
+      "<si><t>a_x000D_b</t></si><si><t>张</t><rPh sb=\"0\" eb=\"1\"><t>zhang</t></rPh></si>"
+      "<si><t>一段比十五个字节长的共享文本</t></si>";
   const Case cases[] = {
       {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", "A1", "张伟", tax::fckText},
       {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>", "A1", "富文本", tax::fckText},
       {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2</v></c></row>", "A1", "a\rb", tax::fckText},
+      {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>", "A1", "张", tax::fckText},
+      {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>4</v></c></row>", "A1", "一段比十五个字节长的共享文本",
+       tax::fckText},
       {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>内联</t></is></c></row>", "A1", "内联",
        tax::fckText},
+      {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a_x000D_b</t></is></c></row>", "A1",
+       "a\rb", tax::fckText},
+      {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><t>富</t></r><r><t>文本</t></r></is></c>"
+       "</row>",
+       "A1", "富文本", tax::fckText},
+      {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>一段比十五个字节长的内联文本</t></is></c>"
+       "</row>",
+       "A1", "一段比十五个字节长的内联文本", tax::fckText},
       // The id number stored as a number keeps its 18 digits.
       {"<row r=\"1\"><c r=\"A1\"><v>110101199001011234</v></c></row>", "A1", "110101199001011234",
        tax::fckNumber},
