@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -269,6 +270,37 @@ bool IsShortestDecimal(std::string_view text, double value) {
   for (size_t k = first; k < last; ++k)
     if (digits[k] != '.') ++significant;
   return significant >= 1 && significant <= 15;
+}
+
+// The value of a plain decimal of at most 15 digits ("3037.25", "-12"),
+// as ParseNumber reads it: its digits make a whole number that a double
+// holds exactly, divided by a power of ten that a double holds exactly, and
+// that one division rounds correctly. False for any other text (ParseNumber
+// reads those).
+bool ShortDecimalValue(std::string_view text, double& value) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = !text.empty() && text[0] == '-';
+  size_t i = negative ? 1 : 0;
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+  uint64_t digits = 0;
+  int count = 0, decimals = -1;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (decimals == 0) return false;  // "5.": left to ParseNumber
+  const double v = static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
+  value = negative ? -v : v;
+  return true;
 }
 
 class TZip {
@@ -549,7 +581,7 @@ class TXlsxReader {
     } else {
       const std::string_view source = rtl::TrimView(v.child_value());
       if (source.empty()) return true;
-      if (!ParseNumber(source, cell.number)) {
+      if (!ShortDecimalValue(source, cell.number) && !ParseNumber(source, cell.number)) {
         error_ = rtl::Format("the cell at column %d, row %d should hold a number and holds \"%s\"",
                              {col + 1, row + 1, rtl::Utf8Copy(std::string(source), 1, 40)});
         return false;

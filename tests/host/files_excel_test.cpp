@@ -9,6 +9,7 @@
 
 #include "host/files/ExcelFiles.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -234,7 +235,10 @@ TEST_F(ExcelFileTest, NumberCellTextsAreTheirValuesTexts) {
                                  "0.1",    "0.000001",  "123456789012345",
                                  "1234567890123456",    "10000000000000000",
                                  "9007199254740993",    "0.30000000000000004",
-                                 "1.5E-7", "-99999999999999.9"};
+                                 "1.5E-7", "-99999999999999.9", "-0.0",
+                                 "0.123456789012345",   "999999999999999",
+                                 "1234567.89012345",    "0.000000000000001",
+                                 "8.000000000000001",   "1.50"};
   std::string data;
   int r = 1;
   for (const char* source : sources) {
@@ -248,7 +252,8 @@ TEST_F(ExcelFileTest, NumberCellTextsAreTheirValuesTexts) {
     double value = 0;
     ASSERT_TRUE(ParseNumber(source, value)) << source;
     EXPECT_EQ(sheet->GetText(0, r), NumberTextOf(rtl::Trim(source), value)) << source;
-    EXPECT_EQ(sheet->GetFloat(0, r++), value) << source;
+    EXPECT_EQ(sheet->GetFloat(0, r), value) << source;
+    EXPECT_EQ(std::signbit(sheet->GetFloat(0, r++)), std::signbit(value)) << source;
   }
 }
 
