@@ -1110,7 +1110,11 @@ class TSQLiteParam final : public tax::TInterfacedObject,
       if (!typed) {
         SetValue(rtl::Variant(std::string(value)));
       } else {
-        text_.assign(value);
+        // Appended to the emptied text: its room is used again without the
+        // general replacement path of assign (a save sets a dozen texts per
+        // row).
+        text_.clear();
+        text_.append(value.data(), value.size());
         kind_ = TKind::Text;
       }
       return 0;
