@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -1033,27 +1034,23 @@ class TSQLiteParam final : public tax::TInterfacedObject,
   // typed value is bound as it is: its type is one the data type takes
   // without a conversion (the setters see to it).
   bool Bind(sqlite3_stmt* st, std::string& why) {
-    switch (kind_) {
-      case TKind::Int64:
-        return Bound(sqlite3_bind_int64(st, index_, int_), why);
-      case TKind::Float:
-        return Bound(sqlite3_bind_double(st, index_, float_), why);
-      case TKind::Money:
-        return Bound(sqlite3_bind_double(st, index_, static_cast<double>(int_) / kScale), why);
-      case TKind::Text:
-        return BindText(st, index_, text_, why);
-      case TKind::Date:
-        return BindText(st, index_, dateText_, why);
-      case TKind::Variant:
-        break;
-    }
-    return BindValue(st, index_, dataType_, value_, scratch_, why);
+    bound_ = BindNow(st, why);
+    return bound_;
   }
+  // The value is the one bound last in the command's statement, which
+  // SQLite keeps bound across its resets: the next run need not bind it
+  // again. A setter that gives the same typed value again keeps it so (the
+  // rows of a save share many of their values: zero amounts, the month, the
+  // income item); any other change, another data type, a statement compiled
+  // afresh or bindings cleared after a failed run make it unbound.
+  bool IsBound() const { return bound_; }
+  void Unbind() { bound_ = false; }
 
   std::string GetName() override { return name_; }
   // A typed value becomes the variant it stands for, converted as the new
   // type says when the statement runs.
   void SetDataType(int32_t fieldType) override {
+    bound_ = false;
     Quiet(0, [&] {
       if (kind_ != TKind::Variant) value_ = TypedValue();
       kind_ = TKind::Variant;
@@ -1064,6 +1061,7 @@ class TSQLiteParam final : public tax::TInterfacedObject,
   int32_t GetDataType() override { return dataType_; }
   // A failed copy (out of memory) leaves the value as it was.
   void SetValue(const rtl::Variant& value) override {
+    bound_ = false;
     Quiet(0, [&] {
       value_ = value;
       kind_ = TKind::Variant;
@@ -1071,6 +1069,7 @@ class TSQLiteParam final : public tax::TInterfacedObject,
     });
   }
   void SetNull() override {
+    bound_ = false;
     value_ = rtl::Variant();
     kind_ = TKind::Variant;
   }
@@ -1086,26 +1085,37 @@ class TSQLiteParam final : public tax::TInterfacedObject,
   // a whole day in range to a date one); otherwise as the variant SetValue
   // would keep.
   void SetInt64(int64_t value) override {
-    if (dataType_ == tax::dftInteger || dataType_ == tax::dftSmallint)
+    if (dataType_ == tax::dftInteger || dataType_ == tax::dftSmallint) {
+      if (kind_ != TKind::Int64 || int_ != value) bound_ = false;
       int_ = value, kind_ = TKind::Int64;
-    else
+    } else {
       SetValue(rtl::Variant(static_cast<long long>(value)));
+    }
   }
   void SetDouble(double value) override {
-    if (dataType_ == tax::dftFloat || dataType_ == tax::dftRate)
+    if (dataType_ == tax::dftFloat || dataType_ == tax::dftRate) {
+      // The same bits: 0.0 and -0.0 are bound as they are.
+      if (kind_ != TKind::Float || std::bit_cast<uint64_t>(float_) != std::bit_cast<uint64_t>(value))
+        bound_ = false;
       float_ = value, kind_ = TKind::Float;
-    else
+    } else {
       SetValue(rtl::Variant(value));
+    }
   }
   void SetMoney(rtl::Currency value) override {
-    if (dataType_ == tax::dftCurrency || dataType_ == tax::dftFloat || dataType_ == tax::dftRate)
+    if (dataType_ == tax::dftCurrency || dataType_ == tax::dftFloat || dataType_ == tax::dftRate) {
+      if (kind_ != TKind::Money || int_ != value.Raw()) bound_ = false;
       int_ = value.Raw(), kind_ = TKind::Money;
-    else
+    } else {
       SetValue(rtl::Variant(value));
+    }
   }
   void SetText(std::string_view value) override {
     const bool typed =
         dataType_ == tax::dftString || dataType_ == tax::dftWideString || dataType_ == tax::dftMemo;
+    // The same text again: the bound one, in its room, stays as it is.
+    if (typed && bound_ && kind_ == TKind::Text && std::string_view(text_) == value) return;
+    bound_ = false;
     Quiet(0, [&] {
       if (!typed) {
         SetValue(rtl::Variant(std::string(value)));
@@ -1124,6 +1134,7 @@ class TSQLiteParam final : public tax::TInterfacedObject,
     // The text of the day bound last is kept: the items of a save mostly
     // share their dates. Out of the years 1 to 9999 the variant's run
     // reports the error.
+    const bool same = kind_ == TKind::Date && hasDate_ && value == dateDay_;
     bool typed = false;
     if (dataType_ == tax::dftDate && value == std::trunc(value))
       typed = (hasDate_ && value == dateDay_) || Quiet(false, [&] {
@@ -1132,14 +1143,34 @@ class TSQLiteParam final : public tax::TInterfacedObject,
                 dateDay_ = value;
                 return hasDate_;
               });
-    if (typed)
+    if (typed) {
+      if (!same) bound_ = false;
       kind_ = TKind::Date;
-    else
+    } else {
       SetValue(rtl::Variant::FromDate(value));
+    }
   }
 
  private:
   enum class TKind : uint8_t { Variant, Int64, Float, Money, Text, Date };
+
+  bool BindNow(sqlite3_stmt* st, std::string& why) {
+    switch (kind_) {
+      case TKind::Int64:
+        return Bound(sqlite3_bind_int64(st, index_, int_), why);
+      case TKind::Float:
+        return Bound(sqlite3_bind_double(st, index_, float_), why);
+      case TKind::Money:
+        return Bound(sqlite3_bind_double(st, index_, static_cast<double>(int_) / kScale), why);
+      case TKind::Text:
+        return BindText(st, index_, text_, why);
+      case TKind::Date:
+        return BindText(st, index_, dateText_, why);
+      case TKind::Variant:
+        break;
+    }
+    return BindValue(st, index_, dataType_, value_, scratch_, why);
+  }
 
   // The variant SetValue of the typed value would have kept.
   rtl::Variant TypedValue() const {
@@ -1172,6 +1203,7 @@ class TSQLiteParam final : public tax::TInterfacedObject,
   rtl::TDateTime dateDay_ = 0;
   std::string dateText_;  // "yyyy-mm-dd"
   std::string scratch_;  // the converted text of the variant while a run has it bound
+  bool bound_ = false;   // see IsBound
 };
 
 const tax::TClassInfo TSQLiteParam::ClassInfo =
@@ -1296,6 +1328,7 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
       // the statement (NULL for an empty value) before it steps.
       std::string why;
       for (const auto& p : params_->Items()) {
+        if (p->IsBound()) continue;
         if (!p->Bind(stmt_, why)) {
           error_ = WithSql("parameter :" + p->GetName() + ": " + why, sql_);
           Done(true);
@@ -1354,12 +1387,21 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
   // run, whose parameters may not all have been bound.
   void Done(bool failed) {
     sqlite3_reset(stmt_);
-    if (failed) sqlite3_clear_bindings(stmt_);
+    if (failed) {
+      sqlite3_clear_bindings(stmt_);
+      UnbindAll();
+    }
     if (!prepared_) Finalize();
   }
   void Finalize() {
     if (stmt_) sqlite3_finalize(stmt_);
     stmt_ = nullptr;
+    UnbindAll();
+  }
+  // The statement's bindings are gone: every parameter is bound afresh.
+  void UnbindAll() {
+    if (params_)
+      for (const auto& p : params_->Items()) p->Unbind();
   }
 
   std::shared_ptr<detail::TConnection> conn_;
