@@ -1324,8 +1324,9 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
       if (!Compile()) return false;
       sqlite3* db = conn_->db;
       sqlite3_reset(stmt_);
-      // No clearing of the bindings here: the loop binds every parameter of
-      // the statement (NULL for an empty value) before it steps.
+      // No clearing of the bindings here: every parameter of the statement
+      // is bound before it steps, either still from an earlier run (its
+      // value not set anew since) or now (NULL for an empty value).
       std::string why;
       for (const auto& p : params_->Items()) {
         if (p->IsBound()) continue;
@@ -1381,10 +1382,11 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
     return true;
   }
   // After a run: the statement lets its locks go, and is kept only while
-  // prepared. The texts a run bound stay bound without a copy until the
-  // next run binds every parameter again before it steps (only Execute
-  // steps the statement), so clearing them is needed only after a failed
-  // run, whose parameters may not all have been bound.
+  // prepared. The texts a run bound stay bound without a copy, in the
+  // parameters' own room, until a later run binds the parameter again or
+  // the statement is finalized (only Execute steps the statement), so
+  // clearing them is needed only after a failed run, whose parameters may
+  // not all have been bound.
   void Done(bool failed) {
     sqlite3_reset(stmt_);
     if (failed) {
