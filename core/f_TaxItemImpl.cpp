@@ -171,18 +171,20 @@ void AppendKeyDate(std::string& out, rtl::TDateTime value, bool hyphens) {
 }  // namespace
 
 void TTaxItem::BuildItemKey(std::string& key, bool hyphenDates) {
-  const std::string nsrid = GetNSRID();
-  const std::string sdxm = GetSDXM();
-  std::string k;
-  k.reserve(nsrid.size() + sdxm.size() + 23);
-  k += nsrid;
-  k += '_';
-  k += sdxm;
-  k += '_';
-  AppendKeyDate(k, GetQSRQ(), hyphenDates);
-  k += '_';
-  AppendKeyDate(k, GetZZRQ(), hyphenDates);
-  key = std::move(k);
+  // Written into key itself: a caller that builds many keys in one buffer
+  // allocates once, not for every key and every part of it.
+  if (INsrItem* t = Taxpayer())
+    key.assign(t->GetNSRID());
+  else
+    key.assign(FNSRID.View());
+  const std::string& sdxm = FSDXM;
+  key.reserve(key.size() + sdxm.size() + 23);
+  key += '_';
+  key += sdxm;
+  key += '_';
+  AppendKeyDate(key, GetQSRQ(), hyphenDates);
+  key += '_';
+  AppendKeyDate(key, GetZZRQ(), hyphenDates);
 }
 
 void TTaxItem::GetItemKey(std::string& key) {
@@ -778,10 +780,10 @@ int32_t TTaxItems::IndexOfNsrSDXM(const std::string& nsrid, const std::string& s
 
 int32_t TTaxItems::AddTaxItem(ITaxItem* item) {
   RequireItem(item);
-  std::string key;
-  item->GetItemKey(key);
+  // The list's own buffer: its room is kept from one added item to the next.
+  item->GetItemKey(FKeyBuffer);
   const int32_t index = HeldCount();
-  FEntries.push_back(TTaxItemRec{key, IPtr<ITaxItem>(item), {}});
+  FEntries.push_back(TTaxItemRec{FKeyBuffer, IPtr<ITaxItem>(item), {}});
   // A present key is filed again (when the hashes are next brought up to
   // date): the lookup finds the entry added last.
   if (FIsUnique) FEntries.back().NSRID = item->GetNSRID();

@@ -463,6 +463,8 @@ class TTaxItems : public TInterfacedObject, public virtual ITaxItems {
   // the next keyed lookup: a list that is filled and never searched (a
   // month's records loaded for the list) builds no hashes at all.
   size_t FFiled = 0;
+  // Where AddTaxItem has an item write its key before the entry takes a copy.
+  std::string FKeyBuffer;
   bool FDirty = false;
   bool FKeepTotals = false;
   bool FTotalsFixed = false;
