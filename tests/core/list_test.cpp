@@ -406,6 +406,26 @@ TEST_F(ListTest, EntriesAddedBeforeAndBetweenLookupsAreFoundUnderTheirTextsWhenA
   EXPECT_EQ(list->IndexOfNSRID("c3"), 0);
 }
 
+// Entries filed at one lookup are filed in stretches: a key added again,
+// in another case and far enough on to fall in a later stretch, finds the
+// later entry, and keys of different lengths added one after another (the
+// list builds them in one buffer) each find their own entry.
+TEST_F(ListTest, KeysFiledAgainInALaterStretchFindTheLaterEntry) {
+  IPtr<ITaxItems> list = NewList();
+  const int n = 1500, again = 700;
+  for (int i = 0; i < n; ++i) {
+    const std::string id = i < again ? "id" + std::to_string(i) : "ID" + std::to_string(i - again);
+    list->AddTaxItem(MakeItem(i % 2 ? id : id + std::string(30, 'x'), "0101").Get());
+  }
+  for (int i = 0; i < n; i += 13) {
+    const int id = i < again ? i : i - again;
+    const int last = id + again < n ? id + again : id;
+    const std::string nsrid = "Id" + std::to_string(id) + (id % 2 ? "" : std::string(30, 'X'));
+    ASSERT_EQ(list->IndexOfKey(nsrid + "_0101_20240301_20240331"), last) << nsrid;
+    ASSERT_EQ(list->IndexOfNSRID(nsrid), last) << nsrid;
+  }
+}
+
 TEST_F(ListTest, SortByOfManyItemsFinishes) {
   IPtr<ITaxItems> list = NewList();
   const int n = 10000;
