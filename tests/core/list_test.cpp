@@ -426,6 +426,31 @@ TEST_F(ListTest, KeysFiledAgainInALaterStretchFindTheLaterEntry) {
   }
 }
 
+// Ids of every length around a word of eight bytes, with letters at every
+// place in a word, next to the bytes around the letters ('@', '[', '`', '{')
+// and UTF-8: each is found in the other case, and a byte next to a letter
+// is not taken for it.
+TEST_F(ListTest, IdsOfAnyLengthAreFoundInTheOtherCaseOnly) {
+  auto swapCase = [](std::string s) {
+    for (char& c : s)
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) c = static_cast<char>(c ^ 0x20);
+    return s;
+  };
+  const std::string letters = "aZbYcXdWeVfUgThSiRjQkPlOmNnMoLpKqJrIsHtGuFvEwDxCyBzA";
+  std::vector<std::string> ids;
+  for (size_t n = 1; n <= 19; ++n) ids.push_back(letters.substr(n, n));
+  for (const char* id : {"@[`{", "员工a", "z员工Q9", "\xe1\xc1" "ab\xfa\xda"}) ids.push_back(id);
+  IPtr<ITaxItems> list = NewList();
+  for (const std::string& id : ids) list->AddTaxItem(MakeItem(id, "0101").Get());
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(list->IndexOfNSRID(swapCase(ids[i])), static_cast<int32_t>(i)) << ids[i];
+    EXPECT_EQ(list->IndexOfKey(swapCase(ids[i]) + "_0101_20240301_20240331"), static_cast<int32_t>(i))
+        << ids[i];
+  }
+  for (const char* other : {"`{@[", "@{`[", "\xc1\xe1" "AB\xda\xfa"})
+    EXPECT_EQ(list->IndexOfNSRID(other), -1) << other;
+}
+
 TEST_F(ListTest, SortByOfManyItemsFinishes) {
   IPtr<ITaxItems> list = NewList();
   const int n = 10000;
