@@ -625,7 +625,7 @@ int32_t TNsrItems::IndexOfNSRID(const std::string& nsrid) {
     // The key filed for a position is upper case: comparing it without case
     // is comparing it with the upper-cased NSRID, as the hash lookup does.
     const size_t next = static_cast<size_t>(lastNsrid_ + 1);
-    if (next < byNsrid_.Count() && byNsrid_.Filed(next) && rtl::SameText(byNsrid_.Key(next), nsrid))
+    if (next < byNsrid_.Count() && byNsrid_.Filed(next) && SameAsFiled(byNsrid_.Key(next), nsrid))
       return lastNsrid_ = static_cast<int32_t>(next);
     const int32_t at = byNsrid_.Find(std::string_view(nsrid));
     if (at < 0) return -1;
