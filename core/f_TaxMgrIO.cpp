@@ -788,20 +788,30 @@ bool TTaxItemManager::TaxpayerColumnText(ITaxItem* item, IColumnInfo* column,
 void TTaxItemManager::GetNsrColumnText(IPtr<IColumnInfos>& columns, ITaxItem* item,
                                        int32_t index, std::string& text) {
   text.clear();
-  if (!item || !columns || index < 0 || index >= columns->GetCount()) return;
-  IPtr<IColumnInfo> column;
-  if (!columns->GetColumn(index, column) || !column) return;
-  const std::string name = column->GetPropName();
-  if (TaxpayerColumnText(item, column.Get(), text)) return;
-  // Columns of the manager's own list find their property once per class.
-  const int32_t prop = columns.Get() == FColumnInfos.Get()
-                           ? FColumnProps.IndexOf(item, index, name)
-                           : (name.empty() ? -1 : item->IndexOfProp(name));
+  if (!item || !columns) return;
+  // Columns of the manager's own list are read as GetColumnText reads them
+  // and find their property once per class.
+  const bool own = columns.Get() == FColumnInfos.Get();
+  TCellColumn cell;
+  if (own) {
+    if (!CellColumn(index, cell)) return;
+  } else {
+    if (index < 0 || index >= columns->GetCount() || !columns->GetColumn(index, cell.Held) ||
+        !cell.Held)
+      return;
+    cell.Column = cell.Held.Get();
+    cell.Name = cell.Column->GetPropName();
+    cell.PropName = &cell.Name;
+  }
+  const std::string& name = *cell.PropName;
+  if (TaxpayerColumnText(item, cell.Column, text)) return;
+  const int32_t prop =
+      own ? FColumnProps.IndexOf(item, index, name) : (name.empty() ? -1 : item->IndexOfProp(name));
   if (prop >= 0) {
     item->GetPropText(prop, text);
     return;
   }
-  NumberDefaultText(column->GetDataType(), text);
+  NumberDefaultText(cell.Column->GetDataType(), text);
 }
 
 }  // namespace tax

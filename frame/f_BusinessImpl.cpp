@@ -1,5 +1,6 @@
 #include "frame/f_BusinessImpl.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "frame/f_DebugImpl.h"
@@ -225,14 +226,19 @@ bool TypedPropText(const TPropInfo& p, const TObject& obj, std::string& text) {
       text.assign(p.GetString(obj));
       return true;
     case pkInteger:
-    case pkInt64:
+    case pkInt64: {
       if (!p.GetInteger) return false;
-      text = rtl::IntToStr(p.GetInteger(obj));
+      char buf[24];
+      char* const end = std::to_chars(buf, buf + sizeof buf, p.GetInteger(obj)).ptr;
+      text.assign(buf, static_cast<size_t>(end - buf));  // IntToStr's digits
       return true;
-    case pkCurrency:
+    }
+    case pkCurrency: {
       if (!p.GetCurrency || IsDateKind(p)) return false;
-      text = rtl::CentsText(p.GetCurrency(obj));
+      char buf[32];
+      text.assign(rtl::CentsText(p.GetCurrency(obj), buf));
       return true;
+    }
     default:
       return false;
   }

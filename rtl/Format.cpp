@@ -523,11 +523,10 @@ std::string FormatFloat(const std::string& mask, long double value) {
 
 // Without the digit machinery: rounds half away from zero to cents on the
 // exact value; "-" only before a value that is not 0.00.
-std::string CentsText(Currency value) {
+std::string_view CentsText(Currency value, char (&buf)[32]) {
   const int64_t raw = value.Raw();
   const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
   const uint64_t cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
-  char buf[32];
   char* end = buf + sizeof buf;
   char* p = end;
   *--p = static_cast<char>('0' + cents % 10);
@@ -539,7 +538,12 @@ std::string CentsText(Currency value) {
     whole /= 10;
   } while (whole);
   if (raw < 0 && cents != 0) *--p = '-';
-  return std::string(p, end);
+  return std::string_view(p, static_cast<size_t>(end - p));
+}
+
+std::string CentsText(Currency value) {
+  char buf[32];
+  return std::string(CentsText(value, buf));
 }
 
 std::string FormatFloat(const std::string& mask, Currency value) {
