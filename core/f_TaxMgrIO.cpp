@@ -691,6 +691,9 @@ int32_t TTaxItemManager::ExportItems(IImportExportInfo* info, IColumnInfos* colu
     numeric.push_back(type == cdtFloat || type == cdtMoney);
   }
 
+  // Amounts in "#0.00" form go to a host of ours as the texts they are.
+  IPtr<IFileCellsDirect> amounts =
+      rtl::FormatSettings().DecimalSeparator == '.' ? Supports<IFileCellsDirect>(cells) : nullptr;
   IPtr<IColumnInfos> columnList(columns);
   const std::string countText = std::to_string(count);
   std::string cellText, progressText;
@@ -713,7 +716,12 @@ int32_t TTaxItemManager::ExportItems(IImportExportInfo* info, IColumnInfos* colu
         GetNsrColumnText(columnList, item.Get(), index, cellText);
       else
         GetColumnText(item.Get(), index, cellText);
-      if (numeric[static_cast<size_t>(c)]) {
+      bool negative = false;
+      uint64_t digits = 0;
+      if (numeric[static_cast<size_t>(c)] && amounts &&
+          rtl::AmountTextDigits(cellText, negative, digits)) {
+        amounts->SetAmountText(c, r + 1, cellText);
+      } else if (numeric[static_cast<size_t>(c)]) {
         long double value = 0;
         if (!rtl::TryStrToFloat(cellText, value)) value = 0;
         cells->SetFloat(c, r + 1, static_cast<double>(value));
