@@ -1,6 +1,6 @@
+#include <algorithm>
 #include <memory>
 #include <ostream>
-#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -55,7 +55,9 @@ CommandRun SetupList(CLI::App& sub, GlobalOptions& options) {
     const std::vector<int32_t> shown = ShownColumns(manager.Get(), header);
     s.out << header << "\n";
 
-    std::unordered_set<std::string> taxpayers;
+    // The taxpayers are counted once the lines are out: their ids sorted,
+    // the repeated ones left out (no set node per record).
+    std::vector<std::string> taxpayers;
     const int32_t count = items->GetCount();
     taxpayers.reserve(static_cast<size_t>(count > 0 ? count : 0));
     // The lines go out in blocks of about 64 KB rather than one by one.
@@ -66,7 +68,7 @@ CommandRun SetupList(CLI::App& sub, GlobalOptions& options) {
       IPtr<tax::ITaxItem> item;
       items->GetTaxItem(r, item);
       if (!item) continue;
-      taxpayers.insert(item->GetNSRID());
+      taxpayers.push_back(item->GetNSRID());
       AppendRowText(manager.Get(), item.Get(), shown, block, text);
       block += '\n';
       if (block.size() >= kBlock) {
@@ -75,7 +77,10 @@ CommandRun SetupList(CLI::App& sub, GlobalOptions& options) {
       }
     }
     s.out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    s.out << "records: " << count << "  taxpayers: " << taxpayers.size()
+    std::sort(taxpayers.begin(), taxpayers.end());
+    const size_t distinct = static_cast<size_t>(
+        std::unique(taxpayers.begin(), taxpayers.end()) - taxpayers.begin());
+    s.out << "records: " << count << "  taxpayers: " << distinct
           << "  SRE: " << rtl::FormatFloat("#0.00", items->GetTotalSRE())
           << "  SJYNSE: " << rtl::FormatFloat("#0.00", items->GetTotalSJYNSE()) << "\n";
     return 0;

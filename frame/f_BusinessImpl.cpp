@@ -239,6 +239,20 @@ bool TypedPropText(const TPropInfo& p, const TObject& obj, std::string& text) {
       text.assign(rtl::CentsText(p.GetCurrency(obj), buf));
       return true;
     }
+    case pkDate:
+    case pkTime:
+    case pkDateTime: {
+      // ValueToText's date, time and date-time texts, written in place.
+      static const std::string kDateTime = "yyyy-MM-dd hh:mm:ss", kDate = "yyyy-MM-dd",
+                               kTime = "hh:mm:ss";
+      const std::string* format = IsTypeName(p.TypeName, "TDATETIME") ? &kDateTime
+                                  : IsTypeName(p.TypeName, "TDATE")   ? &kDate
+                                  : IsTypeName(p.TypeName, "TTIME")   ? &kTime
+                                                                      : nullptr;
+      if (!format || !p.Get) return false;
+      rtl::FormatDateTimeTo(text, *format, p.Get(obj).AsDate());
+      return true;
+    }
     default:
       return false;
   }

@@ -269,12 +269,16 @@ void TCellGrid::SetFloat(int32_t col, int32_t row, double value) {
 void TCellGrid::SetAmountText(int32_t col, int32_t row, std::string_view text) {
   bool negative = false;
   uint64_t digits = 0;
-  long double read = 0;
-  if (!rtl::AmountTextDigits(text, negative, digits) || !rtl::TryPlainDecimal(text, '.', read)) {
+  if (!rtl::AmountTextDigits(text, negative, digits)) {
+    long double read = 0;
     if (!rtl::TryStrToFloat(text, read)) read = 0;
     SetFloat(col, row, static_cast<double>(read));
     return;
   }
+  // What TryStrToFloat reads from a plain decimal (TryPlainDecimal): the
+  // digits divided by the power of ten of the decimals, in long double.
+  const long double quotient = static_cast<long double>(digits) / 1e2L;
+  const long double read = negative ? -quotient : quotient;
   // The value as SetFloat would take it; its text as SetFloat would make it
   // (FormatNumberText), laid out from the digits. The hundredths of at most
   // 15 digits are a value that the nearest double stands for: a long
