@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/HeapPages.h"
 
 int main(int argc, char** argv) {
+  app::UseLargeHeapPages(argv);
   app::GlobalOptions options;
   options.modulePath = app::DefaultModulePath();
 
