@@ -45,16 +45,22 @@ bool WantsLargeHeapPages(const std::string& systemSetting, const char* tunables,
   return !(tunables && std::strstr(tunables, kTunable));
 }
 
+// Puts the tunables back as given ("+" and their text, or "-" when they were
+// not set) and drops the restart's mark.
+void PutBack(const std::string& given) {
+  if (!given.empty() && given[0] == '+')
+    ::setenv("GLIBC_TUNABLES", given.c_str() + 1, 1);
+  else
+    ::unsetenv("GLIBC_TUNABLES");
+  ::unsetenv(kGiven);
+}
+
 }  // namespace
 
 void UseLargeHeapPages(char** argv) {
   if (const char* given = std::getenv(kGiven)) {
     // The restarted process: the environment back as it was given.
-    if (given[0] == '+')
-      ::setenv("GLIBC_TUNABLES", given + 1, 1);
-    else
-      ::unsetenv("GLIBC_TUNABLES");
-    ::unsetenv(kGiven);
+    PutBack(std::string(given));
     return;
   }
   if (UnderSanitizer()) return;
@@ -67,11 +73,7 @@ void UseLargeHeapPages(char** argv) {
   if (::setenv(kGiven, before.c_str(), 1) != 0) return;
   if (::setenv("GLIBC_TUNABLES", now.c_str(), 1) == 0) ::execv("/proc/self/exe", argv);
   // Not restarted: go on with the heap as it is and the environment as given.
-  if (tunables)
-    ::setenv("GLIBC_TUNABLES", before.c_str() + 1, 1);
-  else
-    ::unsetenv("GLIBC_TUNABLES");
-  ::unsetenv(kGiven);
+  PutBack(before);
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 // register holds that month's change record with state 0.
 #include "core/f_TaxMgrImpl.h"
 
+#include <charconv>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,21 +58,31 @@ class TProgressScope {
   IProgressView* view_;
 };
 
-// One row step of a load: position, text and a turn of the message loop.
-// The text "正在加载[%s]信息[%d/%d]，请稍等", put together directly: parsing
-// the format once per row shows in a load of many rows.
-void ShowRow(IProgressView* view, const std::string& caption, int32_t row, int32_t count) {
-  view->SetPosition(row);
-  std::string text = "正在加载[";
-  text += caption;
-  text += "]信息[";
-  text += std::to_string(row + 1);
-  text += '/';
-  text += std::to_string(count);
-  text += "]，请稍等";
-  view->SetText(text);
-  plat_ProcessMessages();
-}
+// The row steps of one load: position, the text "正在加载[%s]信息[%d/%d]，请稍等"
+// and a turn of the message loop. The text is put together directly, from
+// the parts that are the same for every row: parsing the format once per
+// row shows in a load of many rows.
+class TRowProgress {
+ public:
+  TRowProgress(IProgressView* view, const std::string& caption, int32_t count)
+      : view_(view),
+        head_("正在加载[" + caption + "]信息["),
+        tail_("/" + std::to_string(count) + "]，请稍等") {}
+
+  void Show(int32_t row) {
+    view_->SetPosition(row);
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, row + 1).ptr;
+    text_.assign(head_).append(digits, static_cast<size_t>(end - digits)).append(tail_);
+    view_->SetText(text_);
+    plat_ProcessMessages();
+  }
+
+ private:
+  IProgressView* view_;
+  const std::string head_, tail_;
+  std::string text_;
+};
 
 std::string FieldText(IDBFields* fields, int32_t column) {
   IPtr<IDBField> field;
@@ -118,11 +129,13 @@ class TRowColumns {
     if (fields_) {
       fields_->GetField(SDXMIndex, sdxm_);
       fields_->GetField(NSRIDIndex, nsrid_);
+      sdxmValue_ = Supports<IDBFieldValue>(sdxm_);
+      nsridValue_ = Supports<IDBFieldValue>(nsrid_);
     }
   }
 
-  std::string SDXM() { return sdxm_ ? sdxm_->AsString() : std::string(); }
-  std::string NSRID() { return nsrid_ ? nsrid_->AsString() : std::string(); }
+  std::string SDXM() { return Key(sdxm_.Get(), sdxmValue_.Get()); }
+  std::string NSRID() { return Key(nsrid_.Get(), nsridValue_.Get()); }
 
   // Copies the mapped columns of the current row into the item, parsed by
   // the type of the property that receives each. A NULL column holds no
@@ -134,26 +147,28 @@ class TRowColumns {
         if (!m.Field->IsNull()) item->SetPropTextByName(m.Prop, m.Field->AsString());
       return;
     }
-    for (const TTarget& t : TargetsFor(obj->PropList())) {
+    for (TTarget& t : TargetsFor(obj->PropList())) {
       if (!t.Value) {
         if (!t.Field->IsNull()) obj->SetPropText(t.Index, t.Field->AsString());
         continue;
       }
       // The value read once by its storage class; numbers go to the
-      // property without a text where that gives the same value.
+      // property without a text where that gives the same value, by the
+      // store settled for the property when the class was first seen.
       TDBValue v;
       t.Value->ReadValue(v);
       switch (v.Kind) {
         case dvkNull:
           break;
         case dvkText:
-          if (!obj->SetPropString(t.Index, v.Text)) obj->SetPropText(t.Index, std::string(v.Text));
+          if (!t.Store.String(*obj, v.Text) && !t.Store.DateText(*obj, v.Text, t.Date))
+            obj->SetPropText(t.Index, std::string(v.Text));
           break;
         case dvkInteger:
-          if (!obj->SetPropInteger(t.Index, v.Integer)) obj->SetPropText(t.Index, t.Field->AsString());
+          if (!t.Store.Integer(*obj, v.Integer)) obj->SetPropText(t.Index, t.Field->AsString());
           break;
         case dvkReal:
-          if (!obj->SetPropReal(t.Index, v.Real)) obj->SetPropText(t.Index, t.Field->AsString());
+          if (!t.Store.Real(*obj, v.Real)) obj->SetPropText(t.Index, t.Field->AsString());
           break;
         default:
           obj->SetPropText(t.Index, t.Field->AsString());
@@ -175,14 +190,28 @@ class TRowColumns {
     IDBField* Field;  // held by mapped_
     IDBFieldValue* Value;
     int32_t Index;
+    TPropValueStore Store;
+    TPropValueStore::TDateMemo Date;
   };
   struct TClassTargets {
     const TPropList* Props;
     std::vector<TTarget> Targets;
   };
 
-  const std::vector<TTarget>& TargetsFor(const TPropList& props) {
-    for (const TClassTargets& c : classes_)
+  // The text of a key column as AsString reads it: a stored text as it is.
+  static std::string Key(IDBField* field, IDBFieldValue* value) {
+    if (!field) return std::string();
+    if (value) {
+      TDBValue v;
+      value->ReadValue(v);
+      if (v.Kind == dvkText) return std::string(v.Text);
+      if (v.Kind == dvkNull) return std::string();
+    }
+    return field->AsString();
+  }
+
+  std::vector<TTarget>& TargetsFor(const TPropList& props) {
+    for (TClassTargets& c : classes_)
       if (c.Props == &props) return c.Targets;
     TClassTargets made{&props, {}};
     for (TMapped& m : mapped_) {
@@ -190,7 +219,8 @@ class TRowColumns {
       // property the class lacks is not copied.
       for (size_t i = 0; i < props.size(); ++i) {
         if (rtl::SameText(props[i].Name, m.Prop)) {
-          made.Targets.push_back({m.Field.Get(), m.Value.Get(), static_cast<int32_t>(i)});
+          made.Targets.push_back({m.Field.Get(), m.Value.Get(), static_cast<int32_t>(i),
+                                  TPropValueStore(props[i]), {}});
           break;
         }
       }
@@ -202,6 +232,8 @@ class TRowColumns {
   IPtr<IDBFields> fields_;
   IPtr<IDBField> sdxm_;
   IPtr<IDBField> nsrid_;
+  IPtr<IDBFieldValue> sdxmValue_;
+  IPtr<IDBFieldValue> nsridValue_;
   std::vector<TMapped> mapped_;
   std::vector<TClassTargets> classes_;
 };
@@ -519,13 +551,14 @@ int32_t TTaxItemManager::DoLoadObjects(IPtr<ITaxItems>& items, bool clearFirst,
     TRowColumns columns(query.Get(), FColumnInfos.Get());
     const int32_t count = query->RecordCount();
     view->SetMax(count - 1);
+    TRowProgress progress(view.Get(), caption, count);
     // A list of this module takes the rows without growing step by step.
     if (auto* list = dynamic_cast<TTaxItems*>(items.Get()); list && count > 0)
       list->ReserveMore(static_cast<size_t>(count));
     IPtr<INsrItems> taxpayers;
     if (!updateNsrInfo) taxpayers = RegisterList(LoadNsrManager().Get(), false);
     for (int32_t row = 0; !query->Eof(); ++row) {
-      ShowRow(view.Get(), caption, row, count);
+      progress.Show(row);
       const std::string sdxm = columns.SDXM();
       const std::string nsrid = columns.NSRID();
       IPtr<ITaxItem> item;
@@ -588,9 +621,10 @@ int32_t TTaxItemManager::DoLoadErrorObjects(IPtr<ITaxItems>& items,
     const int32_t nsridIndex = defs ? defs->IndexOf(kPropNSRID) : -1;
     const int32_t count = query->RecordCount();
     view->SetMax(count - 1);
+    TRowProgress progress(view.Get(), caption, count);
     IPtr<IDBFields> fields;
     for (int32_t row = 0; !query->Eof(); ++row) {
-      ShowRow(view.Get(), caption, row, count);
+      progress.Show(row);
       query->GetFields(fields);
       const std::string sdxm = FieldText(fields.Get(), sdxmIndex);
       const std::string nsrid = FieldText(fields.Get(), nsridIndex);

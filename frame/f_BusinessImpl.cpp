@@ -355,67 +355,140 @@ bool TakesMoney(const TPropInfo& p) {
   return IsFloatKind(p) && !IsDateKind(p);
 }
 
-void SetMoney(TObject& obj, const TPropInfo& p, rtl::Currency c) {
-  if (p.SetCurrency)
-    p.SetCurrency(obj, c);
-  else if (p.Kind == pkCurrency || IsTypeName(p.TypeName, "CURRENCY"))
-    p.Set(obj, rtl::Variant(c));
-  else
-    p.Set(obj, rtl::Variant(c.ToLD()));
-}
-
 }  // namespace
 
-bool TBusinessObject::SetPropInteger(int32_t index, int64_t value) {
-  const TPropInfo& p = (*FPropList)[static_cast<size_t>(index)];
-  if (!p.Writable()) return true;
+TPropValueStore::TPropValueStore(const TPropInfo& p) : prop_(&p) {
+  if (!p.Writable()) {
+    way_ = TWay::ReadOnly;
+    return;
+  }
   switch (p.Kind) {
     case pkInteger:
     case pkInt64:
-      if (value < p.MinValue || value > p.MaxValue) return false;
-      if (p.SetInteger)
-        p.SetInteger(*this, value);
-      else
-        p.Set(*this, rtl::Variant(static_cast<long long>(value)));
-      return true;
+      way_ = TWay::Integer;
+      return;
     case pkText:
-      p.Set(*this, rtl::Variant(std::to_string(value)));
-      return true;
+      way_ = TWay::Text;
+      return;
     case pkEnumeration:
-      if (!p.IsBoolean() || (value != 0 && value != 1)) return false;
-      p.Set(*this, rtl::Variant(value == 1));
-      return true;
+      way_ = p.IsBoolean() ? TWay::Boolean : TWay::Other;
+      return;
     default:
       break;
   }
-  // Whole units of money, well inside its range.
-  constexpr int64_t kMaxUnits = 100000000000000;  // 1e14
-  if (!TakesMoney(p) || value >= kMaxUnits || value <= -kMaxUnits) return false;
-  SetMoney(*this, p, rtl::Currency::FromRaw(value * 10000));
+  if (TakesMoney(p)) {
+    way_ = TWay::Money;
+    money_ = p.SetCurrency                                          ? TMoney::Direct
+             : p.Kind == pkCurrency || IsTypeName(p.TypeName, "CURRENCY") ? TMoney::Currency
+                                                                    : TMoney::Float;
+  } else if (IsFloatKind(p) && p.SetDate) {
+    way_ = TWay::Date;  // IsDateKind: the date branch of DoSetPropText
+  }
+}
+
+void TPropValueStore::StoreMoney(TObject& obj, rtl::Currency c) const {
+  switch (money_) {
+    case TMoney::Direct:
+      prop_->SetCurrency(obj, c);
+      break;
+    case TMoney::Currency:
+      prop_->Set(obj, rtl::Variant(c));
+      break;
+    case TMoney::Float:
+      prop_->Set(obj, rtl::Variant(c.ToLD()));
+      break;
+  }
+}
+
+bool TPropValueStore::Integer(TObject& obj, int64_t value) const {
+  const TPropInfo& p = *prop_;
+  switch (way_) {
+    case TWay::ReadOnly:
+      return true;
+    case TWay::Integer:
+      if (value < p.MinValue || value > p.MaxValue) return false;
+      if (p.SetInteger)
+        p.SetInteger(obj, value);
+      else
+        p.Set(obj, rtl::Variant(static_cast<long long>(value)));
+      return true;
+    case TWay::Text:
+      p.Set(obj, rtl::Variant(std::to_string(value)));
+      return true;
+    case TWay::Boolean:
+      if (value != 0 && value != 1) return false;
+      p.Set(obj, rtl::Variant(value == 1));
+      return true;
+    case TWay::Money: {
+      // Whole units of money, well inside its range.
+      constexpr int64_t kMaxUnits = 100000000000000;  // 1e14
+      if (value >= kMaxUnits || value <= -kMaxUnits) return false;
+      StoreMoney(obj, rtl::Currency::FromRaw(value * 10000));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TPropValueStore::String(TObject& obj, std::string_view text) const {
+  if (way_ == TWay::ReadOnly) return true;
+  if (way_ != TWay::Text || !prop_->SetString) return false;
+  prop_->SetString(obj, text);
   return true;
 }
 
-bool TBusinessObject::SetPropString(int32_t index, std::string_view text) {
-  const TPropInfo& p = (*FPropList)[static_cast<size_t>(index)];
-  if (!p.Writable()) return true;
-  if (p.Kind != pkText || !p.SetString) return false;
-  p.SetString(*this, text);
-  return true;
-}
-
-bool TBusinessObject::SetPropReal(int32_t index, double value) {
-  const TPropInfo& p = (*FPropList)[static_cast<size_t>(index)];
-  if (!p.Writable()) return true;
-  if (!TakesMoney(p)) return false;
+bool TPropValueStore::Real(TObject& obj, double value) const {
+  if (way_ == TWay::ReadOnly) return true;
+  if (way_ != TWay::Money) return false;
   // A real below 1e11 that is the double nearest to R / 10^4 (R / 10000.0
   // is rounded correctly from exact operands): any text that reads back as
   // it lies within half an ulp (under 1e-5) of R / 10^4, so money parsing
   // rounds that text to R itself.
   if (!(std::fabs(value) < 1e11)) return false;
-  const int64_t scaled = std::llround(value * 1e4);
+  // std::llround of the scaled value (half away from zero), without the
+  // library call: below 1e15 the fraction left by truncation is exact.
+  const double x = value * 1e4;
+  int64_t scaled = static_cast<int64_t>(x);
+  const double fraction = x - static_cast<double>(scaled);
+  if (fraction >= 0.5)
+    ++scaled;
+  else if (fraction <= -0.5)
+    --scaled;
   if (static_cast<double>(scaled) / 1e4 != value) return false;
-  SetMoney(*this, p, rtl::Currency::FromRaw(scaled));
+  StoreMoney(obj, rtl::Currency::FromRaw(scaled));
   return true;
+}
+
+bool TPropValueStore::DateText(TObject& obj, std::string_view text, TDateMemo& memo) const {
+  if (way_ != TWay::Date) return false;
+  if (!memo.Known || memo.Text != text) {
+    // The parse of DoSetPropText; a text it refuses is left to SetPropText,
+    // which reports it under the property's name.
+    rtl::TDateTime value = 0;
+    try {
+      value = StrToDateTimeDef(std::string(text));
+    } catch (...) {
+      return false;
+    }
+    memo.Text.assign(text);
+    memo.Value = value;
+    memo.Known = true;
+  }
+  prop_->SetDate(obj, memo.Value);
+  return true;
+}
+
+bool TBusinessObject::SetPropInteger(int32_t index, int64_t value) {
+  return TPropValueStore((*FPropList)[static_cast<size_t>(index)]).Integer(*this, value);
+}
+
+bool TBusinessObject::SetPropString(int32_t index, std::string_view text) {
+  return TPropValueStore((*FPropList)[static_cast<size_t>(index)]).String(*this, text);
+}
+
+bool TBusinessObject::SetPropReal(int32_t index, double value) {
+  return TPropValueStore((*FPropList)[static_cast<size_t>(index)]).Real(*this, value);
 }
 
 void TBusinessObject::AssignFrom(IBusinessObject* source) {

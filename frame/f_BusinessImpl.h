@@ -70,6 +70,7 @@ struct TPropInfo {
   std::function<void(TObject&, rtl::Currency)> SetCurrency;
   std::function<void(TObject&, int64_t)> SetInteger;
   std::function<void(TObject&, std::string_view)> SetString;  // a text's
+  std::function<void(TObject&, rtl::TDateTime)> SetDate;        // a date field's
   // The same read without a variant, for the binds of a save of many items:
   // a text field's (valid while the object is unchanged), a money field's
   // and an integer field's; empty for the others.
@@ -148,6 +149,43 @@ class TBusinessObject : public TInterfacedObject, public virtual IBusinessObject
 
   const TPropList* FPropList = nullptr;
   rtl::TShortText FName;  // most objects have no name
+};
+
+// How values read typed from a database go into one property: the rules of
+// SetPropInteger, SetPropReal and SetPropString, with what they ask of the
+// property's kind settled once when made, so that a load of many rows that
+// keeps one store per column does not settle it again for every value. Each
+// answers false, with nothing set, where only the value's text can decide.
+class TPropValueStore {
+ public:
+  TPropValueStore() = default;
+  explicit TPropValueStore(const TPropInfo& prop);
+
+  const TPropInfo* Prop() const { return prop_; }
+  bool Integer(TObject& obj, int64_t value) const;
+  bool Real(TObject& obj, double value) const;
+  bool String(TObject& obj, std::string_view text) const;
+
+  // The last date text a store read and its value, so that a column whose
+  // rows repeat a date (a month's first and last day) parses it once.
+  struct TDateMemo {
+    std::string Text;
+    rtl::TDateTime Value = 0;
+    bool Known = false;
+  };
+  // A text into a date property with a direct store, as SetPropText would
+  // parse it; false (nothing set) for any other property, or a text that
+  // does not read as a date: SetPropText then decides and reports.
+  bool DateText(TObject& obj, std::string_view text, TDateMemo& memo) const;
+
+ private:
+  enum class TWay : uint8_t { Other, ReadOnly, Integer, Text, Boolean, Money, Date };
+  enum class TMoney : uint8_t { Direct, Currency, Float };
+  void StoreMoney(TObject& obj, rtl::Currency value) const;
+
+  const TPropInfo* prop_ = nullptr;
+  TWay way_ = TWay::Other;
+  TMoney money_ = TMoney::Direct;
 };
 
 // The module's text-format settings, set once at load: "-" between the parts
@@ -360,9 +398,11 @@ class TPropTableBuilder {
   }
   TPropTableBuilder& DateField(const char* name, TPropKind kind, const char* typeName,
                                rtl::TDateTime T::*field) {
-    return Add(name, kind, typeName, 0, 0,
-               [field](const TObject& o) { return rtl::Variant::FromDate(Self(o).*field); },
-               [field](TObject& o, const rtl::Variant& v) { Self(o).*field = v.AsDate(); });
+    Add(name, kind, typeName, 0, 0,
+        [field](const TObject& o) { return rtl::Variant::FromDate(Self(o).*field); },
+        [field](TObject& o, const rtl::Variant& v) { Self(o).*field = v.AsDate(); });
+    props_.back().SetDate = [field](TObject& o, rtl::TDateTime d) { Self(o).*field = d; };
+    return *this;
   }
   static std::function<rtl::Variant(const TObject&)> StrGet(std::string T::*field) {
     return [field](const TObject& o) { return rtl::Variant(Self(o).*field); };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 
 #include "frame/f_DebugIntf.h"
@@ -25,11 +26,13 @@ TNsrRowReader::TNsrRowReader(std::vector<tax::IPtr<tax::IDBField>> fields)
     : fields_(std::move(fields)) {
   values_.reserve(fields_.size());
   for (const auto& f : fields_) values_.push_back(tax::Supports<tax::IDBFieldValue>(f.Get()));
+  kinds_.assign(fields_.size(), int8_t{-1});
 }
 
 bool TNsrRowReader::Read(size_t column) {
   if (!values_[column]) return false;
   values_[column]->ReadValue(value_);
+  kinds_[column] = static_cast<int8_t>(value_.Kind);
   return true;
 }
 
@@ -86,6 +89,7 @@ rtl::TDateTime TNsrRowReader::Date(size_t column) {
 }
 
 int32_t TNsrRowReader::Kind(size_t column) {
+  if (kinds_[column] >= 0) return kinds_[column];
   if (Read(column)) return value_.Kind;
   return fields_[column]->IsNull() ? tax::dvkNull : tax::dvkText;
 }
@@ -109,6 +113,7 @@ bool ForEachNsrRow(tax::IDBMechanism& db, const std::string& sql, std::string& e
   }
   TNsrRowReader reader(std::move(fields));
   while (!query->Eof()) {
+    reader.NextRow();
     if (!row(reader)) return true;
     if (!query->Next()) {
       error = query->GetErrorText();
@@ -431,6 +436,74 @@ std::string NsrZZKey(std::string_view zzlx, std::string_view zzhm) {
   return key;
 }
 
+// ---------------------------------------------------------------- key index
+
+void TNsrKeyIndex::Clear() {
+  keys_.clear();
+  starts_.clear();
+  filed_.clear();
+  hashes_.clear();
+  slots_.clear();
+  filedCount_ = 0;
+}
+
+void TNsrKeyIndex::Reserve(size_t count, size_t bytes) {
+  starts_.reserve(count);
+  filed_.reserve(count);
+  hashes_.reserve(count);
+  keys_.reserve(bytes ? bytes : count * 8);
+  Grow(count);
+}
+
+size_t TNsrKeyIndex::SlotOf(std::string_view key, size_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const int32_t position = slots_[at];
+    if (position < 0) return at;
+    const size_t p = static_cast<size_t>(position);
+    if (hashes_[p] == hash && Key(p) == key) return at;
+  }
+}
+
+void TNsrKeyIndex::Grow(size_t count) {
+  size_t size = slots_.empty() ? 64 : slots_.size();
+  while (size < 2 * count) size *= 2;
+  if (size == slots_.size()) return;
+  slots_.assign(size, -1);
+  const size_t mask = size - 1;
+  for (size_t p = 0; p < starts_.size(); ++p) {
+    if (!filed_[p]) continue;
+    size_t at = hashes_[p] & mask;
+    while (slots_[at] >= 0) at = (at + 1) & mask;
+    slots_[at] = static_cast<int32_t>(p);
+  }
+}
+
+void TNsrKeyIndex::Add(std::string_view key) {
+  if (keys_.size() + key.size() > UINT32_MAX) throw std::length_error("taxpayer keys too long");
+  const size_t position = starts_.size();
+  const size_t start = keys_.size();
+  starts_.push_back(static_cast<uint32_t>(start));
+  keys_.append(key);
+  for (size_t i = start; i < keys_.size(); ++i) keys_[i] = FoldAscii(keys_[i]);
+  const std::string_view folded = Key(position);
+  const size_t hash = TNsrFoldedHash{}(folded);
+  hashes_.push_back(hash);
+  filed_.push_back(0);
+  Grow(filedCount_ + 1);
+  const size_t at = SlotOf(folded, hash);
+  if (slots_[at] >= 0) return;  // an earlier position holds the key
+  slots_[at] = static_cast<int32_t>(position);
+  filed_[position] = 1;
+  ++filedCount_;
+}
+
+void TNsrKeyIndex::AddNone() {
+  starts_.push_back(static_cast<uint32_t>(keys_.size()));
+  hashes_.push_back(0);
+  filed_.push_back(0);
+}
+
 void TNsrItems::Notify(tax::IInterface* item, tax::TListNotification action) {
   if (onNotify_) onNotify_.Code(onNotify_.Context, item, action);
 }
@@ -502,32 +575,30 @@ void TNsrItems::GetNsrItem(int32_t index, tax::IPtr<tax::INsrItem>& item) {
 
 void TNsrItems::IndexNsrids() {
   if (nsridIndexed_ == 0) {
-    byNsrid_.clear();
-    nsridKeys_.clear();
+    byNsrid_.Clear();
+    byNsrid_.Reserve(items_.size(), 0);
     lastNsrid_ = -1;
   }
-  // Appended entries are indexed without a rebuild; emplace keeps the first.
-  if (nsridIndexed_ == 0) byNsrid_.reserve(items_.size());
-  nsridKeys_.resize(items_.size(), nullptr);
+  // Appended entries are indexed without a rebuild; the first keeps its key.
   for (size_t i = nsridIndexed_; i < items_.size(); ++i) {
-    tax::INsrItem* t = items_[i].Get();
-    if (!t) continue;
-    std::string key = t->GetNSRID();
-    NsrFoldKey(key);
-    auto [it, filed] = byNsrid_.emplace(std::move(key), static_cast<int32_t>(i));
-    if (filed) nsridKeys_[i] = &it->first;
+    if (tax::INsrItem* t = items_[i].Get())
+      byNsrid_.Add(t->GetNSRID());
+    else
+      byNsrid_.AddNone();
   }
   nsridIndexed_ = items_.size();
 }
 
 void TNsrItems::IndexDocuments() {
   if (zzIndexed_ == 0) {
-    byZZ_.clear();
-    byZZ_.reserve(items_.size());
+    byZZ_.Clear();
+    byZZ_.Reserve(items_.size(), 0);
   }
   for (size_t i = zzIndexed_; i < items_.size(); ++i) {
-    tax::INsrItem* t = items_[i].Get();
-    if (t) byZZ_.emplace(NsrZZKey(t->GetZZLX(), t->GetZZHM()), static_cast<int32_t>(i));
+    if (tax::INsrItem* t = items_[i].Get())
+      byZZ_.Add(NsrZZKey(t->GetZZLX(), t->GetZZHM()));
+    else
+      byZZ_.AddNone();
   }
   zzIndexed_ = items_.size();
 }
@@ -539,11 +610,11 @@ int32_t TNsrItems::IndexOfNSRID(const std::string& nsrid) {
     // The key filed for a position is upper case: comparing it without case
     // is comparing it with the upper-cased NSRID, as the hash lookup does.
     const size_t next = static_cast<size_t>(lastNsrid_ + 1);
-    if (next < nsridKeys_.size() && nsridKeys_[next] && rtl::SameText(*nsridKeys_[next], nsrid))
+    if (next < byNsrid_.Count() && byNsrid_.Filed(next) && rtl::SameText(byNsrid_.Key(next), nsrid))
       return lastNsrid_ = static_cast<int32_t>(next);
-    auto it = byNsrid_.find(std::string_view(nsrid));
-    if (it == byNsrid_.end()) return -1;
-    return lastNsrid_ = it->second;
+    const int32_t at = byNsrid_.Find(std::string_view(nsrid));
+    if (at < 0) return -1;
+    return lastNsrid_ = at;
   } catch (...) {
     Changed();
     return -1;
@@ -554,8 +625,7 @@ int32_t TNsrItems::IndexOfZZ(const std::string& zzlx, const std::string& zzhm) {
   if (zzhm.empty()) return -1;
   try {
     IndexDocuments();
-    auto it = byZZ_.find(TNsrZZProbe{zzlx, zzhm});
-    return it == byZZ_.end() ? -1 : it->second;
+    return byZZ_.Find(TNsrZZProbe{zzlx, zzhm});
   } catch (...) {
     Changed();
     return -1;
@@ -566,9 +636,8 @@ void TNsrItems::Destroy() {
   // Released without callbacks: the owner of the callback may be gone.
   onNotify_ = {};
   items_.clear();
-  nsridKeys_.clear();
-  byNsrid_.clear();
-  byZZ_.clear();
+  byNsrid_.Clear();
+  byZZ_.Clear();
   tax::TInterfacedObject::Destroy();
 }
 

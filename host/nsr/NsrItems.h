@@ -2,6 +2,7 @@
 // lists, taxpayers, taxpayer lists and the search condition.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -245,6 +246,56 @@ void NsrFoldKey(std::string& key);
 // The key a document is filed under: "TYPE\x1fNUMBER", upper-cased.
 std::string NsrZZKey(std::string_view zzlx, std::string_view zzhm);
 
+// Upper-cased keys of the positions of a list, held in one buffer, and an
+// open-addressing table of the position filed for each key (the first that
+// holds it): filing 100 000 keys makes no allocation per key. A key is found
+// by a text in any case, as TNsrFoldedHash and TNsrFoldedEqual compare.
+class TNsrKeyIndex {
+ public:
+  void Clear();
+  void Reserve(size_t count, size_t bytes);
+  size_t Count() const { return starts_.size(); }
+  // Files key (upper-cased here) for the next position; a key an earlier
+  // position holds leaves this one unfiled.
+  void Add(std::string_view key);
+  // The next position, filed under no key (an empty entry of the list).
+  void AddNone();
+  // Whether position is the one filed for its key, and that key.
+  bool Filed(size_t position) const { return filed_[position] != 0; }
+  std::string_view Key(size_t position) const {
+    return std::string_view(keys_).substr(starts_[position], Length(position));
+  }
+  // The position filed for probe (a text or a document), -1 for none.
+  template <class Probe>
+  int32_t Find(const Probe& probe) const {
+    if (slots_.empty()) return -1;
+    const size_t hash = TNsrFoldedHash{}(probe);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const int32_t position = slots_[at];
+      if (position < 0) return -1;
+      const size_t p = static_cast<size_t>(position);
+      if (hashes_[p] == hash && TNsrFoldedEqual{}(Key(p), probe)) return position;
+    }
+  }
+
+ private:
+  size_t Length(size_t position) const {
+    return (position + 1 < starts_.size() ? starts_[position + 1] : keys_.size()) - starts_[position];
+  }
+  // The slot of key: the one holding it, or the empty one where it goes.
+  size_t SlotOf(std::string_view key, size_t hash) const;
+  // Room in the table for count filed keys at most half full.
+  void Grow(size_t count);
+
+  std::string keys_;               // every position's key, one after another
+  std::vector<uint32_t> starts_;   // per position where its key begins in keys_
+  std::vector<uint8_t> filed_;     // per position whether the table files it
+  std::vector<size_t> hashes_;     // per position the hash of its key
+  std::vector<int32_t> slots_;     // positions; -1 for an empty slot
+  size_t filedCount_ = 0;
+};
+
 // A list of taxpayers. The NSRID and document indexes are each built on their
 // first lookup after a change and kept while entries are only appended, so a
 // list of 100 000 taxpayers costs one pass per change, not one per lookup.
@@ -290,15 +341,12 @@ class TNsrItems : public tax::TInterfacedObject, public virtual tax::INsrItems {
 
   std::vector<tax::IPtr<tax::INsrItem>> items_;
   // Upper-cased keys to the first position; valid for items_[0 .. nsridIndexed_)
-  // and items_[0 .. zzIndexed_).
-  TNsrFoldedMap<int32_t> byNsrid_;
-  // Per position the key byNsrid_ files it under, null for a position the
-  // index does not answer (a repeated NSRID): lookups in the order of the
-  // list (a month's records read in the register's order) try the position
-  // after the last one found before hashing.
-  std::vector<const std::string*> nsridKeys_;
+  // and items_[0 .. zzIndexed_). Lookups in the order of the list (a
+  // month's records read in the register's order) try the position after
+  // the last one found, when it is the one filed for its NSRID, before hashing.
+  TNsrKeyIndex byNsrid_;
   int32_t lastNsrid_ = -1;
-  TNsrFoldedMap<int32_t> byZZ_;
+  TNsrKeyIndex byZZ_;
   size_t nsridIndexed_ = 0, zzIndexed_ = 0;
   uint64_t version_ = 0;
   tax::TItemsNotifyEvent onNotify_;
@@ -377,8 +425,10 @@ class TNsrRowReader {
   // As AsDateTime; 0 for a NULL or an empty text.
   rtl::TDateTime Date(size_t column);
   // The TDBValueKind the database holds (dvkText for any value but a NULL
-  // where the field cannot tell).
+  // where the field cannot tell); a column read in this row is not read again.
   int32_t Kind(size_t column);
+  // The query stands on another row.
+  void NextRow() { std::fill(kinds_.begin(), kinds_.end(), int8_t{-1}); }
 
  private:
   // The value of column in value_; false when the field cannot read it so.
@@ -386,6 +436,7 @@ class TNsrRowReader {
 
   std::vector<tax::IPtr<tax::IDBField>> fields_;
   std::vector<tax::IPtr<tax::IDBFieldValue>> values_;
+  std::vector<int8_t> kinds_;  // per column the kind read in this row, -1 before
   tax::TDBValue value_;
 };
 

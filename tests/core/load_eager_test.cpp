@@ -146,6 +146,54 @@ TEST_F(EagerLoadTest, StoredValuesOfEveryKindLoadAsTheirTexts) {
   }
 }
 
+// Rows of a month mostly repeat their dates: each row still gets the date of
+// its own text, whatever the rows before it held, and a text that is no date
+// is refused under its column's name even after the same column read dates.
+TEST_F(EagerLoadTest, DateColumnsReadEachRowsOwnText) {
+  struct Case {
+    const char* nsrid;
+    const char* qsrq;  // stored text; nullptr: NULL
+    const char* lrsj;
+    rtl::TDateTime wantQsrq, wantLrsj;
+  };
+  const rtl::TDateTime at10 = rtl::EncodeTime(10, 0, 0, 0);
+  const Case rows[] = {
+      {"1001", "2024-03-01", "2024-03-05 10:00:00", rtl::EncodeDate(2024, 3, 1),
+       rtl::EncodeDate(2024, 3, 5) + at10},
+      {"1002", "2024-03-01", "2024-03-05 10:00:00", rtl::EncodeDate(2024, 3, 1),
+       rtl::EncodeDate(2024, 3, 5) + at10},
+      {"1003", "2024-03-15", "2024-03-06 10:00:00", rtl::EncodeDate(2024, 3, 15),
+       rtl::EncodeDate(2024, 3, 6) + at10},
+      {"1004", "2024-3-9", "2024-03-05 10:00:00", rtl::EncodeDate(2024, 3, 9),
+       rtl::EncodeDate(2024, 3, 5) + at10},
+      {"1005", nullptr, "2024-03-05 10:00:00", rtl::EncodeDate(2024, 3, 1),
+       rtl::EncodeDate(2024, 3, 5) + at10},
+      {"1006", "", "2024-03-05 10:00:00", rtl::MinDateTime, rtl::EncodeDate(2024, 3, 5) + at10},
+      {"1007", "2024-03-01", "2024-03-05 10:00:00", rtl::EncodeDate(2024, 3, 1),
+       rtl::EncodeDate(2024, 3, 5) + at10},
+  };
+  for (const Case& c : rows) {
+    Row(c.nsrid);
+    Exec(std::string("UPDATE TESTMXB SET QSRQ = ") + (c.qsrq ? QuotedStr(c.qsrq) : "NULL") +
+         FormatQuoted(", LRSJ = %q WHERE NSRID = %q", {c.lrsj, c.nsrid}));
+  }
+  IPtr<ITaxItems> items;
+  ASSERT_EQ(mgr->LoadObjects(items, true, false, nullptr, nullptr, nullptr), 0) << ErrorText();
+  ASSERT_EQ(items->GetCount(), static_cast<int32_t>(std::size(rows)));
+  for (const Case& c : rows) {
+    SCOPED_TRACE(c.nsrid);
+    IPtr<ITaxItem> item;
+    items->GetTaxItem(items->IndexOfNSRID(c.nsrid), item);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->GetQSRQ(), c.wantQsrq);
+    EXPECT_EQ(ItemObject(item.Get())->FLRSJ, c.wantLrsj);
+  }
+
+  Exec("UPDATE TESTMXB SET QSRQ = '2024-03-0x' WHERE NSRID = '1007'");
+  EXPECT_EQ(mgr->LoadObjects(items, true, false, nullptr, nullptr, nullptr), -1);
+  EXPECT_EQ(ErrorText(), "[TTaxItemManager.DoLoadObjects][QSRQ]不是正确的日期数据格式。");
+}
+
 TEST_F(EagerLoadTest, RowWithoutIncomeItemIsSkippedWithItsOwnReason) {
   // Without codes the SELECT has no income-item clause, so the empty code
   // reaches the load. The row before it is refused for another reason,

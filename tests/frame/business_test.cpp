@@ -2,6 +2,8 @@
 // clearing, lookup by name.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "frame/f_BusinessImpl.h"
 #include "rtl/Exception.h"
 
@@ -180,6 +182,67 @@ TEST_F(BusinessObjectTest, EmptyDateIsMinDateTime) {
   obj->SetPropTextByName("QSRQ", "2024-01-31");
   obj->SetPropTextByName("QSRQ", "");
   EXPECT_EQ(sample->FQSRQ, rtl::MinDateTime);
+}
+
+// The typed setters of a load store what SetPropText of the value's text
+// stores, or refuse (false, nothing set) where only the text can decide.
+TEST_F(BusinessObjectTest, TypedSettersStoreWhatTheTextStoresOrRefuse) {
+  enum TWay { kInteger, kReal, kString };
+  const struct {
+    const char* prop;
+    TWay way;
+    double value;        // kInteger and kReal
+    const char* text;    // the value's text; nullptr: refused
+  } cases[] = {
+      {"SRE", kReal, 12.3456, "12.3456"},
+      {"SRE", kReal, -12.3456, "-12.3456"},
+      {"SRE", kReal, -0.5, "-0.5"},
+      {"SRE", kReal, 99999999999.9999, "99999999999.9999"},
+      {"SRE", kReal, 0.00005, nullptr},  // a fifth decimal
+      {"SRE", kReal, 2.00005, nullptr},
+      {"SRE", kReal, 1e11, nullptr},
+      {"BL", kReal, 0.25, "0.25"},
+      {"NSRZT", kReal, 2, nullptr},
+      {"QSRQ", kReal, 45000, nullptr},
+      {"SRE", kInteger, -7, "-7"},
+      {"SRE", kInteger, 1e14, nullptr},
+      {"NSRZT", kInteger, 2147483647, "2147483647"},
+      {"NSRZT", kInteger, 2147483648.0, nullptr},
+      {"NL", kInteger, 40000, nullptr},
+      {"SFGY", kInteger, 1, "1"},
+      {"SFGY", kInteger, 2, nullptr},
+      {"FLAG", kInteger, 1, nullptr},
+      {"SDXM", kInteger, 42, "42"},
+      {"QSRQ", kInteger, 45000, nullptr},
+      {"SDXM", kString, 0, "0101"},
+      {"SRE", kString, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.prop) + " <- " + std::to_string(c.value) + " way " +
+                 std::to_string(c.way));
+    IPtr<IBusinessObject> typed = New<IBusinessObject, TSample>();
+    IPtr<IBusinessObject> byText = New<IBusinessObject, TSample>();
+    auto* t = static_cast<TSample*>(TBusinessObject::FromInterface(typed.Get()));
+    auto* b = static_cast<TSample*>(TBusinessObject::FromInterface(byText.Get()));
+    const int32_t index = typed->IndexOfProp(c.prop);
+    ASSERT_GE(index, 0);
+    bool taken = false;
+    switch (c.way) {
+      case kInteger:
+        taken = t->SetPropInteger(index, static_cast<int64_t>(c.value));
+        break;
+      case kReal:
+        taken = t->SetPropReal(index, c.value);
+        break;
+      case kString:
+        taken = t->SetPropString(index, c.text ? c.text : "1");
+        break;
+    }
+    EXPECT_EQ(taken, c.text != nullptr);
+    if (c.text) byText->SetPropText(index, c.text);
+    EXPECT_EQ(std::tie(t->FSDXM, t->FNL, t->FNSRZT, t->FSRE, t->FBL, t->FQSRQ, t->FSFGY, t->FFLAG),
+              std::tie(b->FSDXM, b->FNL, b->FNSRZT, b->FSRE, b->FBL, b->FQSRQ, b->FSFGY, b->FFLAG));
+  }
 }
 
 struct RefusedCase {

@@ -471,6 +471,53 @@ TEST_F(NsrRegisterTest, TaxpayerLookupsInListOrderAnswerAsTheHashDoes) {
   EXPECT_EQ(list->IndexOfNSRID("a"), -1);
 }
 
+// A list grown well past its first table, looked up between the additions
+// and out of order: every NSRID and document is found in any case at its
+// first position, repeats in another case answer the first, and a taxpayer
+// renamed since the lookups is found under the NSRID the list filed.
+TEST_F(NsrRegisterTest, LookupsOfAGrowingListFindEveryTaxpayer) {
+  IPtr<tax::INsrItems> list;
+  manager_->NewNsrItems(list);
+  std::vector<IPtr<tax::INsrItem>> made;
+  auto add = [&](const std::string& nsrid, const std::string& zzhm) {
+    IPtr<tax::INsrItem> t;
+    manager_->NewNsrItem(t);
+    t->SetNSRID(nsrid);
+    t->SetZZLX("201");
+    t->SetZZHM(zzhm);
+    list->AddNsrItem(t.Get());
+    made.push_back(t);
+  };
+  const int kCount = 3000;
+  for (int i = 0; i < kCount; ++i) {
+    if (i == 700) {
+      ASSERT_EQ(list->IndexOfNSRID("id5"), 5);  // filed now, the rest appended
+    }
+    if (i == 1500) {
+      ASSERT_EQ(list->IndexOfZZ("201", "Zz7"), 7);
+    }
+    add("id" + std::to_string(i), "zz" + std::to_string(i));
+  }
+  add("ID17", "ZZ17");  // repeats of 17 in another case
+  for (int i = kCount - 1; i >= 0; i -= 7) {
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(list->IndexOfNSRID((i % 2 ? "ID" : "id") + n), i) << n;
+    EXPECT_EQ(list->IndexOfZZ("201", (i % 3 ? "ZZ" : "zz") + n), i) << n;
+  }
+  EXPECT_EQ(list->IndexOfNSRID("Id17"), 17);
+  EXPECT_EQ(list->IndexOfZZ("201", "zZ17"), 17);
+  EXPECT_EQ(list->IndexOfNSRID("id3000"), -1);
+  EXPECT_EQ(list->IndexOfZZ("202", "zz1"), -1);
+
+  made[42]->SetNSRID("renamed");
+  EXPECT_EQ(list->IndexOfNSRID("ID42"), 42);
+  EXPECT_EQ(list->IndexOfNSRID("renamed"), -1);
+  list->Exchange(0, 1);  // a change files the NSRIDs as they are now
+  EXPECT_EQ(list->IndexOfNSRID("renamed"), 42);
+  EXPECT_EQ(list->IndexOfNSRID("id42"), -1);
+  EXPECT_EQ(list->IndexOfNSRID("id0"), 1);
+}
+
 // ---------------------------------------------------------------- failures
 
 TEST_F(NsrRegisterTest, FailuresAnswerMinusOneWithAnEmptyListAndAReason) {
