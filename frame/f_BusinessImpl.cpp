@@ -217,13 +217,18 @@ std::string TBusinessObject::ValueToText(const TPropInfo& p, const rtl::Variant&
 namespace {
 
 // ValueToText of a field read through its typed getter, without a variant:
-// a text's own, an integer's digits, an amount's "#0.00" text. False where
+// a text's own (or the text its accessor makes), an integer's digits, an
+// amount's "#0.00" text, a date's, time's or date-time's text. False where
 // the property has no such getter or another kind: the variant decides.
 bool TypedPropText(const TPropInfo& p, const TObject& obj, std::string& text) {
   switch (p.Kind) {
     case pkText:
-      if (!p.GetString) return false;
-      text.assign(p.GetString(obj));
+      if (p.GetString) {
+        text.assign(p.GetString(obj));
+        return true;
+      }
+      if (!p.GetText) return false;
+      text = p.GetText(obj);  // the text Get's variant carries
       return true;
     case pkInteger:
     case pkInt64: {

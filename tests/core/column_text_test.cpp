@@ -376,6 +376,29 @@ TEST_F(ColumnTextTest, CategorysOwnDisplayRuleGivesTheTexts) {
   }
 }
 
+// Every property of a record shows through its typed getter the text its
+// variant shows: the texts its accessors make (a taxpayer's name), dates,
+// amounts and integers alike.
+TEST_F(ColumnTextTest, TypedTextsOfARecordMatchTheVariantTexts) {
+  item->SetXM("张三");
+  item->SetPropTextByName("ZZHM", "110101199003071234");
+  item->SetSRE(rtl::Currency::Parse("-8000.505"));
+  item->SetQSRQ(rtl::EncodeDate(2024, 3, 1));
+  ItemObject(item.Get())->FLRSJ = rtl::EncodeDate(2024, 3, 5) + 0.25;
+  ItemObject(item.Get())->FCGYFS = 5;
+  const TBusinessObject* object = ItemObject(item.Get());
+  int32_t accessors = 0;
+  for (int32_t i = 0; i < item->GetPropCount(); ++i) {
+    const TPropInfo& prop = object->PropList()[static_cast<size_t>(i)];
+    if (prop.GetText) ++accessors;
+    std::string text = "stale";
+    item->GetPropText(i, text);
+    EXPECT_EQ(text, prop.Get ? TBusinessObject::ValueToText(prop, prop.Get(*object)) : "")
+        << prop.Name;
+  }
+  EXPECT_GT(accessors, 0);
+}
+
 // ---------------------------------------------------------------- type vocabularies
 
 TEST_F(ColumnTextTest, TypeMaps) {
