@@ -12,6 +12,8 @@
 // Sizes 10 000 and 100 000 rows; --wages_1m adds 1 000 000 (minutes and about
 // 3 GB; never in CI), --wages_10k keeps only 10 000 (for a profiler). At the end each path's time is printed as a ratio to
 // its raw loop, with the growth per row and the heap bytes per loaded record.
+// --wages_dump=FILE then writes the table's rows as stored after the last
+// run, to compare what two builds store.
 //
 // Run: build-bench/bench/bench_wages --benchmark_repetitions=5
 //      --benchmark_report_aggregates_only=true   (medians are used)
@@ -446,6 +448,39 @@ void BM_CalcAndVerify(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(records.size()));
 }
 
+// ---------------------------------------------------------------- stored rows
+
+// Writes every row of the table as the database holds it (storage class and
+// exact value of each column, ROWID first) to path: two builds that save the
+// same items must write the same file.
+void DumpTable(const std::string& path) {
+  WageHost& h = Host();
+  FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) WageHost::Fail("cannot write " + path);
+  Stmt rows(h.db, std::string("SELECT ROWID, * FROM ") + kTable + " ORDER BY ROWID");
+  const int n = sqlite3_column_count(rows.st);
+  while (sqlite3_step(rows.st) == SQLITE_ROW) {
+    for (int c = 0; c < n; ++c) {
+      switch (sqlite3_column_type(rows.st, c)) {
+        case SQLITE_INTEGER:
+          std::fprintf(out, "%sI%lld", c ? "|" : "", sqlite3_column_int64(rows.st, c));
+          break;
+        case SQLITE_FLOAT:
+          std::fprintf(out, "%sR%.17g", c ? "|" : "", sqlite3_column_double(rows.st, c));
+          break;
+        case SQLITE_NULL:
+          std::fprintf(out, "%sN", c ? "|" : "");
+          break;
+        default:
+          std::fprintf(out, "%sT%s", c ? "|" : "",
+                       reinterpret_cast<const char*>(sqlite3_column_text(rows.st, c)));
+      }
+    }
+    std::fputc('\n', out);
+  }
+  std::fclose(out);
+}
+
 // ---------------------------------------------------------------- report
 
 // Keeps each run's time per iteration (the median when the runs are
@@ -524,8 +559,11 @@ int main(int argc, char** argv) {
   // Our own flag goes before Google Benchmark sees the arguments.
   std::vector<char*> args;
   bool large = false, small = false;
+  std::string dump;
   for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--wages_1m") == 0)
+    if (std::strncmp(argv[i], "--wages_dump=", 13) == 0)
+      dump = argv[i] + 13;
+    else if (std::strcmp(argv[i], "--wages_1m") == 0)
       large = true;
     else if (std::strcmp(argv[i], "--wages_10k") == 0)
       small = true;
@@ -560,6 +598,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios(sizes);
+  if (!dump.empty()) DumpTable(dump);
   benchmark::Shutdown();
   return 0;
 }

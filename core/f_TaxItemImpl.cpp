@@ -324,7 +324,9 @@ void TTaxItem::AssignFrom(IBusinessObject* source) {
   SetNsrItem(taxpayer.Get());
 }
 
-void TTaxItem::GetNsrItem(IPtr<INsrItem>& item) {
+void TTaxItem::GetNsrItem(IPtr<INsrItem>& item) { item = Taxpayer(); }
+
+INsrItem* TTaxItem::Taxpayer() {
   if (!FNsrItem && FOnGetNsrItem && !FNsrItemFetched) {
     IPtr<INsrItem> found;
     FOnGetNsrItem(FNSRID, found);
@@ -332,42 +334,36 @@ void TTaxItem::GetNsrItem(IPtr<INsrItem>& item) {
     // A taxpayer that is not found is asked for only once.
     FNsrItemFetched = true;
   }
-  item = FNsrItem;
-}
-
-IPtr<INsrItem> TTaxItem::Taxpayer() {
-  IPtr<INsrItem> taxpayer;
-  GetNsrItem(taxpayer);
-  return taxpayer;
+  return FNsrItem.Get();
 }
 
 std::string TTaxItem::GetGH() {
-  IPtr<INsrItem> t = Taxpayer();
+  INsrItem* t = Taxpayer();
   return t ? t->GetGH() : FGH.str();
 }
 
 std::string TTaxItem::GetXM() {
-  IPtr<INsrItem> t = Taxpayer();
+  INsrItem* t = Taxpayer();
   return t ? t->GetXM() : FXM.str();
 }
 
 std::string TTaxItem::GetZZLX() {
-  IPtr<INsrItem> t = Taxpayer();
+  INsrItem* t = Taxpayer();
   return t ? t->GetZZLX() : FZZLX.str();
 }
 
 std::string TTaxItem::GetZZHM() {
-  IPtr<INsrItem> t = Taxpayer();
+  INsrItem* t = Taxpayer();
   return t ? t->GetZZHM() : FZZHM.str();
 }
 
 std::string TTaxItem::GetNSRID() {
-  IPtr<INsrItem> t = Taxpayer();
+  INsrItem* t = Taxpayer();
   return t ? t->GetNSRID() : FNSRID.str();
 }
 
 std::string TTaxItem::GetGJ() {
-  IPtr<INsrItem> t = Taxpayer();
+  INsrItem* t = Taxpayer();
   return t ? t->GetGJ() : std::string();
 }
 
@@ -395,6 +391,14 @@ void TTaxItem::SetNSRID(const std::string& value) {
     // set would otherwise never find its taxpayer).
     FNsrItemFetched = false;
   }
+}
+
+std::string* TTaxItem::OwnTag(ITaxItem* item) {
+  // The class table answers where a dynamic_cast across the virtual
+  // interface bases would cost hundreds of instructions per item.
+  TBusinessObject* obj = FromInterface(item);
+  if (!obj || !obj->InheritsFrom(&TTaxItem::ClassInfo)) return nullptr;
+  return &static_cast<TTaxItem*>(obj)->FTag;
 }
 
 void TTaxItem::SetTagValue(const std::string& name, const std::string& value) {

@@ -98,7 +98,7 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   // ---- ITaxItem
   void GetErrorInfo(IPtr<IErrorInfo>& error) override { error = FErrorInfo.Ptr(); }
   // The held taxpayer; asks OnGetNsrItem once while none is held.
-  void GetNsrItem(IPtr<INsrItem>& item) override;
+  void GetNsrItem(IPtr<INsrItem>& item) final;
   std::string GetGH() override;
   std::string GetXM() override;
   std::string GetZZLX() override;
@@ -106,7 +106,7 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   std::string GetGZDW() override;
   std::string GetGJ() override;
   std::string GetNSRID() override;
-  std::string GetTag() override { return FTag; }
+  std::string GetTag() final { return FTag; }
   std::string GetSDYF() override { return FSDYF; }
   std::string GetKJYF() override { return FKJYF; }
   rtl::TDateTime GetQSRQ() override { return FQSRQ; }
@@ -157,7 +157,7 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   void SetSDXM(const std::string& value) override { FSDXM = value; }
   void SetQSRQ(rtl::TDateTime value) override { FQSRQ = value; }
   void SetZZRQ(rtl::TDateTime value) override { FZZRQ = value; }
-  void SetTag(const std::string& value) override { FTag = value; }
+  void SetTag(const std::string& value) final { FTag = value; }
   void SetSRE(rtl::Currency value) override { FSRE = value; }
   void SetAuxAmount1(rtl::Currency value) override { FAuxAmount1 = value; }
   void SetSJLY(int32_t value) override { FSJLY = value; }
@@ -207,6 +207,10 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   void SetBBLB(const std::string& code) override { FBBLB = code; }
 
   // ---- outside the interface
+  // The Tag text itself of an item of this module (GetTag and SetTag read
+  // and write it and nothing else), null for any other item: a save that
+  // reads and rewrites every item's Tag needs no copy of it either way.
+  static std::string* OwnTag(ITaxItem* item);
   // NSRID_SDXM_QSRQ_ZZRQ, the dates as "yyyymmdd" or, with hyphenDates, as
   // "yyyy-mm-dd".
   void BuildItemKey(std::string& key, bool hyphenDates);
@@ -276,8 +280,10 @@ class TTaxItem : public TBusinessObject, public virtual ITaxItem {
   rtl::TShortText FBBLB;
 
  private:
-  // The taxpayer through GetNsrItem, for the derived getters.
-  IPtr<INsrItem> Taxpayer();
+  // The taxpayer as GetNsrItem gives it, for the derived getters: held by
+  // the item, so read without a reference of its own (the two atomic counts
+  // would cost more than the text a save or a list reads from it).
+  INsrItem* Taxpayer();
   // The checks of Verify without the guard.
   int32_t DoVerify(std::string& field);
 };

@@ -11,8 +11,10 @@
 // An export writes a header of captions and one row per item of a list, the
 // columns of the manager's (or the caller's) column list that are visible.
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -145,6 +147,8 @@ class TLastCode {
     }
     return FCode;
   }
+  // The code of the last text asked for.
+  const std::string& Code() const { return FCode; }
 
  private:
   bool FKnown = false;
@@ -175,6 +179,74 @@ std::string UnknownCodeOf(TCodeCheck check, TCodeDicts& dicts, IColumnInfo* colu
       return rtl::Format("[%s]为不支持的%s。", {text, column->GetCaption()});
   }
   return {};
+}
+
+// The marks of a new item of the import (edited, to be inserted). The
+// items of one file start from one tag, so the marked tag is made once and
+// given to every item whose tag is that one.
+class TNewItemTags {
+ public:
+  void Mark(ITaxItem* item) {
+    std::string tag = item->GetTag();
+    if (!FKnown || tag != FBefore) {
+      item->SetTagValue("EDITSTATE", "3");
+      item->SetTagValue("SAVETYPE", "INSERT");
+      FBefore = std::move(tag);
+      FAfter = item->GetTag();
+      FKnown = true;
+      return;
+    }
+    item->SetTag(FAfter);
+  }
+
+ private:
+  bool FKnown = false;
+  std::string FBefore, FAfter;
+};
+
+// The money of a plain decimal text ("3037.25", "-100": at most eleven
+// digits before the point, none of them a leading zero, and one to four
+// after a point) in units of 1/10000; false for any other text. Such a
+// text has an exact value in money, which its reading as money gives.
+bool PlainMoney(std::string_view text, int64_t& raw) {
+  size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  const size_t intStart = i;
+  int64_t value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+  const size_t intDigits = i - intStart;
+  if (intDigits == 0 || intDigits > 11 || (intDigits > 1 && text[intStart] == '0')) return false;
+  int decimals = 0;
+  if (i < text.size()) {
+    if (text[i++] != '.') return false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && decimals < 4) {
+      value = value * 10 + (text[i++] - '0');
+      ++decimals;
+    }
+    if (decimals == 0 || i != text.size()) return false;
+  }
+  for (; decimals < 4; ++decimals) value *= 10;
+  if (intStart == 1 && value == 0) return false;  // "-0": left to the reading
+  raw = intStart == 1 ? -value : value;
+  return true;
+}
+
+// What SetPropText of a cell's text stores, without the reading of the
+// text where the property takes it typed: a plain decimal into money, a
+// text into a text property with a direct store. Other texts and
+// properties go through SetPropText, and so does a value that a setter
+// refuses, so that the refusal reads as that of the text.
+void SetPropFromCell(ITaxItem* item, TBusinessObject* object, int32_t prop,
+                     const std::string& text) {
+  if (object) {
+    try {
+      int64_t raw = 0;
+      if (PlainMoney(text, raw) && object->SetPropReal(prop, static_cast<double>(raw) / 1e4))
+        return;
+      if (object->SetPropString(prop, text)) return;
+    } catch (...) {
+    }
+  }
+  item->SetPropText(prop, text);
 }
 
 // A cell's text without the blanks around it; the cell's own copy when it
@@ -443,10 +515,13 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
       FItemInitData.Defaults.Known = false;
     });
 
+    TNewItemTags newTags;
+    std::string progressText;
     int32_t added = 0;
     for (int32_t r = header ? 1 : 0; r < rowCount; ++r) {
       view->SetPosition(r);
-      view->SetText("正在读取文件[" + std::to_string(r) + "/" + rowCountText + "]");
+      progressText.assign("正在读取文件[").append(std::to_string(r)).append("/");
+      view->SetText(progressText.append(rowCountText).append("]"));
       plat_ProcessMessages();
       auto rowPrefix = [r] { return "行:" + std::to_string(r + 1) + " "; };
       if (cells->IsEmptyRow(r)) continue;
@@ -481,8 +556,7 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
         FErrorInfo->Clear();
         continue;
       }
-      item->SetTagValue("EDITSTATE", "3");
-      item->SetTagValue("SAVETYPE", "INSERT");
+      newTags.Mark(item.Get());
 
       const std::string zzlx = lastZZLX.Of(cell(zzlxCol, r), [&](const std::string& t) {
         return zzlxDict->GetCodeByText(t);
@@ -495,6 +569,7 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
       }
       DoSetItemDefaults(item.Get());
 
+      TBusinessObject* const object = TBusinessObject::FromInterface(item.Get());
       const TImportTarget* at = nullptr;  // the cell being filled
       std::string fileXM, fileGH;  // the taxpayer as the file names it
       try {
@@ -513,7 +588,12 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
             // What SetColumnText does for such a column, without finding
             // the column again for every cell.
             const int32_t prop = FColumnProps.IndexOf(item.Get(), target.Index, target.PropName);
-            if (prop >= 0) item->SetPropText(prop, value);
+            if (prop >= 0) SetPropFromCell(item.Get(), object, prop, value);
+          } else if (target.Check == TCodeCheck::kSKFDFS && codeDicts.SKFDFS) {
+            // The column conversion stores the code of the text, which the
+            // check above has just found (and found not empty).
+            const int32_t prop = FColumnProps.IndexOf(item.Get(), target.Index, target.PropName);
+            if (prop >= 0) item->SetPropText(prop, codeDicts.LastSKFDFS.Code());
           } else {
             SetColumnText(item.Get(), target.Index, value);
           }

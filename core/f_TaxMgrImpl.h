@@ -513,8 +513,9 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
   static IPtr<INsrItems> RegisterList(ITaxNsrManager* manager, bool byNSRID);
   // Whether GetStoredValue leaves every text of the column to the item's
   // own reading (no code, month, rate, truth or date rule): the import then
-  // hands a cell straight to the column's property.
-  static bool KeepsTextAsGiven(IColumnInfo* column);
+  // hands a cell straight to the column's property. A manager whose
+  // GetStoredValue reads more columns answers false for them.
+  virtual bool KeepsTextAsGiven(IColumnInfo* column);
   // The shared body of the three money totals of a month.
   int32_t MonthMoneyTotal(const char* name, const char* selectHead, const std::string& sdyf,
                           rtl::Currency& total);

@@ -151,45 +151,78 @@ class TFastSaveMode {
 
 // What a save changes in an item's Tag and must give back when the save is
 // rolled back: a host that saves only the edited items would otherwise take
-// the user's edits for saved. The Tag text is kept as it was, and read only
-// when the save is rolled back.
-struct TItemTagState {
-  IPtr<ITaxItem> item;
-  std::string tag;
+// the user's edits for saved. The Tag texts are kept as they were, each
+// text once for a run of items that share it (the items of a list mostly
+// carry one Tag), and read only when the save is rolled back.
+class TTagSnapshot {
+ public:
+  void Take(ITaxItems* items) {
+    if (!items) return;
+    const int32_t n = items->GetCount();
+    states_.reserve(n > 0 ? static_cast<size_t>(n) : 0);
+    std::string copy;  // the Tag of an item of another module
+    for (int32_t i = 0; i < n; ++i) {
+      IPtr<ITaxItem> item;
+      items->GetTaxItem(i, item);
+      if (!item) continue;
+      const std::string* own = TTaxItem::OwnTag(item.Get());
+      if (!own) copy = item->GetTag();
+      const std::string& tag = own ? *own : copy;
+      if (texts_.empty() || texts_.back() != tag) texts_.push_back(tag);
+      states_.push_back({std::move(item), texts_.size() - 1});
+    }
+  }
+
+  void Restore() const {
+    if (states_.empty()) return;
+    IPtr<IBaseFuncs> funcs;
+    GetBaseFuncs(funcs);
+    // What each kept text says of the two keys: read once per text.
+    struct TKeys {
+      bool HasState, HasEditState;
+      std::string State, EditState;
+    };
+    std::vector<TKeys> keys(texts_.size());
+    for (size_t t = 0; t < texts_.size(); ++t) {
+      // GetParamValue answers whether the key is there.
+      keys[t].HasState = funcs->GetParamValue(texts_[t], "STATE", keys[t].State);
+      keys[t].HasEditState = funcs->GetParamValue(texts_[t], "EDITSTATE", keys[t].EditState);
+    }
+    for (const TState& s : states_) {
+      const TKeys& k = keys[s.Text];
+      if (k.HasState)
+        s.Item->SetTagValue("STATE", k.State);
+      else
+        s.Item->DeleteTagName("STATE");
+      if (k.HasEditState)
+        s.Item->SetTagValue("EDITSTATE", k.EditState);
+      else
+        s.Item->DeleteTagName("EDITSTATE");
+      s.Item->SetTagValue("SAVERESULT", "");
+    }
+  }
+
+ private:
+  struct TState {
+    IPtr<ITaxItem> Item;
+    size_t Text;  // its Tag in texts_
+  };
+  std::vector<TState> states_;
+  std::vector<std::string> texts_;
 };
 
-std::vector<TItemTagState> SnapshotTags(ITaxItems* items) {
-  std::vector<TItemTagState> states;
-  if (!items) return states;
-  const int32_t n = items->GetCount();
-  states.reserve(n > 0 ? static_cast<size_t>(n) : 0);
-  for (int32_t i = 0; i < n; ++i) {
-    TItemTagState s;
-    items->GetTaxItem(i, s.item);
-    if (!s.item) continue;
-    s.tag = s.item->GetTag();
-    states.push_back(std::move(s));
+// item's Tag replaced by what set(tag, out) writes into out, as
+// SetTag(out) after GetTag would: the Tag of an item of this module is read
+// and written in place, without the copies of the two calls.
+template <class Set>
+void RewriteTag(ITaxItem* item, std::string& out, Set&& set) {
+  if (std::string* own = TTaxItem::OwnTag(item)) {
+    set(static_cast<const std::string&>(*own), out);
+    own->assign(out);
+    return;
   }
-  return states;
-}
-
-void RestoreTags(const std::vector<TItemTagState>& states) {
-  if (states.empty()) return;
-  IPtr<IBaseFuncs> funcs;
-  GetBaseFuncs(funcs);
-  std::string value;
-  for (const TItemTagState& s : states) {
-    // GetParamValue answers whether the key is there.
-    if (funcs->GetParamValue(s.tag, "STATE", value))
-      s.item->SetTagValue("STATE", value);
-    else
-      s.item->DeleteTagName("STATE");
-    if (funcs->GetParamValue(s.tag, "EDITSTATE", value))
-      s.item->SetTagValue("EDITSTATE", value);
-    else
-      s.item->DeleteTagName("EDITSTATE");
-    s.item->SetTagValue("SAVERESULT", "");
-  }
+  set(item->GetTag(), out);
+  item->SetTag(out);
 }
 
 // The statements of one savepoint name, compiled once for a whole list save
@@ -328,9 +361,9 @@ int32_t TTaxItemManager::SaveObjects(ITaxItems* items, const std::string& savePa
 
     // Only a save that opens its own transaction rolls back, so only then
     // are the items' Tags given back.
-    std::vector<TItemTagState> tags;
+    TTagSnapshot tags;
     if (!inTx) {
-      tags = SnapshotTags(items);
+      tags.Take(items);
       // Without a transaction each statement would be stored on its own and
       // a failure half-way would leave half a save.
       if (!db->StartTransaction()) {
@@ -355,10 +388,10 @@ int32_t TTaxItemManager::SaveObjects(ITaxItems* items, const std::string& savePa
       }
     } catch (...) {
       if (!inTx && db->InTransaction()) db->Rollback();
-      if (!inTx) RestoreTags(tags);
+      if (!inTx) tags.Restore();
       throw;
     }
-    if (!inTx && result != 0) RestoreTags(tags);
+    if (!inTx && result != 0) tags.Restore();
     fastMode.End();
     return result;
   });
@@ -491,8 +524,9 @@ int32_t TTaxItemManager::DoBeforeSaveObjects(IPtr<IDBCommand>& current, IDBComma
           const bool stored = filter.Count() > 0 && filter.IndexOf(key) >= 0;
           itemType = stored ? "UPDATE" : "INSERT";
         }
-        SetTagValues(funcs.Get(), item->GetTag(), {{"SAVETYPE", itemType}, {"SAVERESULT", ""}}, tag);
-        item->SetTag(tag);
+        RewriteTag(item.Get(), tag, [&](const std::string& was, std::string& out) {
+          SetTagValues(funcs.Get(), was, {{"SAVETYPE", itemType}, {"SAVERESULT", ""}}, out);
+        });
       }
       ProcessMessages();
     }
@@ -608,10 +642,11 @@ int32_t TTaxItemManager::DoSaveObjectsByList(IPtr<IDBCommand>& current, IDBComma
     std::string tag;       // the new Tag of each saved item in turn
     std::string itemType;  // its SAVETYPE
     auto markSaved = [&](ITaxItem* item) {
-      SetTagValues(funcs.Get(), item->GetTag(),
-                   {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}}, tag, "SAVETYPE",
-                   itemType);
-      item->SetTag(tag);
+      RewriteTag(item, tag, [&](const std::string& was, std::string& out) {
+        SetTagValues(funcs.Get(), was,
+                     {{"STATE", "0"}, {"SAVERESULT", "1"}, {"EDITSTATE", "0"}}, out, "SAVETYPE",
+                     itemType);
+      });
       if (itemType == "INSERT")
         ++inserted;
       else if (itemType == "UPDATE")

@@ -230,6 +230,10 @@ bool TTaxKJSBManager_Foreign::GetStoredValue(IBusinessObject* item, IColumnInfo*
   return true;
 }
 
+bool TTaxKJSBManager_Foreign::KeepsTextAsGiven(IColumnInfo* column) {
+  return !IsResidenceYears(column) && TTaxKJSBHalfManager::KeepsTextAsGiven(column);
+}
+
 // ---------------------------------------------------------------- unit
 
 namespace {

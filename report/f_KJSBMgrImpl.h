@@ -94,6 +94,7 @@ class TTaxKJSBManager_Foreign : public TTaxKJSBHalfManager,
   // ZHJZNS takes the code of a dictionary name; a name the dictionary does
   // not know raises "[%s]为不支持的[在华居住年数]选项。".
   bool GetStoredValue(IBusinessObject* item, IColumnInfo* column, const std::string& text) override;
+  bool KeepsTextAsGiven(IColumnInfo* column) override;
 };
 
 // The rows of the withholding report table KJSDSBGB, and of its change table

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -1033,6 +1034,127 @@ class TSQLiteParam final : public tax::TInterfacedObject,
   // typed value is bound as it is: its type is one the data type takes
   // without a conversion (the setters see to it).
   bool Bind(sqlite3_stmt* st, std::string& why) {
+    bound_ = BindNow(st, why);
+    return bound_;
+  }
+  // The value is the one bound last in the command's statement, which
+  // SQLite keeps bound across its resets: the next run need not bind it
+  // again. A setter that gives the same typed value again keeps it so (the
+  // rows of a save share many of their values: zero amounts, the month, the
+  // income item); any other change, another data type, a statement compiled
+  // afresh or bindings cleared after a failed run make it unbound.
+  bool IsBound() const { return bound_; }
+  void Unbind() { bound_ = false; }
+
+  std::string GetName() override { return name_; }
+  // A typed value becomes the variant it stands for, converted as the new
+  // type says when the statement runs.
+  void SetDataType(int32_t fieldType) override {
+    bound_ = false;
+    Quiet(0, [&] {
+      if (kind_ != TKind::Variant) value_ = TypedValue();
+      kind_ = TKind::Variant;
+      return 0;
+    });
+    dataType_ = fieldType;
+  }
+  int32_t GetDataType() override { return dataType_; }
+  // A failed copy (out of memory) leaves the value as it was.
+  void SetValue(const rtl::Variant& value) override {
+    bound_ = false;
+    Quiet(0, [&] {
+      value_ = value;
+      kind_ = TKind::Variant;
+      return 0;
+    });
+  }
+  void SetNull() override {
+    bound_ = false;
+    value_ = rtl::Variant();
+    kind_ = TKind::Variant;
+  }
+  rtl::Variant GetValue() override {
+    std::string ignored;
+    return Guard<rtl::Variant>(ignored, {},
+                               [&] { return kind_ == TKind::Variant ? value_ : TypedValue(); });
+  }
+
+  // IDBTypedParam: kept typed where BindValue would bind the value without
+  // a conversion (an integer to an integer parameter, a number or an amount
+  // to a floating-point one, an amount to a money one, a text to a text one,
+  // a whole day in range to a date one); otherwise as the variant SetValue
+  // would keep.
+  void SetInt64(int64_t value) override {
+    if (dataType_ == tax::dftInteger || dataType_ == tax::dftSmallint) {
+      if (kind_ != TKind::Int64 || int_ != value) bound_ = false;
+      int_ = value, kind_ = TKind::Int64;
+    } else {
+      SetValue(rtl::Variant(static_cast<long long>(value)));
+    }
+  }
+  void SetDouble(double value) override {
+    if (dataType_ == tax::dftFloat || dataType_ == tax::dftRate) {
+      // The same bits: 0.0 and -0.0 are bound as they are.
+      if (kind_ != TKind::Float || std::bit_cast<uint64_t>(float_) != std::bit_cast<uint64_t>(value))
+        bound_ = false;
+      float_ = value, kind_ = TKind::Float;
+    } else {
+      SetValue(rtl::Variant(value));
+    }
+  }
+  void SetMoney(rtl::Currency value) override {
+    if (dataType_ == tax::dftCurrency || dataType_ == tax::dftFloat || dataType_ == tax::dftRate) {
+      if (kind_ != TKind::Money || int_ != value.Raw()) bound_ = false;
+      int_ = value.Raw(), kind_ = TKind::Money;
+    } else {
+      SetValue(rtl::Variant(value));
+    }
+  }
+  void SetText(std::string_view value) override {
+    const bool typed =
+        dataType_ == tax::dftString || dataType_ == tax::dftWideString || dataType_ == tax::dftMemo;
+    // The same text again: the bound one, in its room, stays as it is.
+    if (typed && bound_ && kind_ == TKind::Text && std::string_view(text_) == value) return;
+    bound_ = false;
+    Quiet(0, [&] {
+      if (!typed) {
+        SetValue(rtl::Variant(std::string(value)));
+      } else {
+        // Appended to the emptied text: its room is used again without the
+        // general replacement path of assign (a save sets a dozen texts per
+        // row).
+        text_.clear();
+        text_.append(value.data(), value.size());
+        kind_ = TKind::Text;
+      }
+      return 0;
+    });
+  }
+  void SetDate(rtl::TDateTime value) override {
+    // The text of the day bound last is kept: the items of a save mostly
+    // share their dates. Out of the years 1 to 9999 the variant's run
+    // reports the error.
+    const bool same = kind_ == TKind::Date && hasDate_ && value == dateDay_;
+    bool typed = false;
+    if (dataType_ == tax::dftDate && value == std::trunc(value))
+      typed = (hasDate_ && value == dateDay_) || Quiet(false, [&] {
+                hasDate_ = false;
+                hasDate_ = FormatDateText(value, dateText_);
+                dateDay_ = value;
+                return hasDate_;
+              });
+    if (typed) {
+      if (!same) bound_ = false;
+      kind_ = TKind::Date;
+    } else {
+      SetValue(rtl::Variant::FromDate(value));
+    }
+  }
+
+ private:
+  enum class TKind : uint8_t { Variant, Int64, Float, Money, Text, Date };
+
+  bool BindNow(sqlite3_stmt* st, std::string& why) {
     switch (kind_) {
       case TKind::Int64:
         return Bound(sqlite3_bind_int64(st, index_, int_), why);
@@ -1049,93 +1171,6 @@ class TSQLiteParam final : public tax::TInterfacedObject,
     }
     return BindValue(st, index_, dataType_, value_, scratch_, why);
   }
-
-  std::string GetName() override { return name_; }
-  // A typed value becomes the variant it stands for, converted as the new
-  // type says when the statement runs.
-  void SetDataType(int32_t fieldType) override {
-    Quiet(0, [&] {
-      if (kind_ != TKind::Variant) value_ = TypedValue();
-      kind_ = TKind::Variant;
-      return 0;
-    });
-    dataType_ = fieldType;
-  }
-  int32_t GetDataType() override { return dataType_; }
-  // A failed copy (out of memory) leaves the value as it was.
-  void SetValue(const rtl::Variant& value) override {
-    Quiet(0, [&] {
-      value_ = value;
-      kind_ = TKind::Variant;
-      return 0;
-    });
-  }
-  void SetNull() override {
-    value_ = rtl::Variant();
-    kind_ = TKind::Variant;
-  }
-  rtl::Variant GetValue() override {
-    std::string ignored;
-    return Guard<rtl::Variant>(ignored, {},
-                               [&] { return kind_ == TKind::Variant ? value_ : TypedValue(); });
-  }
-
-  // IDBTypedParam: kept typed where BindValue would bind the value without
-  // a conversion (an integer to an integer parameter, a number or an amount
-  // to a floating-point one, an amount to a money one, a text to a text one,
-  // a whole day in range to a date one); otherwise as the variant SetValue
-  // would keep.
-  void SetInt64(int64_t value) override {
-    if (dataType_ == tax::dftInteger || dataType_ == tax::dftSmallint)
-      int_ = value, kind_ = TKind::Int64;
-    else
-      SetValue(rtl::Variant(static_cast<long long>(value)));
-  }
-  void SetDouble(double value) override {
-    if (dataType_ == tax::dftFloat || dataType_ == tax::dftRate)
-      float_ = value, kind_ = TKind::Float;
-    else
-      SetValue(rtl::Variant(value));
-  }
-  void SetMoney(rtl::Currency value) override {
-    if (dataType_ == tax::dftCurrency || dataType_ == tax::dftFloat || dataType_ == tax::dftRate)
-      int_ = value.Raw(), kind_ = TKind::Money;
-    else
-      SetValue(rtl::Variant(value));
-  }
-  void SetText(std::string_view value) override {
-    const bool typed =
-        dataType_ == tax::dftString || dataType_ == tax::dftWideString || dataType_ == tax::dftMemo;
-    Quiet(0, [&] {
-      if (!typed) {
-        SetValue(rtl::Variant(std::string(value)));
-      } else {
-        text_.assign(value);
-        kind_ = TKind::Text;
-      }
-      return 0;
-    });
-  }
-  void SetDate(rtl::TDateTime value) override {
-    // The text of the day bound last is kept: the items of a save mostly
-    // share their dates. Out of the years 1 to 9999 the variant's run
-    // reports the error.
-    bool typed = false;
-    if (dataType_ == tax::dftDate && value == std::trunc(value))
-      typed = (hasDate_ && value == dateDay_) || Quiet(false, [&] {
-                hasDate_ = false;
-                hasDate_ = FormatDateText(value, dateText_);
-                dateDay_ = value;
-                return hasDate_;
-              });
-    if (typed)
-      kind_ = TKind::Date;
-    else
-      SetValue(rtl::Variant::FromDate(value));
-  }
-
- private:
-  enum class TKind : uint8_t { Variant, Int64, Float, Money, Text, Date };
 
   // The variant SetValue of the typed value would have kept.
   rtl::Variant TypedValue() const {
@@ -1168,6 +1203,7 @@ class TSQLiteParam final : public tax::TInterfacedObject,
   rtl::TDateTime dateDay_ = 0;
   std::string dateText_;  // "yyyy-mm-dd"
   std::string scratch_;  // the converted text of the variant while a run has it bound
+  bool bound_ = false;   // see IsBound
 };
 
 const tax::TClassInfo TSQLiteParam::ClassInfo =
@@ -1288,10 +1324,12 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
       if (!Compile()) return false;
       sqlite3* db = conn_->db;
       sqlite3_reset(stmt_);
-      // No clearing of the bindings here: the loop binds every parameter of
-      // the statement (NULL for an empty value) before it steps.
+      // No clearing of the bindings here: every parameter of the statement
+      // is bound before it steps, either still from an earlier run (its
+      // value not set anew since) or now (NULL for an empty value).
       std::string why;
       for (const auto& p : params_->Items()) {
+        if (p->IsBound()) continue;
         if (!p->Bind(stmt_, why)) {
           error_ = WithSql("parameter :" + p->GetName() + ": " + why, sql_);
           Done(true);
@@ -1344,18 +1382,28 @@ class TSQLiteCommand : public tax::TInterfacedObject, public virtual tax::IDBCom
     return true;
   }
   // After a run: the statement lets its locks go, and is kept only while
-  // prepared. The texts a run bound stay bound without a copy until the
-  // next run binds every parameter again before it steps (only Execute
-  // steps the statement), so clearing them is needed only after a failed
-  // run, whose parameters may not all have been bound.
+  // prepared. The texts a run bound stay bound without a copy, in the
+  // parameters' own room, until a later run binds the parameter again or
+  // the statement is finalized (only Execute steps the statement), so
+  // clearing them is needed only after a failed run, whose parameters may
+  // not all have been bound.
   void Done(bool failed) {
     sqlite3_reset(stmt_);
-    if (failed) sqlite3_clear_bindings(stmt_);
+    if (failed) {
+      sqlite3_clear_bindings(stmt_);
+      UnbindAll();
+    }
     if (!prepared_) Finalize();
   }
   void Finalize() {
     if (stmt_) sqlite3_finalize(stmt_);
     stmt_ = nullptr;
+    UnbindAll();
+  }
+  // The statement's bindings are gone: every parameter is bound afresh.
+  void UnbindAll() {
+    if (params_)
+      for (const auto& p : params_->Items()) p->Unbind();
   }
 
   std::shared_ptr<detail::TConnection> conn_;

@@ -182,6 +182,9 @@ const std::vector<std::pair<int32_t, TCell>>& TCellGrid::Row(int32_t row) const 
 
 const TCell* TCellGrid::Find(int32_t col, int32_t row) const {
   const auto& cells = Row(row);
+  // A row without gaps holds column col at position col.
+  const size_t at = static_cast<size_t>(col);
+  if (col >= 0 && at < cells.size() && cells[at].first == col) return &cells[at].second;
   auto it = std::lower_bound(cells.begin(), cells.end(), col,
                              [](const std::pair<int32_t, TCell>& c, int32_t k) { return c.first < k; });
   return it != cells.end() && it->first == col ? &it->second : nullptr;

@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -126,6 +127,17 @@ std::string StringItemText(const pugi::xml_node& si) {
     }
   }
   return DecodeOoxmlEscapes(std::move(text));
+}
+
+// The text of a string item that is a single <t> without escapes, as it
+// lies in the parsed part (most inline strings and shared strings are):
+// StringItemText gives the same text with two copies more. False for any
+// other item.
+bool PlainItemText(const pugi::xml_node& si, std::string_view& text) {
+  const pugi::xml_node t = si.first_child();
+  if (!t || t.next_sibling() || !IsElement(t, "t")) return false;
+  text = t.child_value();
+  return text.find("_x") == std::string_view::npos;
 }
 
 // Built-in number formats that show dates or times.
@@ -258,6 +270,37 @@ bool IsShortestDecimal(std::string_view text, double value) {
   for (size_t k = first; k < last; ++k)
     if (digits[k] != '.') ++significant;
   return significant >= 1 && significant <= 15;
+}
+
+// The value of a plain decimal of at most 15 digits ("3037.25", "-12"),
+// as ParseNumber reads it: its digits make a whole number that a double
+// holds exactly, divided by a power of ten that a double holds exactly, and
+// that one division rounds correctly. False for any other text (ParseNumber
+// reads those).
+bool ShortDecimalValue(std::string_view text, double& value) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = !text.empty() && text[0] == '-';
+  size_t i = negative ? 1 : 0;
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+  uint64_t digits = 0;
+  int count = 0, decimals = -1;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (decimals == 0) return false;  // "5.": left to ParseNumber
+  const double v = static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
+  value = negative ? -v : v;
+  return true;
 }
 
 class TZip {
@@ -403,8 +446,14 @@ class TXlsxReader {
     if (!found) return true;
     pugi::xml_document doc;
     if (!ParseXml(bytes, name, doc, error_)) return false;
-    for (pugi::xml_node si : ChildElement(doc, "sst").children())
-      if (IsElement(si, "si")) strings_.push_back(StringItemText(si));
+    for (pugi::xml_node si : ChildElement(doc, "sst").children()) {
+      if (!IsElement(si, "si")) continue;
+      std::string_view plain;
+      if (PlainItemText(si, plain))
+        strings_.emplace_back(plain);
+      else
+        strings_.emplace_back(StringItemText(si));
+    }
     return true;
   }
 
@@ -494,7 +543,11 @@ class TXlsxReader {
     if (typeIs("inlineStr")) {
       const pugi::xml_node& is = nodes.is;
       cell.kind = tax::fckText;
-      cell.text = is ? StringItemText(is) : DecodeOoxmlEscapes(v.child_value());
+      std::string_view plain;
+      if (is && PlainItemText(is, plain))
+        cell.text = plain;
+      else
+        cell.text = is ? StringItemText(is) : DecodeOoxmlEscapes(v.child_value());
     } else if (!v) {
       return true;  // a formatted cell without value
     } else if (typeIs("s")) {
@@ -528,7 +581,7 @@ class TXlsxReader {
     } else {
       const std::string_view source = rtl::TrimView(v.child_value());
       if (source.empty()) return true;
-      if (!ParseNumber(source, cell.number)) {
+      if (!ShortDecimalValue(source, cell.number) && !ParseNumber(source, cell.number)) {
         error_ = rtl::Format("the cell at column %d, row %d should hold a number and holds \"%s\"",
                              {col + 1, row + 1, rtl::Utf8Copy(std::string(source), 1, 40)});
         return false;
@@ -545,9 +598,10 @@ class TXlsxReader {
         cell.text = std::move(date);
       } else {
         cell.kind = tax::fckNumber;
-        cell.text = IsShortestDecimal(source, cell.number)
-                        ? std::string(source)
-                        : NumberTextOf(std::string(source), cell.number);
+        if (IsShortestDecimal(source, cell.number))
+          cell.text = source;
+        else
+          cell.text = NumberTextOf(std::string(source), cell.number);
       }
     }
     if (grid_.CellCount() >= kMaxCells) {

@@ -72,6 +72,9 @@ bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& er
     s = decoded;
   }
   const char sep = DetectSeparator(s);
+  // The bytes that end an unquoted field, looked up in one step per byte.
+  bool ends[256] = {};
+  ends[static_cast<unsigned char>(sep)] = ends['\r'] = ends['\n'] = true;
 
   size_t i = 0;
   const size_t n = s.size();
@@ -126,7 +129,7 @@ bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& er
     bool stored;
     {
       size_t stop = i;
-      while (stop < n && s[stop] != sep && s[stop] != '\r' && s[stop] != '\n') ++stop;
+      while (stop < n && !ends[static_cast<unsigned char>(s[stop])]) ++stop;
       if (quoted) {
         field.append(s, i, stop - i);
         stored = store(field);

@@ -213,5 +213,50 @@ TEST_F(ImportFileTest, RefusedCheckIsLoggedAndTheRowLeftOut) {
   EXPECT_NE(Log().find("收入额不能为1"), std::string::npos) << Log();
 }
 
+// A cell's amount is stored as the reading of its text into the column's
+// property stores it, whatever the text's form, and refused with that
+// reading's message; every accepted row is marked as a new row.
+TEST_F(ImportFileTest, AmountTextsAreStoredAsTheirReadingStoresThem) {
+  const char* const texts[] = {"8000.5",   "-12.5",  "0.0001",       "12.34567",
+                               "12.3450",  "007",    "-0",           "-0.00",
+                               "1e3",      "5.",     ".5",           "+5",
+                               "1000.50",  "abc",    "99999999999.9999", "100000000000",
+                               "123456789012345678", "0"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    // What the text gives an item through its column.
+    IPtr<ITaxItem> expected;
+    ASSERT_EQ(mgr->NewTaxItem(expected, "0101"), 0);
+    std::string refusal;
+    try {
+      mgr->SetColumnTextByName(expected.Get(), "收入额", text);
+    } catch (const std::exception& e) {
+      refusal = e.what();
+    }
+    // Two rows: the second item is made after the first one's marks.
+    items = nullptr;
+    ASSERT_EQ(Import(Csv("amount.csv",
+                         RowsWith({"居民身份证|110101198507220023|王芳|正常工资薪金|1|0",
+                                   std::string("居民身份证|110101198003151239|张伟|正常工资薪金|") +
+                                       text + "|0"}))),
+              0);
+    const std::string log = Log();
+    if (!refusal.empty()) {
+      EXPECT_EQ(Ids(), "1002");
+      EXPECT_NE(log.find("行:3 列:5 列名:[收入额]\r\n" + refusal + "\r\n"), std::string::npos)
+          << log;
+      continue;
+    }
+    ASSERT_EQ(Ids(), "1002,1001") << log;
+    EXPECT_EQ(At(1)->GetSRE(), expected->GetSRE());
+    for (int32_t i = 0; i < 2; ++i) {
+      std::string state, saveType;
+      At(i)->GetTagValue("EDITSTATE", state);
+      At(i)->GetTagValue("SAVETYPE", saveType);
+      EXPECT_EQ(state + " " + saveType, "3 INSERT") << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tax::testing

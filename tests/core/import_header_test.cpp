@@ -107,6 +107,30 @@ TEST_F(ImportHeaderTest, DocumentKindsAndBearingMethodsAreReadRowByRow) {
     EXPECT_NE(Log().find(refused), std::string::npos) << refused << "\n" << Log();
 }
 
+// A bearing method is stored as the code the column gives its text, for a
+// name and an alias alike, also after a row of another method (an item
+// starts with the code of "含税收入").
+TEST_F(ImportHeaderTest, EachRowsBearingMethodIsStoredAsItsCode) {
+  const std::string rule = "1|证照类型|证照号码|姓名|所得项目|收入额|税款负担方式";
+  const char* const methods[][2] = {{"不含税收入", "实发收入"}, {"含税", "不含税"}};
+  for (const auto& pair : methods) {
+    SCOPED_TRACE(std::string(pair[0]) + " " + pair[1]);
+    items = nullptr;
+    const std::string file =
+        Csv("methods.csv", {"证照类型|证照号码|姓名|所得项目|收入额|税款负担方式",
+                            std::string("居民身份证|110101198003151239|张伟|正常工资薪金|100|") + pair[0],
+                            std::string("居民身份证|110101198507220023|王芳|正常工资薪金|100|") + pair[1]});
+    ASSERT_EQ(Import(file, rule), 0) << ErrorText();
+    ASSERT_EQ(Ids(), "1001,1002") << Log();
+    for (int32_t i = 0; i < 2; ++i) {
+      IPtr<ITaxItem> expected;
+      ASSERT_EQ(mgr->NewTaxItem(expected, "0101"), 0);
+      mgr->SetColumnTextByName(expected.Get(), "税款负担方式", pair[i]);
+      EXPECT_EQ(At(i)->GetSKFDFS(), expected->GetSKFDFS()) << pair[i];
+    }
+  }
+}
+
 TEST_F(ImportHeaderTest, ANameOtherThanTheRegistersIsWarnedAbout) {
   const std::string file = Csv("who.csv", RowsWith({
                                               "居民身份证|110101198003151239|李四|正常工资薪金|1|0",

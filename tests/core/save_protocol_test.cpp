@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include "core/f_TaxPublic.h"
 #include "frame/f_DBIntf.h"
@@ -280,6 +281,37 @@ TEST_F(SaveProtocolTest, RolledBackSaveRestoresTheItemsTags) {
   save->FailAtEnd = false;
   ASSERT_EQ(Save(items.Get(), "SAVETYPE=INSERT;"), 0) << ErrorText();
   EXPECT_EQ(SaveTags(edited.Get()), "0|1|0|INSERT");
+}
+
+// The Tags a rolled-back save gives back are each item's own, also where
+// items in a row share one Tag and a different one comes between them.
+TEST_F(SaveProtocolTest, RolledBackSaveRestoresEachItemsOwnTag) {
+  const struct {
+    const char* nsrid;
+    const char* tag;
+    const char* restored;  // STATE|SAVERESULT|EDITSTATE|SAVETYPE
+  } cases[] = {
+      {"N1", "STATE=1;EDITSTATE=2;", "1||2|INSERT"},
+      {"N2", "STATE=1;EDITSTATE=2;", "1||2|INSERT"},
+      {"N3", "EDITSTATE=3;", "<absent>||3|INSERT"},
+      {"N4", "STATE=1;EDITSTATE=2;", "1||2|INSERT"},
+      {"N5", "", "<absent>||<absent>|INSERT"},
+      {"N6", "EDITSTATE=3;", "<absent>||3|INSERT"},
+      {"N7", "STATE=4;", "4||<absent>|INSERT"},
+  };
+  IPtr<ITaxItems> items = New<ITaxItems, TTaxItems>();
+  std::vector<IPtr<ITaxItem>> kept;
+  for (const auto& c : cases) {
+    IPtr<ITaxItem> item = Item(c.nsrid, "张一");
+    item->SetTag(c.tag);
+    items->AddTaxItem(item.Get());
+    kept.push_back(item);
+  }
+  save->FailAtEnd = true;
+  EXPECT_EQ(Save(items.Get(), "SAVETYPE=INSERT;"), -1);
+  EXPECT_EQ(Rows(), "");
+  for (size_t i = 0; i < kept.size(); ++i)
+    EXPECT_EQ(SaveTags(kept[i].Get()), cases[i].restored) << cases[i].nsrid;
 }
 
 // An after-save hook that refuses an item whose statement succeeded undoes

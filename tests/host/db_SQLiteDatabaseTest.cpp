@@ -208,6 +208,67 @@ TEST_F(DatabaseTest, TypedSettersStoreWhatSetValueOfTheSameValueStores) {
   }
 }
 
+// A prepared command binds only the values set anew since its last run: a
+// value given again unchanged keeps its binding. Every row must still get
+// every value, also after a failed run cleared the bindings, after the
+// statement was compiled afresh, and after a value changed its kind.
+TEST_F(DatabaseTest, ValuesGivenAgainUnchangedAreStoredInEveryRow) {
+  Exec("CREATE TABLE T(K TEXT PRIMARY KEY, W TEXT, M REAL, I INTEGER, F REAL, D DATE)");
+  IPtr<tax::IDBCommand> cmd =
+      Command("INSERT INTO T(K, W, M, I, F, D) VALUES(:wK, :wW, :mM, :iI, :fF, :dD)");
+  ASSERT_TRUE(cmd->SetPrepared(true)) << cmd->GetErrorText();
+  IPtr<tax::IDBParamList> params;
+  ASSERT_EQ(cmd->GetParams(params), 0) << cmd->GetErrorText();
+  std::vector<IPtr<tax::IDBTypedParam>> p;
+  for (int i = 0; i < params->Count(); ++i) {
+    IPtr<tax::IDBParam> param;
+    ASSERT_TRUE(params->GetItem(i, param));
+    p.push_back(tax::Supports<tax::IDBTypedParam>(param));
+    ASSERT_TRUE(p.back());
+  }
+  enum Before { kNothing, kRecompile, kTextAsVariant };
+  const struct {
+    Before before;
+    const char* key;
+    const char* text;
+    int64_t money;  // raw, 4 decimals
+    int64_t integer;
+    double number;
+    double day;
+    bool stored;
+  } rows[] = {
+      {kNothing, "a", "x", 15000, 7, 0.25, 45352, true},
+      {kNothing, "b", "x", 15000, 7, 0.25, 45352, true},
+      {kNothing, "b", "x", 15000, 7, 0.25, 45352, false},  // the key again: clears the bindings
+      {kNothing, "c", "x", 15000, 7, 0.25, 45352, true},
+      {kRecompile, "d", "x", 15000, 7, 0.25, 45352, true},
+      {kNothing, "e", "y", -15000, 8, -0.0, 45353, true},
+      {kTextAsVariant, "f", "y", -15000, 8, 0.0, 45353, true},
+      {kNothing, "g", "y", -15000, 8, 0.0, 45353, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.key);
+    if (r.before == kRecompile) {
+      ASSERT_TRUE(cmd->SetPrepared(false));
+      ASSERT_TRUE(cmd->SetPrepared(true)) << cmd->GetErrorText();
+    }
+    p[0]->SetText(r.key);
+    p[1]->SetText(r.text);
+    if (r.before == kTextAsVariant) Set(cmd, "wW", std::string(r.text));
+    p[2]->SetMoney(rtl::Currency::FromRaw(r.money));
+    p[3]->SetInt64(r.integer);
+    p[4]->SetDouble(r.number);
+    p[5]->SetDate(r.day);
+    EXPECT_EQ(cmd->Execute(), r.stored) << cmd->GetErrorText();
+  }
+  EXPECT_EQ(Scalar("SELECT group_concat(K || '=' || quote(W) || ' ' || quote(M) || ' ' || "
+                   "quote(I) || ' ' || quote(F) || ' ' || quote(D), ', ') FROM T ORDER BY K"),
+            "a='x' 1.5 7 0.25 '2024-03-01', b='x' 1.5 7 0.25 '2024-03-01', "
+            "c='x' 1.5 7 0.25 '2024-03-01', d='x' 1.5 7 0.25 '2024-03-01', "
+            "e='y' -1.5 8 0.0 '2024-03-02', f='y' -1.5 8 0.0 '2024-03-02', "
+            "g='y' -1.5 8 0.0 '2024-03-02'");
+}
+
 TEST_F(DatabaseTest, MoneyReadsBackExactlyAndSumsWithPlusZero) {
   Exec("CREATE TABLE T(SRE NUMERIC(18,4))");
   IPtr<tax::IDBCommand> cmd = Command("INSERT INTO T(SRE) VALUES(:mSRE)");

@@ -9,6 +9,7 @@
 
 #include "host/files/ExcelFiles.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -163,13 +164,25 @@ TEST_F(ExcelFileTest, CellKindsOfCraftedWorkbooks) {
   };
   const std::string strings =
       "<si><t>张伟</t></si><si><r><t>富</t></r><r><t>文本</t></r><rPh><t>x</t></rPh></si>"
-      "<si><t>a_x000D_b</t></si>";
+      "<si><t>a_x000D_b</t></si><si><t>张</t><rPh sb=\"0\" eb=\"1\"><t>zhang</t></rPh></si>"
+      "<si><t>一段比十五个字节长的共享文本</t></si>";
   const Case cases[] = {
       {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", "A1", "张伟", tax::fckText},
       {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>", "A1", "富文本", tax::fckText},
       {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2</v></c></row>", "A1", "a\rb", tax::fckText},
+      {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>", "A1", "张", tax::fckText},
+      {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>4</v></c></row>", "A1", "一段比十五个字节长的共享文本",
+       tax::fckText},
       {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>内联</t></is></c></row>", "A1", "内联",
        tax::fckText},
+      {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a_x000D_b</t></is></c></row>", "A1",
+       "a\rb", tax::fckText},
+      {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><t>富</t></r><r><t>文本</t></r></is></c>"
+       "</row>",
+       "A1", "富文本", tax::fckText},
+      {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>一段比十五个字节长的内联文本</t></is></c>"
+       "</row>",
+       "A1", "一段比十五个字节长的内联文本", tax::fckText},
       // The id number stored as a number keeps its 18 digits.
       {"<row r=\"1\"><c r=\"A1\"><v>110101199001011234</v></c></row>", "A1", "110101199001011234",
        tax::fckNumber},
@@ -222,7 +235,10 @@ TEST_F(ExcelFileTest, NumberCellTextsAreTheirValuesTexts) {
                                  "0.1",    "0.000001",  "123456789012345",
                                  "1234567890123456",    "10000000000000000",
                                  "9007199254740993",    "0.30000000000000004",
-                                 "1.5E-7", "-99999999999999.9"};
+                                 "1.5E-7", "-99999999999999.9", "-0.0",
+                                 "0.123456789012345",   "999999999999999",
+                                 "1234567.89012345",    "0.000000000000001",
+                                 "8.000000000000001",   "1.50"};
   std::string data;
   int r = 1;
   for (const char* source : sources) {
@@ -236,7 +252,8 @@ TEST_F(ExcelFileTest, NumberCellTextsAreTheirValuesTexts) {
     double value = 0;
     ASSERT_TRUE(ParseNumber(source, value)) << source;
     EXPECT_EQ(sheet->GetText(0, r), NumberTextOf(rtl::Trim(source), value)) << source;
-    EXPECT_EQ(sheet->GetFloat(0, r++), value) << source;
+    EXPECT_EQ(sheet->GetFloat(0, r), value) << source;
+    EXPECT_EQ(std::signbit(sheet->GetFloat(0, r++)), std::signbit(value)) << source;
   }
 }
 

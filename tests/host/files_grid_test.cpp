@@ -168,6 +168,10 @@ TEST(FilesGrid, CellsInAnyColumnOrderStaySorted) {
   EXPECT_EQ(g.Row(0)[0].first, 1);
   EXPECT_EQ(g.Row(0)[1].second.text, "D");
   EXPECT_EQ(g.Row(0)[2].first, 5);
+  // A row with gaps: a cell's position in the row is not its column.
+  std::string texts;
+  for (int32_t c = 0; c <= 6; ++c) texts += "[" + g.Text(c, 0) + "]";
+  EXPECT_EQ(texts, "[][b][][D][][f][]");
 }
 
 TEST(FilesGrid, FarCellsCostOnlyThemselvesAndLimitsAreKept) {

@@ -2,6 +2,8 @@
 // several categories of both halves, on a real SQLite file: the loads keep
 // to each half's personnel group, the totals, the nationality rule and the
 // residence-years column.
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "frame/f_CodeDictIntf.h"
 #include "frame/f_ColumnIntf.h"
 #include "frame/f_ProgressImpl.h"
+#include "host/files/FileServices.h"
 #include "tests/report/report_fixture.h"
 
 namespace tax::testing {
@@ -253,6 +256,37 @@ TEST_F(ReportHalvesTest, TheForeignHalfShowsAndReadsTheYearsOfResidence) {
         }
       },
       std::exception);
+}
+
+// An import reads the years of residence as the column reads them: the
+// dictionary's name in the file becomes its code.
+TEST_F(ReportHalvesTest, TheForeignHalfImportsTheYearsOfResidenceByName) {
+  IPtr<ITaxItemManager> foreign = Foreign();
+  std::string reserved;
+  ASSERT_EQ(foreign->Init(reserved), 0) << Error(foreign.Get());
+  IPtr<IZZLXCodeDict> zzlx;
+  GetZZLXCodeDict(zzlx);
+  IPtr<ISDXMCodeDict> sdxm;
+  GetSDXMCodeDict(sdxm);
+  const std::string file = ::testing::TempDir() + "foreign_years.csv";
+  std::ofstream(file, std::ios::binary)
+      << "证照类型,证照号码,姓名,在华居住年数,所得项目,录入金额,税款负担方式\r\n"
+      << zzlx->GetName("227") << ",P12345678,Patrick O'Brien,5年以上," << sdxm->GetName("0102")
+      << ",30000,含税收入\r\n";
+  IPtr<host::files::THostImportExportInfo> info(
+      TInterfacedObject::Construct<host::files::THostImportExportInfo>());
+  info->SetFileName(file);
+  info->SetFileKind(host::files::THostImportExportInfo::KindOfFileName(file));
+  info->SetImportRule("1|证照类型|证照号码|姓名|在华居住年数|所得项目|录入金额|税款负担方式");
+  IPtr<ITaxItems> items;
+  ASSERT_EQ(foreign->ImportObjects(items, info.Get(), nullptr, true), 0) << Error(foreign.Get());
+  ASSERT_EQ(Rows(items.Get()), Strings{"1006:0102"}) << LogText(foreign.Get());
+  IPtr<ITaxItem> item;
+  items->GetTaxItem(0, item);
+  std::string text;
+  foreign->GetColumnTextByField(item.Get(), "ZHJZNS", text);
+  EXPECT_EQ(text, "5年以上");
+  std::remove(file.c_str());
 }
 
 }  // namespace
