@@ -389,32 +389,36 @@ int32_t StrToIntDef(std::string_view s, int32_t def) {
   return TryStrToInt(s, v) ? v : def;
 }
 
-// Both are exact in a long double and the division rounds correctly, so the
-// value is the one a full reading of the text gives.
-bool TryPlainDecimal(std::string_view s, char separator, long double& out) {
-  static const long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
-                                        1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-                                        1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+bool SplitPlainDecimal(std::string_view s, char separator, int maxDigits, TDecimalParts& parts) {
+  parts = TDecimalParts();
   size_t i = 0;
-  const bool negative = !s.empty() && s[0] == '-';
-  if (!s.empty() && (s[0] == '-' || s[0] == '+')) i = 1;
-  uint64_t digits = 0;
-  int count = 0, decimals = -1;
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) parts.sign = s[i++];
   for (; i < s.size(); ++i) {
     const char c = s[i];
     if (c >= '0' && c <= '9') {
-      if (++count > 18) return false;
-      digits = digits * 10 + static_cast<uint64_t>(c - '0');
-      if (decimals >= 0) ++decimals;
-    } else if (c == separator && decimals < 0) {
-      decimals = 0;
+      if (++parts.count > maxDigits) return false;
+      parts.digits = parts.digits * 10 + static_cast<uint64_t>(c - '0');
+      if (parts.decimals >= 0) ++parts.decimals;
+    } else if (c == separator && parts.decimals < 0) {
+      parts.decimals = 0;
     } else {
       return false;
     }
   }
-  if (count == 0) return false;
-  const long double v = static_cast<long double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
-  out = negative ? -v : v;
+  return true;
+}
+
+// The digits and the power of ten are both exact in a long double and the
+// division rounds correctly, so the value is the one a full reading of the
+// text gives.
+bool TryPlainDecimal(std::string_view s, char separator, long double& out) {
+  static const long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                        1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                        1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+  TDecimalParts d;
+  if (!SplitPlainDecimal(s, separator, 18, d) || d.count == 0) return false;
+  const long double v = static_cast<long double>(d.digits) / kPowers[d.decimals < 0 ? 0 : d.decimals];
+  out = d.sign == '-' ? -v : v;
   return true;
 }
 
