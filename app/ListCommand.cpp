@@ -1,6 +1,8 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
-#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,39 @@ void AddMonthArgs(CLI::App& sub, MonthArgs& args) {
   sub.add_option("--month", args.month, "the income month, yyyymm (default: the open month)");
 }
 
+// The taxpayer ids of a list, counted once they are all in: a short id (up
+// to 15 bytes, as most are) packed with its length into two numbers, a
+// longer one kept as its text; each kind sorted and its repeats left out.
+// Neither a set node nor a text comparison per record.
+class TDistinctIds {
+ public:
+  void Reserve(size_t count) { short_.reserve(count); }
+  void Add(const std::string& id) {
+    if (id.size() > 15) {
+      long_.push_back(id);
+      return;
+    }
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, id.data(), id.size());
+    bytes[15] = static_cast<unsigned char>(id.size());
+    TKey key;
+    std::memcpy(&key.first, bytes, 8);
+    std::memcpy(&key.second, bytes + 8, 8);
+    short_.push_back(key);
+  }
+  size_t Count() {
+    std::sort(short_.begin(), short_.end());
+    std::sort(long_.begin(), long_.end());
+    return static_cast<size_t>(std::unique(short_.begin(), short_.end()) - short_.begin()) +
+           static_cast<size_t>(std::unique(long_.begin(), long_.end()) - long_.begin());
+  }
+
+ private:
+  using TKey = std::pair<uint64_t, uint64_t>;
+  std::vector<TKey> short_;
+  std::vector<std::string> long_;
+};
+
 }  // namespace
 
 // Lists the records of one month: a line of the shown columns' captions,
@@ -55,9 +90,9 @@ CommandRun SetupList(CLI::App& sub, GlobalOptions& options) {
     const std::vector<int32_t> shown = ShownColumns(manager.Get(), header);
     s.out << header << "\n";
 
-    std::unordered_set<std::string> taxpayers;
+    TDistinctIds taxpayers;
     const int32_t count = items->GetCount();
-    taxpayers.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    taxpayers.Reserve(static_cast<size_t>(count > 0 ? count : 0));
     // The lines go out in blocks of about 64 KB rather than one by one.
     constexpr size_t kBlock = 1 << 16;
     std::string block, text;
@@ -66,7 +101,7 @@ CommandRun SetupList(CLI::App& sub, GlobalOptions& options) {
       IPtr<tax::ITaxItem> item;
       items->GetTaxItem(r, item);
       if (!item) continue;
-      taxpayers.insert(item->GetNSRID());
+      taxpayers.Add(item->GetNSRID());
       AppendRowText(manager.Get(), item.Get(), shown, block, text);
       block += '\n';
       if (block.size() >= kBlock) {
@@ -75,7 +110,7 @@ CommandRun SetupList(CLI::App& sub, GlobalOptions& options) {
       }
     }
     s.out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    s.out << "records: " << count << "  taxpayers: " << taxpayers.size()
+    s.out << "records: " << count << "  taxpayers: " << taxpayers.Count()
           << "  SRE: " << rtl::FormatFloat("#0.00", items->GetTotalSRE())
           << "  SJYNSE: " << rtl::FormatFloat("#0.00", items->GetTotalSJYNSE()) << "\n";
     return 0;

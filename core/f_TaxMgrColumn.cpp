@@ -283,20 +283,45 @@ int32_t* TColumnProps::TextRuleOf(int32_t column) {
   return &FSlots[static_cast<size_t>(column)].TextRule;
 }
 
+bool TTaxItemManager::CellColumn(int32_t index, TCellColumn& cell) {
+  if (FDirectColumns.List != FColumnInfos.Get()) {
+    // Holding the extension holds its list: no other list takes its address.
+    FDirectColumns.Direct = Supports<IColumnInfosDirect>(FColumnInfos);
+    FDirectColumns.List = FColumnInfos.Get();
+  }
+  if (IColumnInfosDirect* direct = FDirectColumns.Direct.Get()) {
+    cell.Column = direct->PeekColumn(index, cell.PropName);
+  } else if (FColumnInfos && index >= 0 && index < FColumnInfos->GetCount() &&
+             FColumnInfos->GetColumn(index, cell.Held)) {
+    cell.Column = cell.Held.Get();
+  }
+  if (!cell.Column) return false;
+  if (!cell.PropName) {
+    cell.Name = cell.Column->GetPropName();
+    cell.PropName = &cell.Name;
+  }
+  return true;
+}
+
 void TTaxItemManager::GetColumnText(ITaxItem* item, int32_t index, std::string& text) {
   text.clear();
-  if (!item || index < 0 || index >= FColumnInfos->GetCount()) return;
-  IPtr<IColumnInfo> column;
-  if (!FColumnInfos->GetColumn(index, column) || !column) return;
-  const std::string name = column->GetPropName();
+  TCellColumn cell;
+  if (!item || !CellColumn(index, cell)) return;
+  IColumnInfo* const column = cell.Column;
+  const std::string& name = *cell.PropName;
   if (const int32_t prop = FColumnProps.IndexOf(item, index, name); prop >= 0) {
     std::string value;
+    value.swap(FCellValue);
+    value.clear();
     item->GetPropText(prop, value);
     int32_t* rule = FColumnProps.TextRuleOf(index);
     if (rule && *rule < 0) *rule = static_cast<int32_t>(TextRuleOf(name));
-    FTextRuleHint = {column.Get(), rule ? *rule : -1};
-    TFinally forget([this] { FTextRuleHint = {}; });
-    DoGetTextByColumn(value, column.Get(), text);
+    FTextRuleHint = {column, rule ? *rule : -1};
+    TFinally forget([&] {
+      FTextRuleHint = {};
+      FCellValue.swap(value);
+    });
+    DoGetTextByColumn(value, column, text);
     return;
   }
 
@@ -329,7 +354,7 @@ void TTaxItemManager::GetColumnText(ITaxItem* item, int32_t index, std::string& 
     text = "1";
     return;
   }
-  if (TaxpayerColumnText(item, column.Get(), text)) return;
+  if (TaxpayerColumnText(item, column, text)) return;
 
   switch (column->GetDataType()) {
     case cdtRate:
@@ -365,12 +390,11 @@ void TTaxItemManager::GetColumnTextByField(ITaxItem* item, const std::string& fi
 }
 
 void TTaxItemManager::SetColumnText(ITaxItem* item, int32_t index, const std::string& text) {
-  if (!item || index < 0 || index >= FColumnInfos->GetCount()) return;
-  IPtr<IColumnInfo> column;
-  if (!FColumnInfos->GetColumn(index, column) || !column) return;
-  const int32_t prop = FColumnProps.IndexOf(item, index, column->GetPropName());
+  TCellColumn cell;
+  if (!item || !CellColumn(index, cell)) return;
+  const int32_t prop = FColumnProps.IndexOf(item, index, *cell.PropName);
   if (prop < 0) return;
-  if (!GetStoredValue(item, column.Get(), text)) item->SetPropText(prop, text);
+  if (!GetStoredValue(item, cell.Column, text)) item->SetPropText(prop, text);
 }
 
 void TTaxItemManager::SetColumnTextByName(ITaxItem* item, const std::string& caption,

@@ -771,6 +771,9 @@ int32_t TTaxItemManager::ExportItems(IImportExportInfo* info, IColumnInfos* colu
     numeric.push_back(type == cdtFloat || type == cdtMoney);
   }
 
+  // Amounts in "#0.00" form go to a host of ours as the texts they are.
+  IPtr<IFileCellsDirect> amounts =
+      rtl::FormatSettings().DecimalSeparator == '.' ? Supports<IFileCellsDirect>(cells) : nullptr;
   IPtr<IColumnInfos> columnList(columns);
   const std::string countText = std::to_string(count);
   std::string cellText, progressText;
@@ -793,7 +796,12 @@ int32_t TTaxItemManager::ExportItems(IImportExportInfo* info, IColumnInfos* colu
         GetNsrColumnText(columnList, item.Get(), index, cellText);
       else
         GetColumnText(item.Get(), index, cellText);
-      if (numeric[static_cast<size_t>(c)]) {
+      bool negative = false;
+      uint64_t digits = 0;
+      if (numeric[static_cast<size_t>(c)] && amounts &&
+          rtl::AmountTextDigits(cellText, negative, digits)) {
+        amounts->SetAmountText(c, r + 1, cellText);
+      } else if (numeric[static_cast<size_t>(c)]) {
         long double value = 0;
         if (!rtl::TryStrToFloat(cellText, value)) value = 0;
         cells->SetFloat(c, r + 1, static_cast<double>(value));
@@ -868,20 +876,30 @@ bool TTaxItemManager::TaxpayerColumnText(ITaxItem* item, IColumnInfo* column,
 void TTaxItemManager::GetNsrColumnText(IPtr<IColumnInfos>& columns, ITaxItem* item,
                                        int32_t index, std::string& text) {
   text.clear();
-  if (!item || !columns || index < 0 || index >= columns->GetCount()) return;
-  IPtr<IColumnInfo> column;
-  if (!columns->GetColumn(index, column) || !column) return;
-  const std::string name = column->GetPropName();
-  if (TaxpayerColumnText(item, column.Get(), text)) return;
-  // Columns of the manager's own list find their property once per class.
-  const int32_t prop = columns.Get() == FColumnInfos.Get()
-                           ? FColumnProps.IndexOf(item, index, name)
-                           : (name.empty() ? -1 : item->IndexOfProp(name));
+  if (!item || !columns) return;
+  // Columns of the manager's own list are read as GetColumnText reads them
+  // and find their property once per class.
+  const bool own = columns.Get() == FColumnInfos.Get();
+  TCellColumn cell;
+  if (own) {
+    if (!CellColumn(index, cell)) return;
+  } else {
+    if (index < 0 || index >= columns->GetCount() || !columns->GetColumn(index, cell.Held) ||
+        !cell.Held)
+      return;
+    cell.Column = cell.Held.Get();
+    cell.Name = cell.Column->GetPropName();
+    cell.PropName = &cell.Name;
+  }
+  const std::string& name = *cell.PropName;
+  if (TaxpayerColumnText(item, cell.Column, text)) return;
+  const int32_t prop =
+      own ? FColumnProps.IndexOf(item, index, name) : (name.empty() ? -1 : item->IndexOfProp(name));
   if (prop >= 0) {
     item->GetPropText(prop, text);
     return;
   }
-  NumberDefaultText(column->GetDataType(), text);
+  NumberDefaultText(cell.Column->GetDataType(), text);
 }
 
 }  // namespace tax

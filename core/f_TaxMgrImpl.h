@@ -548,6 +548,27 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
   bool FRSDirty = true;
   std::string FRSMonth;
   TColumnProps FColumnProps;  // of FColumnInfos
+  // The column of FColumnInfos at a position, for one cell: borrowed from a
+  // list of our own host (IColumnInfosDirect: no reference count round trip,
+  // no copy of the name) or else held, with its property name (GetPropName).
+  // Nothing a cell's text does changes the column list, so a borrowed
+  // column lives for the cell.
+  struct TCellColumn {
+    IColumnInfo* Column = nullptr;
+    const std::string* PropName = nullptr;
+    IPtr<IColumnInfo> Held;
+    std::string Name;
+  };
+  // False (and cell.Column null) where GetColumn finds no column at index.
+  bool CellColumn(int32_t index, TCellColumn& cell);
+  // The extension of FColumnInfos, found once per list (null: it has none).
+  struct TDirectColumns {
+    IColumnInfos* List = nullptr;
+    IPtr<IColumnInfosDirect> Direct;
+  } FDirectColumns;
+  // The value GetColumnText reads before its display text, kept between
+  // cells for its capacity (a nested call finds it empty and makes its own).
+  std::string FCellValue;
   // The display rule GetColumnText found for the column it hands to
   // DoGetTextByColumn, so that the column's name is not read and told apart
   // a second time for the cell; set only for the length of that call.

@@ -1,5 +1,6 @@
 #include "frame/f_BusinessImpl.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "frame/f_DebugImpl.h"
@@ -216,23 +217,47 @@ std::string TBusinessObject::ValueToText(const TPropInfo& p, const rtl::Variant&
 namespace {
 
 // ValueToText of a field read through its typed getter, without a variant:
-// a text's own, an integer's digits, an amount's "#0.00" text. False where
+// a text's own (or the text its accessor makes), an integer's digits, an
+// amount's "#0.00" text, a date's, time's or date-time's text. False where
 // the property has no such getter or another kind: the variant decides.
 bool TypedPropText(const TPropInfo& p, const TObject& obj, std::string& text) {
   switch (p.Kind) {
     case pkText:
-      if (!p.GetString) return false;
-      text.assign(p.GetString(obj));
+      if (p.GetString) {
+        text.assign(p.GetString(obj));
+        return true;
+      }
+      if (!p.GetText) return false;
+      text = p.GetText(obj);  // the text Get's variant carries
       return true;
     case pkInteger:
-    case pkInt64:
+    case pkInt64: {
       if (!p.GetInteger) return false;
-      text = rtl::IntToStr(p.GetInteger(obj));
+      char buf[24];
+      char* const end = std::to_chars(buf, buf + sizeof buf, p.GetInteger(obj)).ptr;
+      text.assign(buf, static_cast<size_t>(end - buf));  // IntToStr's digits
       return true;
-    case pkCurrency:
+    }
+    case pkCurrency: {
       if (!p.GetCurrency || IsDateKind(p)) return false;
-      text = rtl::CentsText(p.GetCurrency(obj));
+      char buf[32];
+      text.assign(rtl::CentsText(p.GetCurrency(obj), buf));
       return true;
+    }
+    case pkDate:
+    case pkTime:
+    case pkDateTime: {
+      // ValueToText's date, time and date-time texts, written in place.
+      static const std::string kDateTime = "yyyy-MM-dd hh:mm:ss", kDate = "yyyy-MM-dd",
+                               kTime = "hh:mm:ss";
+      const std::string* format = IsTypeName(p.TypeName, "TDATETIME") ? &kDateTime
+                                  : IsTypeName(p.TypeName, "TDATE")   ? &kDate
+                                  : IsTypeName(p.TypeName, "TTIME")   ? &kTime
+                                                                      : nullptr;
+      if (!format || !p.Get) return false;
+      rtl::FormatDateTimeTo(text, *format, p.Get(obj).AsDate());
+      return true;
+    }
     default:
       return false;
   }

@@ -157,4 +157,21 @@ struct IColumnInfos : virtual IInterface {
   virtual std::string GetFieldNameByCaption(const std::string& caption) = 0;
 };
 
+// What our own host's column lists add to IColumnInfos, for the loops that
+// ask for one column per cell (a list, an export, an import): the column at
+// a position without a reference of the caller's own, and its property name
+// without a copy. A module asks for it once through QueryInterface, holds
+// the list while it uses the answers, and reads a list that lacks it through
+// GetColumn and GetPropName.
+struct IColumnInfosDirect : virtual IInterface {
+  static constexpr TGUID IID = MakeGUID("8A1BC4A0-B787-4B75-BD46-4635AEE981B7");
+  // 1: the column at index as GetColumn finds it (a column replaced at the
+  // position is the new one), null where GetColumn answers false. The list
+  // holds it: the pointer is good until the list changes. propName is set
+  // to the column's GetPropName text, good while the column is unchanged
+  // (a renamed column's text follows its name), or to null when the column
+  // is not the host's own and only GetPropName tells it.
+  virtual IColumnInfo* PeekColumn(int32_t index, const std::string*& propName) = 0;
+};
+
 }  // namespace tax

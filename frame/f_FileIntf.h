@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "frame/f_CommonIntf.h"
 #include "frame/f_ListIntf.h"
@@ -71,6 +72,21 @@ struct IFileCells : virtual IInterface {
   virtual bool GetCell(int32_t col, int32_t row, IPtr<IFileCell>& cell) = 0;
   virtual bool GetCellAt(int32_t col, int32_t row, IPtr<IFileCell>& cell) = 0;
   virtual void Clear() = 0;                                           // 12
+};
+
+// What our own host's file cells add to IFileCells: an amount handed over as
+// the text it is shown with, so that neither side reads or writes its digits
+// through the general number routines. A module asks for it once through
+// QueryInterface and uses SetFloat with a host that lacks it.
+struct IFileCellsDirect : virtual IInterface {
+  static constexpr TGUID IID = MakeGUID("755DF010-11B9-44FC-9A04-5B4719914C8F");
+  // 1: text is an amount of at most 15 digits in "#0.00" form with "." as
+  // separator ("-1234.56", "0.00"); the cell becomes what SetFloat gives for
+  // the value rtl::TryStrToFloat reads from it under that separator, as a
+  // double. Any
+  // other text: as SetFloat of the value rtl::TryStrToFloat reads (0 when it
+  // reads none).
+  virtual void SetAmountText(int32_t col, int32_t row, std::string_view text) = 0;
 };
 
 // What the host passes to ITaxItemManager.ImportObjects and ExprotObjects.

@@ -529,6 +529,12 @@ std::string FormatDateTime(const std::string& format, TDateTime value) {
   return FormatDateTime(format, value, FormatSettings());
 }
 
+void FormatDateTimeTo(std::string& out, const std::string& format, TDateTime value) {
+  out.clear();
+  DateFormatter formatter(value, FormatSettings());
+  if (!formatter.AppendCommon(out, format)) formatter.Append(out, format, 0);
+}
+
 bool TryStrToDateTime(const std::string& text, TDateTime& out, const TFormatSettings& settings) {
   // The common shapes have no blank at either end, so they need no trimming.
   if (TryReadCommonShape(text, settings, out)) return true;

@@ -55,6 +55,8 @@ TDateTime TimeOf(TDateTime value);
 // after an hour means minutes, '/' and ':' give the settings' separators,
 // text in single or double quotes is copied, case of letters does not matter.
 std::string FormatDateTime(const std::string& format, TDateTime value);
+// The same text written into out (replacing what it held).
+void FormatDateTimeTo(std::string& out, const std::string& format, TDateTime value);
 std::string FormatDateTime(const std::string& format, TDateTime value,
                            const TFormatSettings& settings);
 

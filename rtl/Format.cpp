@@ -523,23 +523,43 @@ std::string FormatFloat(const std::string& mask, long double value) {
 
 // Without the digit machinery: rounds half away from zero to cents on the
 // exact value; "-" only before a value that is not 0.00.
-std::string CentsText(Currency value) {
+std::string_view CentsText(Currency value, char (&buf)[32]) {
   const int64_t raw = value.Raw();
   const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
   const uint64_t cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
-  char buf[32];
+  // Two digits at a time.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324"
+      "25262728293031323334353637383940414243444546474849"
+      "50515253545556575859606162636465666768697071727374"
+      "75767778798081828384858687888990919293949596979899";
   char* end = buf + sizeof buf;
   char* p = end;
-  *--p = static_cast<char>('0' + cents % 10);
-  *--p = static_cast<char>('0' + cents / 10 % 10);
+  const char* pair = kPairs + 2 * (cents % 100);
+  *--p = pair[1];
+  *--p = pair[0];
   *--p = FormatSettings().DecimalSeparator;
   uint64_t whole = cents / 100;
-  do {
-    *--p = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole);
+  while (whole >= 100) {
+    pair = kPairs + 2 * (whole % 100);
+    *--p = pair[1];
+    *--p = pair[0];
+    whole /= 100;
+  }
+  if (whole >= 10) {
+    pair = kPairs + 2 * whole;
+    *--p = pair[1];
+    *--p = pair[0];
+  } else {
+    *--p = static_cast<char>('0' + whole);
+  }
   if (raw < 0 && cents != 0) *--p = '-';
-  return std::string(p, end);
+  return std::string_view(p, static_cast<size_t>(end - p));
+}
+
+std::string CentsText(Currency value) {
+  char buf[32];
+  return std::string(CentsText(value, buf));
 }
 
 std::string FormatFloat(const std::string& mask, Currency value) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rtl/Variant.h"
@@ -37,6 +38,9 @@ std::string FormatFloat(const std::string& mask, Currency value);
 // FormatFloat("#0.00", value) without reading the mask: the text of every
 // amount shown in a list or written to a file.
 std::string CentsText(Currency value);
+// The same text written into buf, for callers that fill a buffer of their
+// own: a view of the end of buf.
+std::string_view CentsText(Currency value, char (&buf)[32]);
 
 // Shortest text that reads back to the same double (up to 15 digits), like
 // Delphi's FloatToStr: "12.5", "3", "-0.0001".

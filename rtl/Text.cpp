@@ -389,40 +389,53 @@ int32_t StrToIntDef(std::string_view s, int32_t def) {
   return TryStrToInt(s, v) ? v : def;
 }
 
-namespace {
-
-// The value of a plain decimal text of at most 18 digits ("-1234.56"): its
-// digits as an integer divided by the power of ten of its decimals. Both are
-// exact in a long double and the division rounds correctly, so the value is
-// the one a full reading of the text gives. False for any other text.
-bool PlainDecimal(std::string_view s, char separator, long double& out) {
-  static const long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
-                                        1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-                                        1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+bool SplitPlainDecimal(std::string_view s, char separator, int maxDigits, TDecimalParts& parts) {
+  parts = TDecimalParts();
   size_t i = 0;
-  const bool negative = !s.empty() && s[0] == '-';
-  if (!s.empty() && (s[0] == '-' || s[0] == '+')) i = 1;
-  uint64_t digits = 0;
-  int count = 0, decimals = -1;
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) parts.sign = s[i++];
   for (; i < s.size(); ++i) {
     const char c = s[i];
     if (c >= '0' && c <= '9') {
-      if (++count > 18) return false;
-      digits = digits * 10 + static_cast<uint64_t>(c - '0');
-      if (decimals >= 0) ++decimals;
-    } else if (c == separator && decimals < 0) {
-      decimals = 0;
+      if (++parts.count > maxDigits) return false;
+      parts.digits = parts.digits * 10 + static_cast<uint64_t>(c - '0');
+      if (parts.decimals >= 0) ++parts.decimals;
+    } else if (c == separator && parts.decimals < 0) {
+      parts.decimals = 0;
     } else {
       return false;
     }
   }
-  if (count == 0) return false;
-  const long double v = static_cast<long double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
-  out = negative ? -v : v;
   return true;
 }
 
-}  // namespace
+// The digits and the power of ten are both exact in a long double and the
+// division rounds correctly, so the value is the one a full reading of the
+// text gives.
+bool TryPlainDecimal(std::string_view s, char separator, long double& out) {
+  static const long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                        1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                        1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+  TDecimalParts d;
+  if (!SplitPlainDecimal(s, separator, 18, d) || d.count == 0) return false;
+  const long double v = static_cast<long double>(d.digits) / kPowers[d.decimals < 0 ? 0 : d.decimals];
+  out = d.sign == '-' ? -v : v;
+  return true;
+}
+
+bool AmountTextDigits(std::string_view text, bool& negative, uint64_t& digits) {
+  negative = !text.empty() && text[0] == '-';
+  const size_t first = negative ? 1 : 0;
+  if (text.size() < first + 4 || text.size() > first + 16 || text[text.size() - 3] != '.')
+    return false;
+  digits = 0;
+  for (size_t i = first; i < text.size(); ++i) {
+    if (i == text.size() - 3) continue;
+    const char c = text[i];
+    if (c < '0' || c > '9') return false;
+    digits = digits * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return true;
+}
 
 bool TryStrToFloat(std::string_view s, long double& out) {
   // Blanks around the number are allowed; inside it: sign, digits with one
@@ -431,7 +444,7 @@ bool TryStrToFloat(std::string_view s, long double& out) {
   while (begin < end && IsBlank(s[begin])) ++begin;
   while (end > begin && IsBlank(s[end - 1])) --end;
   const char separator = FormatSettings().DecimalSeparator;
-  if (PlainDecimal(s.substr(begin, end - begin), separator, out)) return true;
+  if (TryPlainDecimal(s.substr(begin, end - begin), separator, out)) return true;
   std::string text;
   size_t i = begin;
   if (i < end && (s[i] == '+' || s[i] == '-')) text += s[i++];

@@ -65,6 +65,24 @@ int32_t StrToIntDef(std::string_view s, int32_t def);
 // around it allowed, the decimal separator of FormatSettings(), no "inf" or
 // "nan"; false also for a value out of range.
 bool TryStrToFloat(std::string_view s, long double& out);
+// The value of a plain decimal text of at most 18 digits ("-1234.56", no
+// blanks, no exponent), as TryStrToFloat reads it: its digits as an integer
+// divided by the power of ten of its decimals. False for any other text.
+bool TryPlainDecimal(std::string_view s, char separator, long double& out);
+// The parts of a plain decimal text: an optional sign, then digits with at
+// most one separator and nothing else ("-1234.56", "+7", ".5", "5.").
+// False for any other text or for more than maxDigits digits. decimals is
+// the number of digits after the separator, -1 without one.
+struct TDecimalParts {
+  uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;
+  char sign = 0;  // '-', '+' or none
+};
+bool SplitPlainDecimal(std::string_view s, char separator, int maxDigits, TDecimalParts& parts);
+// The digits of an amount of at most 15 digits in "#0.00" form with "." as
+// separator ("-1234.56" gives negative and 123456); false for any other text.
+bool AmountTextDigits(std::string_view text, bool& negative, uint64_t& digits);
 std::string IntToStr(int64_t v);
 
 // Path helpers: ExtractFilePath keeps the trailing separator.

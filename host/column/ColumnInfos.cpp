@@ -45,6 +45,7 @@
 
 #include <exception>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -265,28 +266,51 @@ std::string CheckColumn(tax::IColumnInfo* column, tax::IColumnInfos* existing) {
 // ---------------------------------------------------------------- list
 
 const tax::TClassInfo TColumnInfos::ClassInfo =
-    tax::MakeClassInfo<TColumnInfos, THostItems, tax::IColumnInfos>("TColumnInfos");
+    tax::MakeClassInfo<TColumnInfos, THostItems, tax::IColumnInfos, tax::IColumnInfosDirect>(
+        "TColumnInfos");
+
+const TColumnInfos::TFound* TColumnInfos::Found(int32_t index) {
+  tax::IInterface* const entry = ItemAt(index);
+  if (!entry) return nullptr;
+  if (static_cast<size_t>(index) < found_.size() &&
+      found_[static_cast<size_t>(index)].Entry.Get() == entry) {
+    const TFound& found = found_[static_cast<size_t>(index)];
+    return found.Column ? &found : nullptr;
+  }
+  tax::IPtr<tax::IInterface> held(entry);
+  tax::IPtr<tax::IColumnInfo> column = tax::Supports<tax::IColumnInfo>(held);
+  // Only columns are kept: an entry of a list used for other items is
+  // not held past its removal.
+  if (found_.size() <= static_cast<size_t>(index)) found_.resize(static_cast<size_t>(index) + 1);
+  TFound& found = found_[static_cast<size_t>(index)];
+  // Only a column of exactly our class is known to name its property by
+  // PropNameRef; any other (a class derived from ours too) by GetPropName.
+  TColumnInfo* own = dynamic_cast<TColumnInfo*>(column.Get());
+  if (own && typeid(*own) != typeid(TColumnInfo)) own = nullptr;
+  found = column ? TFound{held, column, own} : TFound{};
+  return found.Column ? &found : nullptr;
+}
 
 bool TColumnInfos::GetColumn(int32_t index, tax::IPtr<tax::IColumnInfo>& column) {
-  tax::IInterface* const entry = ItemAt(index);
-  if (entry && static_cast<size_t>(index) < found_.size() &&
-      found_[static_cast<size_t>(index)].Entry.Get() == entry) {
-    column = found_[static_cast<size_t>(index)].Column;
-    return column != nullptr;
-  }
   column = nullptr;
-  if (!entry) return false;
   try {
-    tax::IPtr<tax::IInterface> held(entry);
-    column = tax::Supports<tax::IColumnInfo>(held);
-    // Only columns are kept: an entry of a list used for other items is
-    // not held past its removal.
-    if (found_.size() <= static_cast<size_t>(index)) found_.resize(static_cast<size_t>(index) + 1);
-    found_[static_cast<size_t>(index)] = column ? TFound{held, column} : TFound{};
+    if (const TFound* found = Found(index)) column = found->Column;
   } catch (...) {
     column = nullptr;
   }
   return column != nullptr;
+}
+
+tax::IColumnInfo* TColumnInfos::PeekColumn(int32_t index, const std::string*& propName) {
+  propName = nullptr;
+  try {
+    const TFound* found = Found(index);
+    if (!found) return nullptr;
+    if (found->Own) propName = &found->Own->PropNameRef();
+    return found->Column.Get();
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 bool TColumnInfos::GetItem(int32_t index, tax::IPtr<tax::IColumnInfo>& column) {

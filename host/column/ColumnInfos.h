@@ -23,6 +23,8 @@ class TColumnInfo : public tax::TInterfacedObject, public virtual tax::IColumnIn
   std::string GetName() override { return name_; }
   std::string GetFieldName() override { return fieldName_; }
   std::string GetPropName() override;
+  // GetPropName's text without a copy, good while the column is unchanged.
+  const std::string& PropNameRef() const { return name_.empty() ? fieldName_ : name_; }
   int32_t GetDataType() override { return dataType_; }
   int32_t GetFieldDataType() override { return fieldDataType_; }
   bool GetIsKey() override { return isKey_; }
@@ -67,7 +69,9 @@ class TColumnInfo : public tax::TInterfacedObject, public virtual tax::IColumnIn
 // it would join (null: none). The rules are those of IColumnInfos.Add.
 std::string CheckColumn(tax::IColumnInfo* column, tax::IColumnInfos* existing);
 
-class TColumnInfos : public THostItems, public virtual tax::IColumnInfos {
+class TColumnInfos : public THostItems,
+                     public virtual tax::IColumnInfos,
+                     public virtual tax::IColumnInfosDirect {
  public:
   static const tax::TClassInfo ClassInfo;
   const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
@@ -100,7 +104,13 @@ class TColumnInfos : public THostItems, public virtual tax::IColumnInfos {
   std::string GetFileName() override { return fileName_; }
   std::string GetFieldNameByCaption(const std::string& caption) override;
 
+  tax::IColumnInfo* PeekColumn(int32_t index, const std::string*& propName) override;
+
  private:
+  struct TFound;
+  // What GetColumn finds at index: the entry's column, or null for an
+  // entry that is no column and outside the list.
+  const TFound* Found(int32_t index);
   // The first column for which key(column) equals text, ASCII case ignored.
   template <class Key>
   int32_t Find(const std::string& text, Key key);
@@ -117,6 +127,7 @@ class TColumnInfos : public THostItems, public virtual tax::IColumnInfos {
   struct TFound {
     tax::IPtr<tax::IInterface> Entry;
     tax::IPtr<tax::IColumnInfo> Column;
+    TColumnInfo* Own = nullptr;  // Column when it is one of ours
   };
   std::vector<TFound> found_;
 };

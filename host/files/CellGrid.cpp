@@ -269,6 +269,50 @@ void TCellGrid::SetFloat(int32_t col, int32_t row, double value) {
   Set(col, row, std::move(cell));
 }
 
+void TCellGrid::SetAmountText(int32_t col, int32_t row, std::string_view text) {
+  bool negative = false;
+  uint64_t digits = 0;
+  if (!rtl::AmountTextDigits(text, negative, digits)) {
+    long double read = 0;
+    if (!rtl::TryStrToFloat(text, read)) read = 0;
+    SetFloat(col, row, static_cast<double>(read));
+    return;
+  }
+  // What TryStrToFloat reads from a plain decimal (TryPlainDecimal): the
+  // digits divided by the power of ten of the decimals, in long double.
+  const long double quotient = static_cast<long double>(digits) / 1e2L;
+  const long double read = negative ? -quotient : quotient;
+  // The value as SetFloat would take it; its text as SetFloat would make it
+  // (FormatNumberText), laid out from the digits. The hundredths of at most
+  // 15 digits are a value that the nearest double stands for: a long
+  // double's quotient by 100 never falls on a midpoint between two doubles
+  // (the binary digits of a fifth and of a twenty-fifth repeat with runs of
+  // at most four equal digits), so the double is the one nearest to the
+  // decimal. No other decimal of at most 15 digits has that nearest double,
+  // so the shortest digits that read back as the value, and so its text,
+  // are the amount's own without trailing zeros: "5000.00" gives "5000",
+  // "-12.50" "-12.5", "0.05" "0.05", and a zero "0".
+  TCell cell;
+  cell.kind = tax::fckNumber;
+  cell.number = static_cast<double>(read);
+  if (digits == 0) {
+    cell.text = "0";
+  } else {
+    char buf[32];
+    char* p = buf;
+    if (negative) *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, digits / 100).ptr;
+    const unsigned cents = static_cast<unsigned>(digits % 100);
+    if (cents != 0) {
+      *p++ = '.';
+      *p++ = static_cast<char>('0' + cents / 10);
+      if (cents % 10 != 0) *p++ = static_cast<char>('0' + cents % 10);
+    }
+    cell.text = std::string_view(buf, static_cast<size_t>(p - buf));
+  }
+  Set(col, row, std::move(cell));
+}
+
 void TCellGrid::SetInteger(int32_t col, int32_t row, int64_t value) {
   TCell cell;
   cell.kind = tax::fckNumber;
@@ -352,7 +396,8 @@ const tax::TClassInfo THostFileCell::ClassInfo =
 }  // namespace
 
 const tax::TClassInfo THostFileCells::ClassInfo =
-    tax::MakeClassInfo<THostFileCells, tax::TInterfacedObject, tax::IFileCells>("THostFileCells");
+    tax::MakeClassInfo<THostFileCells, tax::TInterfacedObject, tax::IFileCells,
+                       tax::IFileCellsDirect>("THostFileCells");
 
 bool THostFileCells::GetCell(int32_t col, int32_t row, tax::IPtr<tax::IFileCell>& cell) {
   cell = nullptr;

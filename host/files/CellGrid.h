@@ -158,6 +158,8 @@ class TCellGrid {
   // Raises rtl::ERangeError for a value that is not finite.
   void SetFloat(int32_t col, int32_t row, double value);
   void SetInteger(int32_t col, int32_t row, int64_t value);
+  // IFileCellsDirect.SetAmountText.
+  void SetAmountText(int32_t col, int32_t row, std::string_view text);
 
   // Grows the extent without content.
   void Extend(int32_t cols, int32_t rows);
@@ -175,7 +177,9 @@ class TCellGrid {
 };
 
 // The counted grid that the services hand out; it owns its TCellGrid.
-class THostFileCells : public tax::TInterfacedObject, public virtual tax::IFileCells {
+class THostFileCells : public tax::TInterfacedObject,
+                       public virtual tax::IFileCells,
+                       public virtual tax::IFileCellsDirect {
  public:
   static const tax::TClassInfo ClassInfo;
   const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
@@ -200,6 +204,9 @@ class THostFileCells : public tax::TInterfacedObject, public virtual tax::IFileC
     return GetCell(col, row, cell);
   }
   void Clear() override { grid_.Clear(); }
+  void SetAmountText(int32_t col, int32_t row, std::string_view text) override {
+    grid_.SetAmountText(col, row, text);
+  }
 
   TCellGrid& Grid() { return grid_; }
 

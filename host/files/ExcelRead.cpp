@@ -280,26 +280,12 @@ bool IsShortestDecimal(std::string_view text, double value) {
 bool ShortDecimalValue(std::string_view text, double& value) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const bool negative = !text.empty() && text[0] == '-';
-  size_t i = negative ? 1 : 0;
-  if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
-  uint64_t digits = 0;
-  int count = 0, decimals = -1;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      if (++count > 15) return false;
-      digits = digits * 10 + static_cast<uint64_t>(c - '0');
-      if (decimals >= 0) ++decimals;
-    } else if (c == '.' && decimals < 0) {
-      decimals = 0;
-    } else {
-      return false;
-    }
-  }
-  if (decimals == 0) return false;  // "5.": left to ParseNumber
-  const double v = static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
-  value = negative ? -v : v;
+  rtl::TDecimalParts d;
+  if (!rtl::SplitPlainDecimal(text, '.', 15, d) || d.count == 0 || d.sign == '+') return false;
+  // A leading separator (".5") or a trailing one ("5.") is left to ParseNumber.
+  if (text[d.sign ? 1 : 0] == '.' || d.decimals == 0) return false;
+  const double v = static_cast<double>(d.digits) / kPowers[d.decimals < 0 ? 0 : d.decimals];
+  value = d.sign == '-' ? -v : v;
   return true;
 }
 

@@ -236,6 +236,169 @@ TEST_F(ColumnTextTest, RenamedColumnsAndItemsOfAnotherClass) {
   }
 }
 
+// A column list of another host: the manager's own list behind the
+// published interface only, without the direct lookup of ours.
+class TPlainColumns : public TInterfacedObject, public virtual IColumnInfos {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  IPtr<IColumnInfos> Inner;
+
+  int32_t GetCount() override { return Inner->GetCount(); }
+  bool GetColumn(int32_t i, IPtr<IColumnInfo>& c) override { return Inner->GetColumn(i, c); }
+  bool GetItem(int32_t i, IPtr<IColumnInfo>& c) override { return Inner->GetItem(i, c); }
+  bool GetColumnInfo(int32_t i, IPtr<IColumnInfo>& c) override { return Inner->GetColumnInfo(i, c); }
+  int32_t IndexOf(const std::string& s) override { return Inner->IndexOf(s); }
+  int32_t IndexOfCaption(const std::string& s) override { return Inner->IndexOfCaption(s); }
+  int32_t IndexOfName(const std::string& s) override { return Inner->IndexOfName(s); }
+  int32_t IndexOfFieldName(const std::string& s) override { return Inner->IndexOfFieldName(s); }
+  void Clear() override { Inner->Clear(); }
+  bool LoadFromFile(const std::string& f) override { return Inner->LoadFromFile(f); }
+  int32_t Add(IColumnInfo* c) override { return Inner->Add(c); }
+  void NewColumn(IPtr<IColumnInfo>& c) override { Inner->NewColumn(c); }
+  std::string GetLastError() override { return Inner->GetLastError(); }
+  bool FindByFieldName(const std::string& s, IPtr<IColumnInfo>& c) override {
+    return Inner->FindByFieldName(s, c);
+  }
+  bool FindByColumnName(const std::string& s, IPtr<IColumnInfo>& c) override {
+    return Inner->FindByColumnName(s, c);
+  }
+  std::string GetCaptionByFieldName(const std::string& s) override {
+    return Inner->GetCaptionByFieldName(s);
+  }
+  std::string GetFileName() override { return Inner->GetFileName(); }
+  std::string GetFieldNameByCaption(const std::string& s) override {
+    return Inner->GetFieldNameByCaption(s);
+  }
+};
+const TClassInfo TPlainColumns::ClassInfo =
+    MakeClassInfo<TPlainColumns, TInterfacedObject, IColumnInfos>("TPlainColumns");
+
+// The display and stored texts of every column of the list for the item,
+// and one past its end.
+std::vector<std::string> AllTexts(TTestManager* impl, ITaxItem* item) {
+  std::vector<std::string> texts;
+  const int32_t count = impl->FColumnInfos->GetCount();
+  for (int32_t i = 0; i <= count; ++i) {
+    std::string text = "stale", stored = "stale";
+    impl->GetColumnText(item, i, text);
+    impl->GetNsrColumnText(impl->FColumnInfos, item, i, stored);
+    texts.push_back(text + "|" + stored);
+  }
+  return texts;
+}
+
+// A host whose column list has only the published interface gets the same
+// texts, and its columns take texts the same way.
+TEST_F(ColumnTextTest, ListWithoutTheDirectLookupGivesTheSameTexts) {
+  ASSERT_TRUE(Supports<IColumnInfosDirect>(columns));
+  item->SetXM("张三");
+  item->SetZZLX("201");
+  item->SetPropTextByName("ZZHM", "110101199003071234");
+  item->SetSRE(rtl::Currency::Parse("8000.5"));
+  item->SetSL(rtl::Currency::Parse("20"));
+  item->SetQSRQ(rtl::EncodeDate(2024, 3, 1));
+  ItemObject(item.Get())->FCGYFS = 5;
+  ItemObject(item.Get())->FSFBZ = true;
+  const std::vector<std::string> direct = AllTexts(impl, item.Get());
+
+  IPtr<TPlainColumns> plain(TInterfacedObject::Construct<TPlainColumns>());
+  plain->Inner = columns;
+  impl->FColumnInfos = IPtr<IColumnInfos>(plain.Get());
+  ASSERT_FALSE(Supports<IColumnInfosDirect>(impl->FColumnInfos));
+  EXPECT_EQ(AllTexts(impl, item.Get()), direct);
+  mgr->SetColumnTextByName(item.Get(), "姓名", "李四");
+  mgr->SetColumnTextByName(item.Get(), "证照类型", "外国护照");
+  EXPECT_EQ(item->GetXM(), "李四");
+  EXPECT_EQ(item->GetZZLX(), "227");
+
+  impl->FColumnInfos = columns;
+  mgr->SetColumnTextByName(item.Get(), "姓名", "张三");
+  mgr->SetColumnTextByName(item.Get(), "证照类型", "居民身份证");
+  EXPECT_EQ(AllTexts(impl, item.Get()), direct);
+}
+
+// A column put in place of another at its position is read and written as
+// the new column, the first one again once it is back.
+TEST_F(ColumnTextTest, ColumnReplacedAtItsPositionIsTheNewOne) {
+  item->SetXM("张三");
+  item->SetPropTextByName("ZZHM", "X1");
+  const int32_t index = columns->IndexOfCaption("姓名");
+  IPtr<IColumnInfo> original;
+  ASSERT_TRUE(columns->GetColumn(index, original));
+  IPtr<IItems> entries = Supports<IItems>(columns);
+  ASSERT_TRUE(entries);
+  std::string text;
+  mgr->GetColumnText(item.Get(), index, text);
+  EXPECT_EQ(text, "张三");
+
+  IPtr<IColumnInfo> other = Loose("ZZHM", cdtText);
+  entries->SetItem(index, other.Get());
+  mgr->GetColumnText(item.Get(), index, text);
+  EXPECT_EQ(text, "X1");
+  mgr->SetColumnText(item.Get(), index, "X2");
+  EXPECT_EQ(item->GetZZHM(), "X2");
+  EXPECT_EQ(item->GetXM(), "张三");
+
+  entries->SetItem(index, original.Get());
+  mgr->GetColumnText(item.Get(), index, text);
+  EXPECT_EQ(text, "张三");
+}
+
+// A category's own display rule gives the texts of its columns.
+class TMarkingManager : public TTestManager {
+ public:
+  void DoGetTextByColumn(const std::string& value, IColumnInfo* column, std::string& text) override {
+    TTestManager::DoGetTextByColumn(value, column, text);
+    text = "<" + text + ">";
+  }
+};
+
+TEST_F(ColumnTextTest, CategorysOwnDisplayRuleGivesTheTexts) {
+  IPtr<ITaxItemManager> marking = New<ITaxItemManager, TMarkingManager>();
+  std::string reserved;
+  ASSERT_EQ(marking->Init(reserved), 0);
+  IPtr<IColumnInfos> own;
+  marking->GetColumnInfos(own);
+  item->SetXM("张三");
+  item->SetZZLX("201");
+  item->SetSRE(rtl::Currency::Parse("8000.5"));
+  struct Case {
+    std::string caption, text;
+  };
+  for (const Case& c : {Case{"姓名", "<张三>"}, Case{"证照类型", "<居民身份证>"},
+                        Case{"收入额", "<8000.50>"}, Case{"税后合计", "8000.5"}}) {
+    for (int round = 0; round < 2; ++round) {
+      std::string text;
+      marking->GetColumnText(item.Get(), own->IndexOfCaption(c.caption), text);
+      EXPECT_EQ(text, c.text) << c.caption << " " << round;
+    }
+  }
+}
+
+// Every property of a record shows through its typed getter the text its
+// variant shows: the texts its accessors make (a taxpayer's name), dates,
+// amounts and integers alike.
+TEST_F(ColumnTextTest, TypedTextsOfARecordMatchTheVariantTexts) {
+  item->SetXM("张三");
+  item->SetPropTextByName("ZZHM", "110101199003071234");
+  item->SetSRE(rtl::Currency::Parse("-8000.505"));
+  item->SetQSRQ(rtl::EncodeDate(2024, 3, 1));
+  ItemObject(item.Get())->FLRSJ = rtl::EncodeDate(2024, 3, 5) + 0.25;
+  ItemObject(item.Get())->FCGYFS = 5;
+  const TBusinessObject* object = ItemObject(item.Get());
+  int32_t accessors = 0;
+  for (int32_t i = 0; i < item->GetPropCount(); ++i) {
+    const TPropInfo& prop = object->PropList()[static_cast<size_t>(i)];
+    if (prop.GetText) ++accessors;
+    std::string text = "stale";
+    item->GetPropText(i, text);
+    EXPECT_EQ(text, prop.Get ? TBusinessObject::ValueToText(prop, prop.Get(*object)) : "")
+        << prop.Name;
+  }
+  EXPECT_GT(accessors, 0);
+}
+
 // ---------------------------------------------------------------- type vocabularies
 
 TEST_F(ColumnTextTest, TypeMaps) {

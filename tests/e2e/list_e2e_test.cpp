@@ -59,6 +59,26 @@ class ListE2ETest : public ::testing::Test {
   std::string dir_;
 };
 
+// A taxpayer with two records of the month counts once.
+TEST_F(ListE2ETest, TaxpayerWithTwoRecordsCountsOnce) {
+  {
+    host::HostOptions options{dir_ + "/writer", false};
+    options.dbPath = dir_ + "/taxhost.db";
+    host::Host h(options);
+    h.StartSession();
+    ASSERT_TRUE(h.Session().Database().ExecuteScript(
+        "INSERT INTO ZCGZXJMXB SELECT * FROM ZCGZXJMXB WHERE NSRID = '1001' AND SDYF = '202403';"
+        "UPDATE ZCGZXJMXB SET GH = '003', SRE = 1, SRE_CJ = 1, SJYNSE = 0 WHERE ROWID = "
+        "(SELECT max(ROWID) FROM ZCGZXJMXB);"))
+        << h.Session().Database().GetErrorText();
+  }
+  std::string out;
+  ASSERT_EQ(Run("list ZCGZXJ", out), 0) << out;
+  EXPECT_NE(out.find("records: 3  taxpayers: 2  SRE: 15001.50  SJYNSE: 345.25"),
+            std::string::npos)
+      << out;
+}
+
 TEST_F(ListE2ETest, ListsTheMonthThenDeletesIt) {
   std::string out;
   ASSERT_EQ(Run("list ZCGZXJ", out), 0) << out;

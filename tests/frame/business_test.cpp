@@ -145,6 +145,32 @@ TEST_F(BusinessObjectTest, TypedTextsMatchTheVariantTexts) {
   }
 }
 
+// Dates, times and dates with times are written in place as the variant
+// shows them, also outside the years of four digits and for no date.
+TEST_F(BusinessObjectTest, DateTextsMatchTheVariantTexts) {
+  const rtl::TDateTime values[] = {0,
+                                   rtl::MinDateTime,
+                                   rtl::EncodeDate(2024, 1, 31),
+                                   rtl::EncodeDate(2024, 1, 31) + 0.5,
+                                   rtl::EncodeDate(9999, 12, 31) + 0.99999,
+                                   -700000.25,
+                                   3000000.75,
+                                   0.000011574};
+  for (const char* name : {"QSRQ", "LRSJ"}) {
+    const int32_t index = obj->IndexOfProp(name);
+    ASSERT_GE(index, 0);
+    const TPropInfo& prop = sample->PropList()[static_cast<size_t>(index)];
+    for (const rtl::TDateTime value : values) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(value));
+      sample->FQSRQ = sample->FLRSJ = value;
+      std::string byIndex = "stale";
+      obj->GetPropText(index, byIndex);
+      EXPECT_EQ(byIndex, TBusinessObject::ValueToText(prop, prop.Get(*sample)));
+      EXPECT_EQ(Text(name), byIndex);
+    }
+  }
+}
+
 TEST_F(BusinessObjectTest, MoneyKeepsFourDecimals) {
   obj->SetPropTextByName("SRE", "12.34565");
   EXPECT_EQ(sample->FSRE, rtl::Currency::FromRaw(123456));  // ties to even

@@ -288,4 +288,64 @@ TEST_F(ColumnTest, ColumnAtAPositionFollowsTheListsChanges) {
   EXPECT_EQ(columns_->GetCount(), 0);
 }
 
+// A column of a class other than ours names its property only through
+// GetPropName.
+class TOtherColumn : public host::TColumnInfo {
+ public:
+  std::string GetPropName() override { return "OTHER"; }
+};
+
+// The direct lookup finds at every position what GetColumn finds, with the
+// property name as GetPropName gives it, through every change of the list
+// and of the column; a column of another class comes without a name.
+TEST_F(ColumnTest, DirectLookupAgreesWithGetColumn) {
+  ASSERT_TRUE(columns_->LoadFromFile(kTestConfig));
+  IPtr<tax::IColumnInfosDirect> direct = tax::Supports<tax::IColumnInfosDirect>(columns_);
+  ASSERT_TRUE(direct);
+  tax::IItems* items = columns_.Get();
+  // "(none)", or the property name the direct lookup gives ("?" for none).
+  auto peek = [&](int32_t index) -> std::string {
+    const std::string* name = nullptr;
+    tax::IColumnInfo* column = direct->PeekColumn(index, name);
+    IPtr<tax::IColumnInfo> held;
+    const bool found = columns_->GetColumn(index, held);
+    EXPECT_EQ(column, held.Get()) << index;
+    EXPECT_EQ(column != nullptr, found) << index;
+    if (!column) {
+      EXPECT_EQ(name, nullptr) << index;
+      return "(none)";
+    }
+    if (!name) return "?";
+    EXPECT_EQ(*name, column->GetPropName()) << index;
+    return *name;
+  };
+  for (int32_t i = 0; i < columns_->GetCount(); ++i) EXPECT_NE(peek(i), "(none)") << i;
+  EXPECT_EQ(peek(-1), "(none)");
+  EXPECT_EQ(peek(columns_->GetCount()), "(none)");
+
+  IPtr<tax::IColumnInfo> fresh;
+  columns_->NewColumn(fresh);
+  fresh->SetFieldName("YNSE");
+  items->SetItem(0, fresh.Get());
+  EXPECT_EQ(peek(0), "YNSE");  // no name: the field stands for it
+  fresh->SetName("SE");
+  EXPECT_EQ(peek(0), "SE");
+  fresh->SetName("");
+  fresh->SetFieldName("YNSE2");
+  EXPECT_EQ(peek(0), "YNSE2");
+
+  items->Exchange(0, 1);
+  EXPECT_EQ(peek(1), "YNSE2");
+  IPtr<tax::IErrorInfo> other = tax::New<tax::IErrorInfo, host::THostErrorInfo>();
+  items->SetItem(1, other.Get());
+  EXPECT_EQ(peek(1), "(none)");
+  IPtr<tax::IColumnInfo> foreign(tax::TInterfacedObject::Construct<TOtherColumn>());
+  items->SetItem(1, foreign.Get());
+  EXPECT_EQ(peek(1), "?");
+  EXPECT_EQ(foreign->GetPropName(), "OTHER");
+
+  items->Clear();
+  EXPECT_EQ(peek(0), "(none)");
+}
+
 }  // namespace

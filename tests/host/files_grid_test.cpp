@@ -8,6 +8,8 @@
 
 #include "host/files/CellGrid.h"
 #include "rtl/Exception.h"
+#include "rtl/Format.h"
+#include "rtl/Text.h"
 
 namespace host::files {
 namespace {
@@ -230,6 +232,42 @@ TEST(FilesGrid, CountedCellsReadAndWriteTheGrid) {
   cells->Clear();
   EXPECT_EQ(cells->GetRowCount(), 0);
   EXPECT_EQ(cell->GetText(), "");
+}
+
+// An amount handed over as its text gives the very cell that SetFloat of
+// the value TryStrToFloat reads from it gives: the same number, to the bit,
+// and the same text. Texts that are no amount take that route themselves.
+TEST(FilesGrid, AmountTextsGiveTheCellsOfTheirValues) {
+  TCellGrid direct, general;
+  auto same = [&](const std::string& text) {
+    direct.SetAmountText(0, 0, text);
+    long double read = 0;
+    if (!rtl::TryStrToFloat(text, read)) read = 0;
+    general.SetFloat(0, 0, static_cast<double>(read));
+    const TCell* a = direct.Find(0, 0);
+    const TCell* b = general.Find(0, 0);
+    ASSERT_TRUE(a && b) << text;
+    EXPECT_EQ(a->kind, b->kind) << text;
+    EXPECT_EQ(std::signbit(a->number), std::signbit(b->number)) << text;
+    EXPECT_EQ(a->number, b->number) << text;
+    EXPECT_EQ(a->text.view(), b->text.view()) << text;
+  };
+  for (const char* text :
+       {"0.00", "-0.00", "0.01", "-0.01", "0.05", "0.10", "0.50", "1.00", "3037.25", "5000.00",
+        "-12.50", "007.50", "9999999999999.99", "-9999999999999.99", "1234567890123.45",
+        // No amount: the general reading.
+        "99999999999999.99", "12.5", "12.505", "1e3", " 1.00", "1.00 ", "+1.00", "1,00", "", "-",
+        ".00", "-.00", "abc", "1.0x"})
+    same(text);
+  // Amounts across every magnitude and every cent, as the list's money
+  // texts are made.
+  uint64_t seed = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int64_t magnitude = static_cast<int64_t>(seed >> 20) % 1000000000000000LL;
+    const int64_t cents = (i % 4 == 0) ? magnitude % 100000 : magnitude >> (i % 40);
+    same(rtl::CentsText(rtl::Currency::FromRaw((i % 3 == 0 ? -cents : cents) * 100)));
+  }
 }
 
 }  // namespace
