@@ -1,5 +1,7 @@
 #include "core/f_TaxItemImpl.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <numeric>
 
@@ -171,18 +173,20 @@ void AppendKeyDate(std::string& out, rtl::TDateTime value, bool hyphens) {
 }  // namespace
 
 void TTaxItem::BuildItemKey(std::string& key, bool hyphenDates) {
-  const std::string nsrid = GetNSRID();
-  const std::string sdxm = GetSDXM();
-  std::string k;
-  k.reserve(nsrid.size() + sdxm.size() + 23);
-  k += nsrid;
-  k += '_';
-  k += sdxm;
-  k += '_';
-  AppendKeyDate(k, GetQSRQ(), hyphenDates);
-  k += '_';
-  AppendKeyDate(k, GetZZRQ(), hyphenDates);
-  key = std::move(k);
+  // Written into key itself: a caller that builds many keys in one buffer
+  // allocates once, not for every key and every part of it.
+  if (INsrItem* t = Taxpayer())
+    key.assign(t->GetNSRID());
+  else
+    key.assign(FNSRID.View());
+  const std::string& sdxm = FSDXM;
+  key.reserve(key.size() + sdxm.size() + 23);
+  key += '_';
+  key += sdxm;
+  key += '_';
+  AppendKeyDate(key, GetQSRQ(), hyphenDates);
+  key += '_';
+  AppendKeyDate(key, GetZZRQ(), hyphenDates);
 }
 
 void TTaxItem::GetItemKey(std::string& key) {
@@ -562,14 +566,40 @@ void TTextIndex::Reserve(size_t count) {
   while (count * 4 > slots_.size() * 3) Grow();
 }
 
+namespace {
+
+// The eight bytes of w with every ASCII 'a'..'z' upper-cased and every other
+// byte (UTF-8 ones included) as it was.
+uint64_t FoldWord(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t low7 = w & ~kHigh;
+  const uint64_t fromA = low7 + (0x80 - 'a') * kOnes;      // high bit: byte >= 'a'
+  const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes;  // high bit: byte > 'z'
+  const uint64_t lower = fromA & ~pastZ & ~w & kHigh;
+  return w ^ (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+}
+
+}  // namespace
+
 uint32_t TTextIndex::Hash(std::string_view text) {
-  // FNV-1a over the upper-cased bytes.
-  uint32_t h = 2166136261u;
-  for (char c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  // Eight upper-cased bytes at a time, mixed in with a multiply: two texts
+  // that differ only in ASCII case hash alike.
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    h = (h ^ FoldWord(w)) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
   }
-  return h;
+  if (i < text.size()) {
+    uint64_t w = 0;
+    std::memcpy(&w, text.data() + i, text.size() - i);
+    h = (h ^ FoldWord(w)) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 bool TTextIndex::SameText(std::string_view a, std::string_view b) {
@@ -778,10 +808,10 @@ int32_t TTaxItems::IndexOfNsrSDXM(const std::string& nsrid, const std::string& s
 
 int32_t TTaxItems::AddTaxItem(ITaxItem* item) {
   RequireItem(item);
-  std::string key;
-  item->GetItemKey(key);
+  // The list's own buffer: its room is kept from one added item to the next.
+  item->GetItemKey(FKeyBuffer);
   const int32_t index = HeldCount();
-  FEntries.push_back(TTaxItemRec{key, IPtr<ITaxItem>(item), {}});
+  FEntries.push_back(TTaxItemRec{FKeyBuffer, IPtr<ITaxItem>(item), {}});
   // A present key is filed again (when the hashes are next brought up to
   // date): the lookup finds the entry added last.
   if (FIsUnique) FEntries.back().NSRID = item->GetNSRID();

@@ -320,13 +320,21 @@ class TTextIndex {
     if (last <= first) return;
     Reserve(count_ + static_cast<size_t>(last - first));
     constexpr int32_t kAhead = 16;
-    std::vector<uint32_t> hashes(static_cast<size_t>(last - first));
-    for (int32_t p = first; p < last; ++p) hashes[static_cast<size_t>(p - first)] = Hash(textOf(p));
+    // The hashes of a stretch of positions at a time, on the stack: a list
+    // searched after every add files one position per lookup, and a block
+    // of memory for it would cost more than the filing.
+    constexpr int32_t kStretch = 512;
+    uint32_t hashes[kStretch];
     const size_t mask = slots_.size() - 1;
-    for (int32_t p = first; p < last; ++p) {
-      const size_t k = static_cast<size_t>(p - first);
-      if (p + kAhead < last) __builtin_prefetch(&slots_[hashes[k + kAhead] & mask], 1);
-      PutHashed(textOf(p), hashes[k], p, textOf);
+    for (int32_t from = first; from < last;) {
+      const int32_t to = last - from > kStretch ? from + kStretch : last;
+      for (int32_t p = from; p < to; ++p) hashes[p - from] = Hash(textOf(p));
+      for (int32_t p = from; p < to; ++p) {
+        const int32_t k = p - from;
+        if (p + kAhead < to) __builtin_prefetch(&slots_[hashes[k + kAhead] & mask], 1);
+        PutHashed(textOf(p), hashes[k], p, textOf);
+      }
+      from = to;
     }
   }
   template <class TextOf>
@@ -463,6 +471,8 @@ class TTaxItems : public TInterfacedObject, public virtual ITaxItems {
   // the next keyed lookup: a list that is filled and never searched (a
   // month's records loaded for the list) builds no hashes at all.
   size_t FFiled = 0;
+  // Where AddTaxItem has an item write its key before the entry takes a copy.
+  std::string FKeyBuffer;
   bool FDirty = false;
   bool FKeepTotals = false;
   bool FTotalsFixed = false;

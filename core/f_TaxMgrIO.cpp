@@ -518,6 +518,7 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
     TNewItemTags newTags;
     std::string progressText;
     int32_t added = 0;
+    std::string key;  // each row's item key, in one buffer for the whole file
     for (int32_t r = header ? 1 : 0; r < rowCount; ++r) {
       view->SetPosition(r);
       progressText.assign("正在读取文件[").append(std::to_string(r)).append("/");
@@ -620,7 +621,6 @@ int32_t TTaxItemManager::DoImportObjects(IPtr<ITaxItems>& items, IImportExportIn
         note(prefix, mismatch);
         WriteLog(prefix + mismatch);
       }
-      std::string key;
       item->GetItemKey(key);
       if (items->GetIsUnique() && items->IndexOfKey(key) >= 0) {
         note(itemPrefix(), "该纳税人信息已经存在不能重复导入！");

@@ -413,27 +413,29 @@ size_t TNsrFoldedHash::operator()(const TNsrZZProbe& probe) const noexcept {
                     FoldedHash(std::string_view(separator, 1), FoldedHash(probe.zzlx)));
 }
 
+namespace {
+
+// Whether a filed (upper-cased) key and a text in any case are the same
+// text, ASCII case not counted. A text as filed (the usual probe: document
+// numbers and ids are mostly kept in upper case) is found equal bytewise.
+bool SameAsFiled(std::string_view filed, std::string_view text) {
+  return filed == text || rtl::SameText(filed, text);
+}
+
+}  // namespace
+
 bool TNsrFoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-  return rtl::SameText(a, b);
+  return SameAsFiled(a, b);
 }
 
 bool TNsrFoldedEqual::operator()(std::string_view key, const TNsrZZProbe& probe) const noexcept {
   const size_t n = probe.zzlx.size();
   return key.size() == n + 1 + probe.zzhm.size() && key[n] == kZZSeparator &&
-         rtl::SameText(key.substr(0, n), probe.zzlx) && rtl::SameText(key.substr(n + 1), probe.zzhm);
+         SameAsFiled(key.substr(0, n), probe.zzlx) && SameAsFiled(key.substr(n + 1), probe.zzhm);
 }
 
 void NsrFoldKey(std::string& key) {
   for (char& c : key) c = FoldAscii(c);
-}
-
-std::string NsrZZKey(std::string_view zzlx, std::string_view zzhm) {
-  std::string key;
-  key.reserve(zzlx.size() + 1 + zzhm.size());
-  key.append(zzlx).push_back(kZZSeparator);
-  key.append(zzhm);
-  NsrFoldKey(key);
-  return key;
 }
 
 // ---------------------------------------------------------------- key index
@@ -481,10 +483,23 @@ void TNsrKeyIndex::Grow(size_t count) {
 
 void TNsrKeyIndex::Add(std::string_view key) {
   if (keys_.size() + key.size() > UINT32_MAX) throw std::length_error("taxpayer keys too long");
-  const size_t position = starts_.size();
-  const size_t start = keys_.size();
-  starts_.push_back(static_cast<uint32_t>(start));
+  starts_.push_back(static_cast<uint32_t>(keys_.size()));
   keys_.append(key);
+  FileLast();
+}
+
+void TNsrKeyIndex::AddDocument(std::string_view zzlx, std::string_view zzhm) {
+  if (keys_.size() + zzlx.size() + 1 + zzhm.size() > UINT32_MAX)
+    throw std::length_error("taxpayer keys too long");
+  starts_.push_back(static_cast<uint32_t>(keys_.size()));
+  keys_.append(zzlx).push_back(kZZSeparator);
+  keys_.append(zzhm);
+  FileLast();
+}
+
+void TNsrKeyIndex::FileLast() {
+  const size_t position = starts_.size() - 1;
+  const size_t start = starts_[position];
   for (size_t i = start; i < keys_.size(); ++i) keys_[i] = FoldAscii(keys_[i]);
   const std::string_view folded = Key(position);
   const size_t hash = TNsrFoldedHash{}(folded);
@@ -596,7 +611,7 @@ void TNsrItems::IndexDocuments() {
   }
   for (size_t i = zzIndexed_; i < items_.size(); ++i) {
     if (tax::INsrItem* t = items_[i].Get())
-      byZZ_.Add(NsrZZKey(t->GetZZLX(), t->GetZZHM()));
+      byZZ_.AddDocument(t->GetZZLX(), t->GetZZHM());
     else
       byZZ_.AddNone();
   }
@@ -610,7 +625,7 @@ int32_t TNsrItems::IndexOfNSRID(const std::string& nsrid) {
     // The key filed for a position is upper case: comparing it without case
     // is comparing it with the upper-cased NSRID, as the hash lookup does.
     const size_t next = static_cast<size_t>(lastNsrid_ + 1);
-    if (next < byNsrid_.Count() && byNsrid_.Filed(next) && rtl::SameText(byNsrid_.Key(next), nsrid))
+    if (next < byNsrid_.Count() && byNsrid_.Filed(next) && SameAsFiled(byNsrid_.Key(next), nsrid))
       return lastNsrid_ = static_cast<int32_t>(next);
     const int32_t at = byNsrid_.Find(std::string_view(nsrid));
     if (at < 0) return -1;

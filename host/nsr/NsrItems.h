@@ -243,8 +243,6 @@ using TNsrFoldedMap = std::unordered_map<std::string, T, TNsrFoldedHash, TNsrFol
 
 // Upper-cases key in place (ASCII), as keys are filed.
 void NsrFoldKey(std::string& key);
-// The key a document is filed under: "TYPE\x1fNUMBER", upper-cased.
-std::string NsrZZKey(std::string_view zzlx, std::string_view zzhm);
 
 // Upper-cased keys of the positions of a list, held in one buffer, and an
 // open-addressing table of the position filed for each key (the first that
@@ -258,6 +256,8 @@ class TNsrKeyIndex {
   // Files key (upper-cased here) for the next position; a key an earlier
   // position holds leaves this one unfiled.
   void Add(std::string_view key);
+  // Files the key of a document, "TYPE\x1fNUMBER" (upper-cased here), as Add.
+  void AddDocument(std::string_view zzlx, std::string_view zzhm);
   // The next position, filed under no key (an empty entry of the list).
   void AddNone();
   // Whether position is the one filed for its key, and that key.
@@ -283,6 +283,8 @@ class TNsrKeyIndex {
   size_t Length(size_t position) const {
     return (position + 1 < starts_.size() ? starts_[position + 1] : keys_.size()) - starts_[position];
   }
+  // Upper-cases the key of the last position and files it.
+  void FileLast();
   // The slot of key: the one holding it, or the empty one where it goes.
   size_t SlotOf(std::string_view key, size_t hash) const;
   // Room in the table for count filed keys at most half full.

@@ -406,6 +406,51 @@ TEST_F(ListTest, EntriesAddedBeforeAndBetweenLookupsAreFoundUnderTheirTextsWhenA
   EXPECT_EQ(list->IndexOfNSRID("c3"), 0);
 }
 
+// Entries filed at one lookup are filed in stretches: a key added again,
+// in another case and far enough on to fall in a later stretch, finds the
+// later entry, and keys of different lengths added one after another (the
+// list builds them in one buffer) each find their own entry.
+TEST_F(ListTest, KeysFiledAgainInALaterStretchFindTheLaterEntry) {
+  IPtr<ITaxItems> list = NewList();
+  const int n = 1500, again = 700;
+  for (int i = 0; i < n; ++i) {
+    const std::string id = i < again ? "id" + std::to_string(i) : "ID" + std::to_string(i - again);
+    list->AddTaxItem(MakeItem(i % 2 ? id : id + std::string(30, 'x'), "0101").Get());
+  }
+  for (int i = 0; i < n; i += 13) {
+    const int id = i < again ? i : i - again;
+    const int last = id + again < n ? id + again : id;
+    const std::string nsrid = "Id" + std::to_string(id) + (id % 2 ? "" : std::string(30, 'X'));
+    ASSERT_EQ(list->IndexOfKey(nsrid + "_0101_20240301_20240331"), last) << nsrid;
+    ASSERT_EQ(list->IndexOfNSRID(nsrid), last) << nsrid;
+  }
+}
+
+// Ids of every length around a word of eight bytes, with letters at every
+// place in a word, next to the bytes around the letters ('@', '[', '`', '{')
+// and UTF-8: each is found in the other case, and a byte next to a letter
+// is not taken for it.
+TEST_F(ListTest, IdsOfAnyLengthAreFoundInTheOtherCaseOnly) {
+  auto swapCase = [](std::string s) {
+    for (char& c : s)
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) c = static_cast<char>(c ^ 0x20);
+    return s;
+  };
+  const std::string letters = "aZbYcXdWeVfUgThSiRjQkPlOmNnMoLpKqJrIsHtGuFvEwDxCyBzA";
+  std::vector<std::string> ids;
+  for (size_t n = 1; n <= 19; ++n) ids.push_back(letters.substr(n, n));
+  for (const char* id : {"@[`{", "员工a", "z员工Q9", "\xe1\xc1" "ab\xfa\xda"}) ids.push_back(id);
+  IPtr<ITaxItems> list = NewList();
+  for (const std::string& id : ids) list->AddTaxItem(MakeItem(id, "0101").Get());
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(list->IndexOfNSRID(swapCase(ids[i])), static_cast<int32_t>(i)) << ids[i];
+    EXPECT_EQ(list->IndexOfKey(swapCase(ids[i]) + "_0101_20240301_20240331"), static_cast<int32_t>(i))
+        << ids[i];
+  }
+  for (const char* other : {"`{@[", "@{`[", "\xc1\xe1" "AB\xda\xfa"})
+    EXPECT_EQ(list->IndexOfNSRID(other), -1) << other;
+}
+
 TEST_F(ListTest, SortByOfManyItemsFinishes) {
   IPtr<ITaxItems> list = NewList();
   const int n = 10000;
