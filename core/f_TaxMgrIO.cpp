@@ -205,28 +205,22 @@ class TNewItemTags {
 };
 
 // The money of a plain decimal text ("3037.25", "-100": at most eleven
-// digits before the point, none of them a leading zero, and one to four
-// after a point) in units of 1/10000; false for any other text. Such a
-// text has an exact value in money, which its reading as money gives.
+// digits before the decimal separator, none of them a leading zero, and one
+// to four after a separator) in units of 1/10000; false for any other text.
+// Such a text has an exact value in money, which its reading as money gives.
 bool PlainMoney(std::string_view text, int64_t& raw) {
-  size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
-  const size_t intStart = i;
-  int64_t value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
-  const size_t intDigits = i - intStart;
+  rtl::TDecimalParts d;
+  if (!rtl::SplitPlainDecimal(text, rtl::FormatSettings().DecimalSeparator, 15, d) ||
+      d.sign == '+')
+    return false;
+  const int intDigits = d.count - (d.decimals < 0 ? 0 : d.decimals);
+  const size_t intStart = d.sign ? 1 : 0;
   if (intDigits == 0 || intDigits > 11 || (intDigits > 1 && text[intStart] == '0')) return false;
-  int decimals = 0;
-  if (i < text.size()) {
-    if (text[i++] != '.') return false;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && decimals < 4) {
-      value = value * 10 + (text[i++] - '0');
-      ++decimals;
-    }
-    if (decimals == 0 || i != text.size()) return false;
-  }
-  for (; decimals < 4; ++decimals) value *= 10;
-  if (intStart == 1 && value == 0) return false;  // "-0": left to the reading
-  raw = intStart == 1 ? -value : value;
+  if (d.decimals == 0 || d.decimals > 4) return false;
+  int64_t value = static_cast<int64_t>(d.digits);
+  for (int k = d.decimals < 0 ? 0 : d.decimals; k < 4; ++k) value *= 10;
+  if (d.sign == '-' && value == 0) return false;  // "-0": left to the reading
+  raw = d.sign == '-' ? -value : value;
   return true;
 }
 
