@@ -263,7 +263,9 @@ bool TTaxItemManager::KeepsTextAsGiven(IColumnInfo* column) {
 
 // ---------------------------------------------------------------- item values by column
 
-int32_t TColumnProps::IndexOf(ITaxItem* item, int32_t column, const std::string& name) {
+int32_t TColumnProps::IndexOf(ITaxItem* item, int32_t column, const std::string& name,
+                              int32_t** textRule) {
+  if (textRule) *textRule = nullptr;
   const TBusinessObject* object = TBusinessObject::FromInterface(item);
   if (!object || column < 0) return name.empty() ? -1 : item->IndexOfProp(name);
   if (FSlots.size() <= static_cast<size_t>(column)) FSlots.resize(static_cast<size_t>(column) + 1);
@@ -275,6 +277,7 @@ int32_t TColumnProps::IndexOf(ITaxItem* item, int32_t column, const std::string&
     slot.Index = name.empty() ? -1 : item->IndexOfProp(name);
     slot.TextRule = -1;
   }
+  if (textRule) *textRule = &slot.TextRule;
   return slot.Index;
 }
 
@@ -309,18 +312,22 @@ void TTaxItemManager::GetColumnText(ITaxItem* item, int32_t index, std::string& 
   if (!item || !CellColumn(index, cell)) return;
   IColumnInfo* const column = cell.Column;
   const std::string& name = *cell.PropName;
-  if (const int32_t prop = FColumnProps.IndexOf(item, index, name); prop >= 0) {
-    std::string value;
-    value.swap(FCellValue);
+  int32_t* rule = nullptr;
+  if (const int32_t prop = FColumnProps.IndexOf(item, index, name, &rule); prop >= 0) {
+    // The manager's buffer, unless a cell's text asks for another cell's
+    // (an overriding display rule may): that one reads into its own.
+    std::string own;
+    std::string& value = FCellValueBusy ? own : FCellValue;
+    const bool outer = !FCellValueBusy;
+    FCellValueBusy = true;
     value.clear();
-    item->GetPropText(prop, value);
-    int32_t* rule = FColumnProps.TextRuleOf(index);
     if (rule && *rule < 0) *rule = static_cast<int32_t>(TextRuleOf(name));
-    FTextRuleHint = {column, rule ? *rule : -1};
     TFinally forget([&] {
       FTextRuleHint = {};
-      FCellValue.swap(value);
+      if (outer) FCellValueBusy = false;
     });
+    item->GetPropText(prop, value);
+    FTextRuleHint = {column, rule ? *rule : -1};
     DoGetTextByColumn(value, column, text);
     return;
   }

@@ -93,8 +93,10 @@ class TTaxQueryCondition : public TQueryCondition, public virtual ITaxQueryCondi
 class TColumnProps {
  public:
   // The index of the item's property called name (the property name of
-  // column `column`), -1 when the item has none.
-  int32_t IndexOf(ITaxItem* item, int32_t column, const std::string& name);
+  // column `column`), -1 when the item has none. With textRule, also where
+  // the column's display rule is kept (as TextRuleOf answers).
+  int32_t IndexOf(ITaxItem* item, int32_t column, const std::string& name,
+                  int32_t** textRule = nullptr);
   // The display rule kept for column `column` with its property (-1 while
   // none is known; forgotten with the property when the column is renamed),
   // null when IndexOf keeps no slot for it.
@@ -567,8 +569,10 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
     IPtr<IColumnInfosDirect> Direct;
   } FDirectColumns;
   // The value GetColumnText reads before its display text, kept between
-  // cells for its capacity (a nested call finds it empty and makes its own).
+  // cells for its capacity; while a cell uses it (busy), a nested call
+  // makes its own.
   std::string FCellValue;
+  bool FCellValueBusy = false;
   // The display rule GetColumnText found for the column it hands to
   // DoGetTextByColumn, so that the column's name is not read and told apart
   // a second time for the cell; set only for the length of that call.

@@ -216,6 +216,22 @@ std::string TBusinessObject::ValueToText(const TPropInfo& p, const rtl::Variant&
 
 namespace {
 
+// FormatFloat("#0.00") of a floating-point value, as ValueToText shows it. A
+// whole number from 0 up to 10^15 (most ratios and day counts are 0) is
+// laid out from its digits; any other value goes through FormatFloat.
+void FloatCentsText(double value, std::string& text) {
+  if (value >= 0 && value < 1e15 && value == std::floor(value) && !std::signbit(value)) {
+    char buf[32];
+    char* end = std::to_chars(buf, buf + 24, static_cast<uint64_t>(value)).ptr;
+    *end++ = rtl::FormatSettings().DecimalSeparator;
+    *end++ = '0';
+    *end++ = '0';
+    text.assign(buf, static_cast<size_t>(end - buf));
+    return;
+  }
+  text = rtl::FormatFloat("#0.00", static_cast<long double>(value));
+}
+
 // ValueToText of a field read through its typed getter, without a variant:
 // a text's own (or the text its accessor makes), an integer's digits, an
 // amount's "#0.00" text, a date's, time's or date-time's text. False where
@@ -238,6 +254,10 @@ bool TypedPropText(const TPropInfo& p, const TObject& obj, std::string& text) {
       text.assign(buf, static_cast<size_t>(end - buf));  // IntToStr's digits
       return true;
     }
+    case pkFloat:
+      if (!p.GetFloat || IsDateKind(p)) return false;
+      FloatCentsText(p.GetFloat(obj), text);
+      return true;
     case pkCurrency: {
       if (!p.GetCurrency || IsDateKind(p)) return false;
       char buf[32];

@@ -77,6 +77,9 @@ struct TPropInfo {
   std::function<std::string_view(const TObject&)> GetString;
   std::function<rtl::Currency(const TObject&)> GetCurrency;
   std::function<int64_t(const TObject&)> GetInteger;
+  // A floating-point field's value, for its text without a variant; empty
+  // for the others.
+  std::function<double(const TObject&)> GetFloat;
   // A text read through an accessor that makes it (no field holds it), the
   // text Get's variant would carry; empty for the others.
   std::function<std::string(const TObject&)> GetText;
@@ -242,11 +245,13 @@ class TPropTableBuilder {
     return *this;
   }
   TPropTableBuilder& Float(const char* name, double T::*field) {
-    return Add(name, pkFloat, "Double", 0, 0,
-               [field](const TObject& o) { return rtl::Variant(Self(o).*field); },
-               [field](TObject& o, const rtl::Variant& v) {
-                 Self(o).*field = static_cast<double>(v.AsFloat());
-               });
+    Add(name, pkFloat, "Double", 0, 0,
+        [field](const TObject& o) { return rtl::Variant(Self(o).*field); },
+        [field](TObject& o, const rtl::Variant& v) {
+          Self(o).*field = static_cast<double>(v.AsFloat());
+        });
+    props_.back().GetFloat = [field](const TObject& o) { return Self(o).*field; };
+    return *this;
   }
   TPropTableBuilder& Date(const char* name, rtl::TDateTime T::*field) {
     return DateField(name, pkDate, "TDate", field);

@@ -376,6 +376,42 @@ TEST_F(ColumnTextTest, CategorysOwnDisplayRuleGivesTheTexts) {
   }
 }
 
+// A display rule that asks for another cell's text while it makes its own
+// gets both values right: the outer cell's value is not overwritten by the
+// nested one.
+class TNestingManager : public TTestManager {
+ public:
+  ITaxItem* Item = nullptr;
+  void DoGetTextByColumn(const std::string& value, IColumnInfo* column, std::string& text) override {
+    if (column->GetCaption() != "姓名") return TTestManager::DoGetTextByColumn(value, column, text);
+    IPtr<IColumnInfos> own;
+    GetColumnInfos(own);
+    std::string other;
+    GetColumnText(Item, own->IndexOfCaption("证照类型"), other);
+    text = value + "/" + other;
+  }
+};
+
+TEST_F(ColumnTextTest, DisplayRuleAskingForAnotherCellKeepsItsOwnValue) {
+  IPtr<ITaxItemManager> nesting = New<ITaxItemManager, TNestingManager>();
+  std::string reserved;
+  ASSERT_EQ(nesting->Init(reserved), 0);
+  auto* impl = dynamic_cast<TNestingManager*>(nesting.Get());
+  ASSERT_NE(impl, nullptr);
+  impl->Item = item.Get();
+  item->SetXM("张三");
+  item->SetZZLX("201");
+  IPtr<IColumnInfos> own;
+  nesting->GetColumnInfos(own);
+  for (int round = 0; round < 2; ++round) {
+    std::string text;
+    nesting->GetColumnText(item.Get(), own->IndexOfCaption("姓名"), text);
+    EXPECT_EQ(text, "张三/居民身份证") << round;
+    nesting->GetColumnText(item.Get(), own->IndexOfCaption("收入额"), text);
+    EXPECT_EQ(text, "0.00") << round;
+  }
+}
+
 // Every property of a record shows through its typed getter the text its
 // variant shows: the texts its accessors make (a taxpayer's name), dates,
 // amounts and integers alike.

@@ -2,6 +2,7 @@
 // clearing, lookup by name.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <tuple>
 
 #include "frame/f_BusinessImpl.h"
@@ -168,6 +169,27 @@ TEST_F(BusinessObjectTest, DateTextsMatchTheVariantTexts) {
       EXPECT_EQ(byIndex, TBusinessObject::ValueToText(prop, prop.Get(*sample)));
       EXPECT_EQ(Text(name), byIndex);
     }
+  }
+}
+
+// A floating-point field's text matches its variant's: whole numbers laid
+// out from their digits, everything else (fractions, negatives, signed
+// zero, values too large, not finite) as the general formatting gives it.
+TEST_F(BusinessObjectTest, FloatTextsMatchTheVariantTexts) {
+  const double values[] = {0.0,   -0.0,   1.0,    20.0,   999999999999999.0, 1e15,
+                           1e300, 0.125,  0.005,  2.675,  -3.0,             -0.004,
+                           0.1,   1e-300, 12345678.995,   std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  const int32_t index = obj->IndexOfProp("BL");
+  ASSERT_GE(index, 0);
+  const TPropInfo& prop = sample->PropList()[static_cast<size_t>(index)];
+  for (const double value : values) {
+    SCOPED_TRACE(value);
+    sample->FBL = value;
+    std::string byIndex = "stale";
+    obj->GetPropText(index, byIndex);
+    EXPECT_EQ(byIndex, TBusinessObject::ValueToText(prop, prop.Get(*sample)));
+    EXPECT_EQ(Text("BL"), byIndex);
   }
 }
 
