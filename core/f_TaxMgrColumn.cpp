@@ -71,15 +71,6 @@ bool IsAscii(const std::string& s) {
   return true;
 }
 
-// Whether two property names are the same bytes, compared in place: names
-// are short, and the check runs for every cell of a list.
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 // The columns whose texts are not their values' own (case not counted).
 // Told apart by length first: the check runs for every cell of a list.
 enum class TTextRule { kOwn, kZZLX, kMonth, kSDXM, kMonthCount, kRate, kGJ, kSYGS, kSKFDFS, kBBLB };
@@ -263,8 +254,8 @@ bool TTaxItemManager::KeepsTextAsGiven(IColumnInfo* column) {
 
 // ---------------------------------------------------------------- item values by column
 
-int32_t TColumnProps::IndexOf(ITaxItem* item, int32_t column, const std::string& name,
-                              int32_t** textRule) {
+int32_t TColumnProps::Settle(ITaxItem* item, int32_t column, const std::string& name,
+                             int32_t** textRule) {
   if (textRule) *textRule = nullptr;
   const TBusinessObject* object = TBusinessObject::FromInterface(item);
   if (!object || column < 0) return name.empty() ? -1 : item->IndexOfProp(name);

@@ -96,7 +96,19 @@ class TColumnProps {
   // column `column`), -1 when the item has none. With textRule, also where
   // the column's display rule is kept (as TextRuleOf answers).
   int32_t IndexOf(ITaxItem* item, int32_t column, const std::string& name,
-                  int32_t** textRule = nullptr);
+                  int32_t** textRule = nullptr) {
+    // The slot as the column's last cell left it, checked in place: what
+    // nearly every cell finds.
+    if (const TBusinessObject* object = TBusinessObject::FromInterface(item);
+        object && column >= 0 && static_cast<size_t>(column) < FSlots.size()) {
+      TSlot& slot = FSlots[static_cast<size_t>(column)];
+      if (slot.Props == &object->PropList() && SameName(slot.Name, name)) {
+        if (textRule) *textRule = &slot.TextRule;
+        return slot.Index;
+      }
+    }
+    return Settle(item, column, name, textRule);
+  }
   // The display rule kept for column `column` with its property (-1 while
   // none is known; forgotten with the property when the column is renamed),
   // null when IndexOf keeps no slot for it.
@@ -109,6 +121,17 @@ class TColumnProps {
     int32_t Index = -1;
     int32_t TextRule = -1;
   };
+  // IndexOf where the slot is missing or was left for another name or
+  // property table: finds the property and keeps it in the slot.
+  int32_t Settle(ITaxItem* item, int32_t column, const std::string& name, int32_t** textRule);
+  // Whether two property names are the same bytes, compared in place:
+  // names are short, and the check runs for every cell of a list.
+  static bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   std::vector<TSlot> FSlots;
 };
 
