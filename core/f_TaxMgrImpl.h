@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,12 +126,26 @@ class TColumnProps {
   // property table: finds the property and keeps it in the slot.
   int32_t Settle(ITaxItem* item, int32_t column, const std::string& name, int32_t** textRule);
   // Whether two property names are the same bytes, compared in place:
-  // names are short, and the check runs for every cell of a list.
+  // names are short, and the check runs for every cell of a list. A name
+  // of 4 to 16 bytes is compared as two words that overlap where it is
+  // shorter than both together.
   static bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (a[i] != b[i]) return false;
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* const x = a.data();
+    const char* const y = b.data();
+    if (n >= 8 && n <= 16) return Word<uint64_t>(x, y, 0) && Word<uint64_t>(x, y, n - 8);
+    if (n >= 4 && n < 8) return Word<uint32_t>(x, y, 0) && Word<uint32_t>(x, y, n - 4);
+    for (size_t i = 0; i < n; ++i)
+      if (x[i] != y[i]) return false;
     return true;
+  }
+  template <class W>
+  static bool Word(const char* x, const char* y, size_t at) {
+    W u, v;
+    std::memcpy(&u, x + at, sizeof u);
+    std::memcpy(&v, y + at, sizeof v);
+    return u == v;
   }
   std::vector<TSlot> FSlots;
 };
