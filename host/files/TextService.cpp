@@ -185,6 +185,49 @@ bool NeedsQuotes(std::string_view t) {
   return t.substr(0, 3) == "\xEF\xBB\xBF";
 }
 
+// Appends row r of the grid as one line of the file: its fields, as many
+// as the grid is wide, and CR LF.
+void AppendDelimitedRow(const TCellGrid& grid, int32_t r, std::string& out) {
+  int32_t next = 0;
+  for (const auto& [c, cell] : grid.Row(r)) {
+    out.append(static_cast<size_t>(c - next), ',');
+    next = c;
+    const std::string_view t = cell.text.view();
+    if (NeedsQuotes(t)) {
+      out += '"';
+      for (char ch : t) {
+        if (ch == '"') out += '"';
+        out += ch;
+      }
+      out += '"';
+    } else {
+      out += t;
+    }
+  }
+  // Every row has the grid's width, so a reader sees a rectangle.
+  if (grid.ColCount() > next + 1) out.append(static_cast<size_t>(grid.ColCount() - next - 1), ',');
+  out += "\r\n";
+}
+
+enum class TTextEncoding { Utf8, CP936 };
+
+// The encoding a name stands for; false and the reason for another name.
+bool EncodingNamed(const std::string& encoding, TTextEncoding& found, std::string& error) {
+  if (encoding.empty() || rtl::SameText(encoding, "UTF-8") || rtl::SameText(encoding, "UTF8")) {
+    found = TTextEncoding::Utf8;
+    return true;
+  }
+  if (rtl::SameText(encoding, "CP936") || rtl::SameText(encoding, "GBK")) {
+    found = TTextEncoding::CP936;
+    return true;
+  }
+  error = "unknown encoding \"" + encoding + "\" (setting ExportEncoding: UTF-8 or CP936)";
+  return false;
+}
+
+// The lines of a file are written in blocks of about this many bytes.
+constexpr size_t kWriteBlock = 256 << 10;
+
 }  // namespace
 
 std::string FormatDelimitedText(const TCellGrid& grid) {
@@ -195,45 +238,49 @@ std::string FormatDelimitedText(const TCellGrid& grid) {
     for (const auto& entry : grid.Row(r)) room += entry.second.text.size();
   std::string out;
   out.reserve(room);
-  for (int32_t r = 0; r < grid.RowCount(); ++r) {
-    const auto& cells = grid.Row(r);
-    int32_t next = 0;
-    for (const auto& [c, cell] : cells) {
-      out.append(static_cast<size_t>(c - next), ',');
-      next = c;
-      const std::string_view t = cell.text.view();
-      if (NeedsQuotes(t)) {
-        out += '"';
-        for (char ch : t) {
-          if (ch == '"') out += '"';
-          out += ch;
-        }
-        out += '"';
-      } else {
-        out += t;
-      }
-    }
-    // Every row has the grid's width, so a reader sees a rectangle.
-    if (grid.ColCount() > next + 1) out.append(static_cast<size_t>(grid.ColCount() - next - 1), ',');
-    out += "\r\n";
-  }
+  for (int32_t r = 0; r < grid.RowCount(); ++r) AppendDelimitedRow(grid, r, out);
   return out;
 }
 
 bool EncodeText(std::string utf8, const std::string& encoding, std::string& bytes,
                 std::string& error) {
-  if (encoding.empty() || rtl::SameText(encoding, "UTF-8") || rtl::SameText(encoding, "UTF8")) {
+  TTextEncoding found;
+  if (!EncodingNamed(encoding, found, error)) return false;
+  if (found == TTextEncoding::Utf8) {
     bytes = std::move(utf8);
-    return true;
-  }
-  if (rtl::SameText(encoding, "CP936") || rtl::SameText(encoding, "GBK")) {
+  } else {
     // A character the code page lacks (a rare character of a name) is
     // written as "?", as in the module's logs: the file is always written.
     bytes = rtl::ToCP936Lossy(utf8);
-    return true;
   }
-  error = "unknown encoding \"" + encoding + "\" (setting ExportEncoding: UTF-8 or CP936)";
-  return false;
+  return true;
+}
+
+bool WriteDelimitedText(const TCellGrid& grid, const std::string& encoding,
+                        const std::string& path, std::string& error) {
+  TTextEncoding found;
+  if (!EncodingNamed(encoding, found, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  // Whole lines go out in blocks, so the file's text is never held at once.
+  // Code page 936 keeps no state between characters and a block ends after
+  // a line break, so each block converts to the bytes it gives within the
+  // whole text.
+  TReplacingFile file;
+  if (!file.Open(path, error)) return false;
+  std::string block;
+  block.reserve(kWriteBlock + (kWriteBlock >> 2));
+  const int32_t rows = grid.RowCount();
+  for (int32_t r = 0; r < rows; ++r) {
+    AppendDelimitedRow(grid, r, block);
+    if (block.size() < kWriteBlock && r + 1 < rows) continue;
+    const bool written = found == TTextEncoding::Utf8 ? file.Write(block, error)
+                                                      : file.Write(rtl::ToCP936Lossy(block), error);
+    if (!written) return false;
+    block.clear();
+  }
+  return file.Commit(error);
 }
 
 // ---------------------------------------------------------------- THostTextService
@@ -267,12 +314,7 @@ bool THostTextService::LoadFromFile(const std::string& fileName) {
 
 bool THostTextService::SaveToFile(const std::string& fileName) {
   error_.clear();
-  std::string bytes;
-  if (!EncodeText(FormatDelimitedText(cells_->Grid()), encoding_, bytes, error_)) {
-    error_ = fileName + ": " + error_;
-    return false;
-  }
-  return WriteFileReplacing(fileName, bytes, error_);
+  return WriteDelimitedText(cells_->Grid(), encoding_, fileName, error_);
 }
 
 }  // namespace host::files
