@@ -278,6 +278,18 @@ void TCellGrid::SetAmountText(int32_t col, int32_t row, std::string_view text) {
     SetFloat(col, row, static_cast<double>(read));
     return;
   }
+  SetAmountDigits(col, row, negative, digits);
+}
+
+void TCellGrid::SetAmountDigits(int32_t col, int32_t row, bool negative, uint64_t digits) {
+  // Beyond 15 digits the value is no longer the double nearest to the
+  // decimal for certain (see below): the general route.
+  constexpr uint64_t kMaxAmountDigits = 999999999999999ULL;
+  if (digits > kMaxAmountDigits) {
+    const long double quotient = static_cast<long double>(digits) / 1e2L;
+    SetFloat(col, row, static_cast<double>(negative ? -quotient : quotient));
+    return;
+  }
   // What TryStrToFloat reads from a plain decimal (TryPlainDecimal): the
   // digits divided by the power of ten of the decimals, in long double.
   const long double quotient = static_cast<long double>(digits) / 1e2L;

@@ -158,8 +158,9 @@ class TCellGrid {
   // Raises rtl::ERangeError for a value that is not finite.
   void SetFloat(int32_t col, int32_t row, double value);
   void SetInteger(int32_t col, int32_t row, int64_t value);
-  // IFileCellsDirect.SetAmountText.
+  // IFileCellsDirect.SetAmountText and SetAmountDigits.
   void SetAmountText(int32_t col, int32_t row, std::string_view text);
+  void SetAmountDigits(int32_t col, int32_t row, bool negative, uint64_t digits);
 
   // Grows the extent without content.
   void Extend(int32_t cols, int32_t rows);
@@ -206,6 +207,9 @@ class THostFileCells : public tax::TInterfacedObject,
   void Clear() override { grid_.Clear(); }
   void SetAmountText(int32_t col, int32_t row, std::string_view text) override {
     grid_.SetAmountText(col, row, text);
+  }
+  void SetAmountDigits(int32_t col, int32_t row, bool negative, uint64_t digits) override {
+    grid_.SetAmountDigits(col, row, negative, digits);
   }
 
   TCellGrid& Grid() { return grid_; }

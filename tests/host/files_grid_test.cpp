@@ -238,7 +238,7 @@ TEST(FilesGrid, CountedCellsReadAndWriteTheGrid) {
 // the value TryStrToFloat reads from it gives: the same number, to the bit,
 // and the same text. Texts that are no amount take that route themselves.
 TEST(FilesGrid, AmountTextsGiveTheCellsOfTheirValues) {
-  TCellGrid direct, general;
+  TCellGrid direct, general, scanned;
   auto same = [&](const std::string& text) {
     direct.SetAmountText(0, 0, text);
     long double read = 0;
@@ -251,6 +251,17 @@ TEST(FilesGrid, AmountTextsGiveTheCellsOfTheirValues) {
     EXPECT_EQ(std::signbit(a->number), std::signbit(b->number)) << text;
     EXPECT_EQ(a->number, b->number) << text;
     EXPECT_EQ(a->text.view(), b->text.view()) << text;
+    // The digits a module found in the text give that cell as well.
+    bool negative = false;
+    uint64_t digits = 0;
+    if (!rtl::AmountTextDigits(text, negative, digits)) return;
+    scanned.SetAmountDigits(0, 0, negative, digits);
+    const TCell* d = scanned.Find(0, 0);
+    ASSERT_TRUE(d) << text;
+    EXPECT_EQ(d->kind, b->kind) << text;
+    EXPECT_EQ(std::signbit(d->number), std::signbit(b->number)) << text;
+    EXPECT_EQ(d->number, b->number) << text;
+    EXPECT_EQ(d->text.view(), b->text.view()) << text;
   };
   for (const char* text :
        {"0.00", "-0.00", "0.01", "-0.01", "0.05", "0.10", "0.50", "1.00", "3037.25", "5000.00",
@@ -267,6 +278,13 @@ TEST(FilesGrid, AmountTextsGiveTheCellsOfTheirValues) {
     const int64_t magnitude = static_cast<int64_t>(seed >> 20) % 1000000000000000LL;
     const int64_t cents = (i % 4 == 0) ? magnitude % 100000 : magnitude >> (i % 40);
     same(rtl::CentsText(rtl::Currency::FromRaw((i % 3 == 0 ? -cents : cents) * 100)));
+  }
+  // More digits than an amount holds take their hundredths' general route.
+  for (const uint64_t digits : {1000000000000000ULL, 123456789012345678ULL}) {
+    scanned.SetAmountDigits(0, 0, true, digits);
+    general.SetFloat(0, 0, -static_cast<double>(static_cast<long double>(digits) / 1e2L));
+    EXPECT_EQ(scanned.Find(0, 0)->number, general.Find(0, 0)->number) << digits;
+    EXPECT_EQ(scanned.Text(0, 0), general.Text(0, 0)) << digits;
   }
 }
 
