@@ -112,18 +112,26 @@ class TCellText {
     other.SetInPlaceSize(0);
   }
 
-  alignas(8) unsigned char bytes_[kInPlace + 1];
+  // No alignment of its own (the pointer of a shared text is copied in and
+  // out), so that a cell can hold it right after its number.
+  unsigned char bytes_[kInPlace + 1];
 };
 
 std::ostream& operator<<(std::ostream& out, const TCellText& text);
 
+// The number is packed, so that a cell is aligned to 4 bytes: a row keeps
+// each cell after its column number, and with a double aligned to 8 the two
+// would take 40 bytes, 8 of them padding, instead of 32. (In a row the number
+// still falls on 8 bytes.) A packed member is read and written as any other,
+// but no double& can bind to it: read it into a double of its own.
 struct TCell {
   tax::TFileCellKind kind = tax::fckEmpty;
-  double number = 0;  // numbers, booleans, dates
-  TCellText text;     // the cell's text for every kind
+  double number __attribute__((packed)) = 0;  // numbers, booleans, dates
+  TCellText text;                             // the cell's text for every kind
 };
 // A row holds many cells and a sheet many rows: a cell stays small.
-static_assert(sizeof(TCellText) == 16 && sizeof(TCell) == 32);
+static_assert(sizeof(TCellText) == 16 && sizeof(TCell) == 28 && alignof(TCell) == 4);
+static_assert(sizeof(std::pair<int32_t, TCell>) == 32);
 
 // Plain decimal text of a number: at most 15 significant digits, trailing
 // zeros dropped, never an exponent ("1e20" gives "100000000000000000000",
