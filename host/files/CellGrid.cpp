@@ -146,7 +146,7 @@ void TCellText::Assign(std::string_view text) {
   bytes_[kInPlace] = kShared;
 }
 
-void TCellText::Release() noexcept {
+void TCellText::ReleaseShared() noexcept {
   TShared* s = Shared();
   if (!s || s->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   s->~TShared();
@@ -290,23 +290,25 @@ void TCellGrid::SetAmountDigits(int32_t col, int32_t row, bool negative, uint64_
     SetFloat(col, row, static_cast<double>(negative ? -quotient : quotient));
     return;
   }
-  // What TryStrToFloat reads from a plain decimal (TryPlainDecimal): the
-  // digits divided by the power of ten of the decimals, in long double.
-  const long double quotient = static_cast<long double>(digits) / 1e2L;
-  const long double read = negative ? -quotient : quotient;
-  // The value as SetFloat would take it; its text as SetFloat would make it
-  // (FormatNumberText), laid out from the digits. The hundredths of at most
-  // 15 digits are a value that the nearest double stands for: a long
-  // double's quotient by 100 never falls on a midpoint between two doubles
-  // (the binary digits of a fifth and of a twenty-fifth repeat with runs of
-  // at most four equal digits), so the double is the one nearest to the
-  // decimal. No other decimal of at most 15 digits has that nearest double,
+  // What TryStrToFloat reads from a plain decimal (TryPlainDecimal) is the
+  // digits divided by the power of ten of the decimals, in long double; the
+  // value as SetFloat would take it is that quotient as a double. The
+  // hundredths of at most 15 digits are a value that the nearest double
+  // stands for: a long double's quotient by 100 never falls on a midpoint
+  // between two doubles (the binary digits of a fifth and of a twenty-fifth
+  // repeat with runs of at most four equal digits), so that double is the
+  // one nearest to the decimal, which is also what dividing the digits (a
+  // double exactly, below 2^53) by 100 in double gives, division being
+  // correctly rounded.
+  // Its text as SetFloat would make it (FormatNumberText) is laid out from
+  // the digits. No other decimal of at most 15 digits has that nearest double,
   // so the shortest digits that read back as the value, and so its text,
   // are the amount's own without trailing zeros: "5000.00" gives "5000",
   // "-12.50" "-12.5", "0.05" "0.05", and a zero "0".
   TCell cell;
   cell.kind = tax::fckNumber;
-  cell.number = static_cast<double>(read);
+  const double quotient = static_cast<double>(digits) / 100.0;
+  cell.number = negative ? -quotient : quotient;
   if (digits == 0) {
     cell.text = "0";
   } else {

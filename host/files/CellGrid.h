@@ -91,7 +91,11 @@ class TCellText {
   static constexpr unsigned char kShared = 0x80;
 
   void Assign(std::string_view text);
-  void Release() noexcept;
+  // Most texts are in place: only a shared one has a count to drop.
+  void Release() noexcept {
+    if (bytes_[kInPlace] == kShared) ReleaseShared();
+  }
+  void ReleaseShared() noexcept;
   size_t InPlaceSize() const { return kInPlace - bytes_[kInPlace]; }
   void SetInPlaceSize(size_t size) {
     bytes_[size] = 0;

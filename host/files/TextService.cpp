@@ -1,6 +1,8 @@
 #include "host/files/TextService.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 
 #include "host/files/FileIO.h"
@@ -177,36 +179,64 @@ namespace {
 // the bytes of a zip or compound-document signature, which unquoted at the
 // start of a file would make it no text file), and when it begins with
 // U+FEFF, which unquoted at the start of a file reads as the byte-order mark.
+constexpr std::array<bool, 256> kQuotedBytes = [] {
+  std::array<bool, 256> quoted{};
+  for (size_t u = 0; u < 0x20; ++u) quoted[u] = true;
+  quoted[0x7F] = quoted[','] = quoted['"'] = true;
+  return quoted;
+}();
+
 bool NeedsQuotes(std::string_view t) {
-  for (char ch : t) {
-    const unsigned char u = static_cast<unsigned char>(ch);
-    if (ch == ',' || ch == '"' || u < 0x20 || u == 0x7F) return true;
-  }
+  for (char ch : t)
+    if (kQuotedBytes[static_cast<unsigned char>(ch)]) return true;
   return t.substr(0, 3) == "\xEF\xBB\xBF";
 }
 
-// Appends row r of the grid as one line of the file: its fields, as many
-// as the grid is wide, and CR LF.
-void AppendDelimitedRow(const TCellGrid& grid, int32_t r, std::string& out) {
+// The most bytes row r of the grid takes as a line: each text quoted with
+// every byte doubled, a separator for each column and CR LF.
+size_t DelimitedRowRoom(const TCellGrid& grid, int32_t r) {
+  size_t room = static_cast<size_t>(grid.ColCount()) + 2;
+  for (const auto& entry : grid.Row(r)) room += 2 * entry.second.text.size() + 2;
+  return room;
+}
+
+// Writes row r of the grid as one line of the file at p, which has room
+// for DelimitedRowRoom bytes: its fields, as many as the grid is wide, and
+// CR LF. Returns the end of the line.
+char* WriteDelimitedRow(const TCellGrid& grid, int32_t r, char* p) {
   int32_t next = 0;
   for (const auto& [c, cell] : grid.Row(r)) {
-    out.append(static_cast<size_t>(c - next), ',');
+    std::memset(p, ',', static_cast<size_t>(c - next));
+    p += c - next;
     next = c;
     const std::string_view t = cell.text.view();
     if (NeedsQuotes(t)) {
-      out += '"';
+      *p++ = '"';
       for (char ch : t) {
-        if (ch == '"') out += '"';
-        out += ch;
+        if (ch == '"') *p++ = '"';
+        *p++ = ch;
       }
-      out += '"';
+      *p++ = '"';
     } else {
-      out += t;
+      std::memcpy(p, t.data(), t.size());
+      p += t.size();
     }
   }
   // Every row has the grid's width, so a reader sees a rectangle.
-  if (grid.ColCount() > next + 1) out.append(static_cast<size_t>(grid.ColCount() - next - 1), ',');
-  out += "\r\n";
+  if (grid.ColCount() > next + 1) {
+    std::memset(p, ',', static_cast<size_t>(grid.ColCount() - next - 1));
+    p += grid.ColCount() - next - 1;
+  }
+  *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
+
+// Appends row r of the grid as one line of the file.
+void AppendDelimitedRow(const TCellGrid& grid, int32_t r, std::string& out) {
+  const size_t at = out.size();
+  out.resize(at + DelimitedRowRoom(grid, r));
+  out.resize(static_cast<size_t>(WriteDelimitedRow(grid, r, out.data() + at) - out.data()));
 }
 
 enum class TTextEncoding { Utf8, CP936 };
@@ -269,17 +299,25 @@ bool WriteDelimitedText(const TCellGrid& grid, const std::string& encoding,
   // whole text.
   TReplacingFile file;
   if (!file.Open(path, error)) return false;
-  std::string block;
-  block.reserve(kWriteBlock + (kWriteBlock >> 2));
+  std::string block(2 * kWriteBlock, '\0');
+  size_t used = 0;
+  auto flush = [&]() -> bool {
+    const std::string_view bytes(block.data(), used);
+    used = 0;
+    return found == TTextEncoding::Utf8 ? file.Write(bytes, error)
+                                        : file.Write(rtl::ToCP936Lossy(bytes), error);
+  };
   const int32_t rows = grid.RowCount();
   for (int32_t r = 0; r < rows; ++r) {
-    AppendDelimitedRow(grid, r, block);
-    if (block.size() < kWriteBlock && r + 1 < rows) continue;
-    const bool written = found == TTextEncoding::Utf8 ? file.Write(block, error)
-                                                      : file.Write(rtl::ToCP936Lossy(block), error);
-    if (!written) return false;
-    block.clear();
+    const size_t room = DelimitedRowRoom(grid, r);
+    if (used + room > block.size()) {
+      if (used > 0 && !flush()) return false;
+      if (room > block.size()) block.resize(room);
+    }
+    used = static_cast<size_t>(WriteDelimitedRow(grid, r, block.data() + used) - block.data());
+    if (used >= kWriteBlock && !flush()) return false;
   }
+  if (used > 0 && !flush()) return false;
   return file.Commit(error);
 }
 
