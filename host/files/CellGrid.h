@@ -71,6 +71,11 @@ class TCellText {
   bool operator==(const TCellText& other) const { return view() == other.view(); }
   bool operator==(const std::string& other) const { return view() == other; }
   bool operator==(const char* other) const { return view() == other; }
+  // A text kept in place: its 16 bytes (the text, its zero and whatever
+  // follows), for a writer that copies them whole; null for a shared text.
+  const char* InPlaceBytes() const {
+    return bytes_[kInPlace] == kShared ? nullptr : reinterpret_cast<const char*>(bytes_);
+  }
   // Whether both hold the very same copy (a shared string of a workbook).
   bool SharesWith(const TCellText& other) const {
     return Shared() && Shared() == other.Shared();
@@ -88,6 +93,11 @@ class TCellText {
   // 15 minus the size of the text in place, so that for 15 bytes it is
   // also the terminating zero.
   static constexpr size_t kInPlace = 15;
+
+ public:
+  static constexpr size_t kInPlaceBytes = kInPlace + 1;
+
+ private:
   static constexpr unsigned char kShared = 0x80;
 
   void Assign(std::string_view text);

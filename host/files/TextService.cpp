@@ -189,13 +189,14 @@ constexpr std::array<bool, 256> kQuotedBytes = [] {
 bool NeedsQuotes(std::string_view t) {
   for (char ch : t)
     if (kQuotedBytes[static_cast<unsigned char>(ch)]) return true;
-  return t.substr(0, 3) == "\xEF\xBB\xBF";
+  return t.size() >= 3 && t[0] == '\xEF' && t[1] == '\xBB' && t[2] == '\xBF';
 }
 
 // The most bytes row r of the grid takes as a line: each text quoted with
-// every byte doubled, a separator for each column and CR LF.
+// every byte doubled, a separator for each column and CR LF, and room for
+// the whole bytes of a text in place that WriteDelimitedRow copies.
 size_t DelimitedRowRoom(const TCellGrid& grid, int32_t r) {
-  size_t room = static_cast<size_t>(grid.ColCount()) + 2;
+  size_t room = static_cast<size_t>(grid.ColCount()) + 2 + TCellText::kInPlaceBytes;
   for (const auto& entry : grid.Row(r)) room += 2 * entry.second.text.size() + 2;
   return room;
 }
@@ -206,9 +207,7 @@ size_t DelimitedRowRoom(const TCellGrid& grid, int32_t r) {
 char* WriteDelimitedRow(const TCellGrid& grid, int32_t r, char* p) {
   int32_t next = 0;
   for (const auto& [c, cell] : grid.Row(r)) {
-    std::memset(p, ',', static_cast<size_t>(c - next));
-    p += c - next;
-    next = c;
+    for (; next < c; ++next) *p++ = ',';
     const std::string_view t = cell.text.view();
     if (NeedsQuotes(t)) {
       *p++ = '"';
@@ -217,16 +216,18 @@ char* WriteDelimitedRow(const TCellGrid& grid, int32_t r, char* p) {
         *p++ = ch;
       }
       *p++ = '"';
+    } else if (const char* bytes = cell.text.InPlaceBytes()) {
+      // A short text goes in one fixed-size copy; the bytes after it are
+      // written over by what follows, within the row's room.
+      std::memcpy(p, bytes, TCellText::kInPlaceBytes);
+      p += t.size();
     } else {
       std::memcpy(p, t.data(), t.size());
       p += t.size();
     }
   }
   // Every row has the grid's width, so a reader sees a rectangle.
-  if (grid.ColCount() > next + 1) {
-    std::memset(p, ',', static_cast<size_t>(grid.ColCount() - next - 1));
-    p += grid.ColCount() - next - 1;
-  }
+  for (const int32_t width = grid.ColCount(); next + 1 < width; ++next) *p++ = ',';
   *p++ = '\r';
   *p++ = '\n';
   return p;
