@@ -309,11 +309,11 @@ void TCellGrid::SetAmountDigits(int32_t col, int32_t row, bool negative, uint64_
   cell.kind = tax::fckNumber;
   const double quotient = static_cast<double>(digits) / 100.0;
   cell.number = negative ? -quotient : quotient;
+  char buf[32] = {};
+  char* p = buf;
   if (digits == 0) {
-    cell.text = "0";
+    *p++ = '0';
   } else {
-    char buf[32];
-    char* p = buf;
     if (negative) *p++ = '-';
     p = std::to_chars(p, buf + sizeof buf, digits / 100).ptr;
     const unsigned cents = static_cast<unsigned>(digits % 100);
@@ -322,8 +322,8 @@ void TCellGrid::SetAmountDigits(int32_t col, int32_t row, bool negative, uint64_
       *p++ = static_cast<char>('0' + cents / 10);
       if (cents % 10 != 0) *p++ = static_cast<char>('0' + cents % 10);
     }
-    cell.text = std::string_view(buf, static_cast<size_t>(p - buf));
   }
+  cell.text = TCellText::FromBuffer(buf, static_cast<size_t>(p - buf));
   Set(col, row, std::move(cell));
 }
 

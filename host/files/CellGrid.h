@@ -37,6 +37,18 @@ class TCellText {
   TCellText(std::string_view text) { Assign(text); }                  // NOLINT: a text is a cell text
   TCellText(const std::string& text) { Assign(text); }                // NOLINT
   TCellText(const char* text) { Assign(text ? text : ""); }           // NOLINT
+  // A text laid out at the start of a buffer of kInPlaceBytes or more
+  // bytes: one fixed-size copy when it fits in place.
+  static TCellText FromBuffer(const char* buffer, size_t size) {
+    TCellText text;
+    if (size > kInPlace) {
+      text.Assign(std::string_view(buffer, size));
+    } else {
+      std::memcpy(text.bytes_, buffer, kInPlace + 1);
+      text.SetInPlaceSize(size);
+    }
+    return text;
+  }
   TCellText(const TCellText& other) noexcept { CopyFrom(other); }
   TCellText(TCellText&& other) noexcept { TakeFrom(other); }
   TCellText& operator=(const TCellText& other) noexcept {
