@@ -215,9 +215,13 @@ void TCellGrid::Extend(int32_t cols, int32_t rows) {
   colCount_ = std::max(colCount_, std::min(cols, kMaxCols));
 }
 
-void TCellGrid::Set(int32_t col, int32_t row, TCell cell) {
+void TCellGrid::Set(int32_t col, int32_t row, TCell cell) { Put(col, row, std::move(cell)); }
+
+void TCellGrid::Put(int32_t col, int32_t row, TCell&& cell) {
   CheckPosition(col, row);
-  Extend(col + 1, row + 1);
+  // Inside the limits, as checked: the extent grows to the position.
+  rowCount_ = std::max(rowCount_, row + 1);
+  colCount_ = std::max(colCount_, col + 1);
   const bool none = IsNoContent(cell);
   if (static_cast<size_t>(row) >= rows_.size()) {
     if (none) return;
@@ -254,7 +258,7 @@ void TCellGrid::SetText(int32_t col, int32_t row, const std::string& text) {
   TCell cell;
   cell.kind = tax::fckText;
   cell.text = text;
-  Set(col, row, std::move(cell));
+  Put(col, row, std::move(cell));
 }
 
 void TCellGrid::SetFloat(int32_t col, int32_t row, double value) {
@@ -266,7 +270,7 @@ void TCellGrid::SetFloat(int32_t col, int32_t row, double value) {
   char buf[64];
   std::string slow;
   cell.text = NumberTextIn(value, buf, slow);
-  Set(col, row, std::move(cell));
+  Put(col, row, std::move(cell));
 }
 
 void TCellGrid::SetAmountText(int32_t col, int32_t row, std::string_view text) {
@@ -324,7 +328,7 @@ void TCellGrid::SetAmountDigits(int32_t col, int32_t row, bool negative, uint64_
     }
   }
   cell.text = TCellText::FromBuffer(buf, static_cast<size_t>(p - buf));
-  Set(col, row, std::move(cell));
+  Put(col, row, std::move(cell));
 }
 
 void TCellGrid::SetInteger(int32_t col, int32_t row, int64_t value) {
@@ -332,7 +336,7 @@ void TCellGrid::SetInteger(int32_t col, int32_t row, int64_t value) {
   cell.kind = tax::fckNumber;
   cell.number = static_cast<double>(value);
   cell.text = std::to_string(value);
-  Set(col, row, std::move(cell));
+  Put(col, row, std::move(cell));
 }
 
 void TCellGrid::InsertRows(int32_t row, int32_t count) {

@@ -205,6 +205,8 @@ class TCellGrid {
 
  private:
   static void CheckPosition(int32_t col, int32_t row);
+  // Set of a cell that the caller made for it and gives up.
+  void Put(int32_t col, int32_t row, TCell&& cell);
   std::vector<std::vector<std::pair<int32_t, TCell>>> rows_;
   int32_t rowCount_ = 0;
   int32_t colCount_ = 0;
