@@ -200,12 +200,12 @@ double TCellGrid::Float(int32_t col, int32_t row) const {
   if (!cell) return 0;
   if (cell->kind != tax::fckText) return cell->number;
   double v = 0;
-  return ParseNumber(cell->text.str(), v) ? v : 0;
+  return ParseNumber(cell->text.view(), v) ? v : 0;
 }
 
 bool TCellGrid::IsEmptyRow(int32_t row) const {
   for (const auto& [col, cell] : Row(row))
-    for (char c : cell.text.str())
+    for (char c : cell.text.view())
       if (static_cast<unsigned char>(c) > ' ') return false;  // not blank, as rtl::Trim cuts
   return true;
 }
