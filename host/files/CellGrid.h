@@ -33,6 +33,9 @@ inline constexpr int64_t kMaxCells = 10000000;
 // terminating zero either way (c_str).
 class TCellText {
  public:
+  // The bytes a text in place takes, its terminating zero included.
+  static constexpr size_t kInPlaceBytes = 16;
+
   TCellText() noexcept { SetInPlaceSize(0); }
   TCellText(std::string_view text) { Assign(text); }                  // NOLINT: a text is a cell text
   TCellText(const std::string& text) { Assign(text); }                // NOLINT
@@ -44,7 +47,7 @@ class TCellText {
     if (size > kInPlace) {
       text.Assign(std::string_view(buffer, size));
     } else {
-      std::memcpy(text.bytes_, buffer, kInPlace + 1);
+      std::memcpy(text.bytes_, buffer, kInPlaceBytes);
       text.SetInPlaceSize(size);
     }
     return text;
@@ -104,12 +107,7 @@ class TCellText {
   // Byte 15 tells the kinds apart: kShared for a shared text; otherwise
   // 15 minus the size of the text in place, so that for 15 bytes it is
   // also the terminating zero.
-  static constexpr size_t kInPlace = 15;
-
- public:
-  static constexpr size_t kInPlaceBytes = kInPlace + 1;
-
- private:
+  static constexpr size_t kInPlace = kInPlaceBytes - 1;
   static constexpr unsigned char kShared = 0x80;
 
   void Assign(std::string_view text);
@@ -140,7 +138,7 @@ class TCellText {
 
   // No alignment of its own (the pointer of a shared text is copied in and
   // out), so that a cell can hold it right after its number.
-  unsigned char bytes_[kInPlace + 1];
+  unsigned char bytes_[kInPlaceBytes];
 };
 
 std::ostream& operator<<(std::ostream& out, const TCellText& text);
