@@ -277,7 +277,7 @@ int32_t* TColumnProps::TextRuleOf(int32_t column) {
   return &FSlots[static_cast<size_t>(column)].TextRule;
 }
 
-bool TTaxItemManager::CellColumn(int32_t index, TCellColumn& cell) {
+bool TTaxItemManager::CellColumnOf(int32_t index, TCellColumn& cell) {
   if (FDirectColumns.List != FColumnInfos.Get()) {
     // Holding the extension holds its list: no other list takes its address.
     FDirectColumns.Direct = Supports<IColumnInfosDirect>(FColumnInfos);
@@ -289,11 +289,12 @@ bool TTaxItemManager::CellColumn(int32_t index, TCellColumn& cell) {
              FColumnInfos->GetColumn(index, cell.Held)) {
     cell.Column = cell.Held.Get();
   }
-  if (!cell.Column) return false;
-  if (!cell.PropName) {
-    cell.Name = cell.Column->GetPropName();
-    cell.PropName = &cell.Name;
-  }
+  return cell.Column && (cell.PropName || NameCellColumn(cell));
+}
+
+bool TTaxItemManager::NameCellColumn(TCellColumn& cell) {
+  cell.Name = cell.Column->GetPropName();
+  cell.PropName = &cell.Name;
   return true;
 }
 

@@ -600,7 +600,17 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
     std::string Name;
   };
   // False (and cell.Column null) where GetColumn finds no column at index.
-  bool CellColumn(int32_t index, TCellColumn& cell);
+  // The direct lookup of the list already asked for it is tried in place.
+  bool CellColumn(int32_t index, TCellColumn& cell) {
+    if (FDirectColumns.List != FColumnInfos.Get() || !FDirectColumns.Direct)
+      return CellColumnOf(index, cell);
+    cell.Column = FDirectColumns.Direct->PeekColumn(index, cell.PropName);
+    return cell.Column && (cell.PropName || NameCellColumn(cell));
+  }
+  // CellColumn for a list not asked yet or without the direct lookup.
+  bool CellColumnOf(int32_t index, TCellColumn& cell);
+  // Names a found cell column by GetPropName (true).
+  static bool NameCellColumn(TCellColumn& cell);
   // The extension of FColumnInfos, found once per list (null: it has none).
   struct TDirectColumns {
     IColumnInfos* List = nullptr;
