@@ -232,18 +232,11 @@ void FloatCentsText(double value, std::string& text) {
   text = rtl::FormatFloat("#0.00", static_cast<long double>(value));
 }
 
-// ValueToText of a field read through its typed getter, without a variant:
-// a text's own (or the text its accessor makes), an integer's digits, an
-// amount's "#0.00" text, a date's, time's or date-time's text. False where
-// the property has no such getter or another kind: the variant decides. The
-// way is the one settled for the property when its table was built, or
-// settled here for a property made otherwise.
-inline bool TypedPropText(const TPropInfo& p, const TObject& obj, std::string& text) {
-  const TPropTextWay way = p.TextWay != ptwUnsettled ? p.TextWay : SettleTextWay(p);
+// The ways of TypedPropText other than a text field's and an amount's, out
+// of line so that those two (most cells) stay short.
+bool OtherTypedPropText(const TPropInfo& p, TPropTextWay way, const TObject& obj,
+                        std::string& text) {
   switch (way) {
-    case ptwString:
-      text.assign(p.GetString(obj));
-      return true;
     case ptwText:
       text = p.GetText(obj);  // the text Get's variant carries
       return true;
@@ -251,11 +244,6 @@ inline bool TypedPropText(const TPropInfo& p, const TObject& obj, std::string& t
       char buf[24];
       char* const end = std::to_chars(buf, buf + sizeof buf, p.GetInteger(obj)).ptr;
       text.assign(buf, static_cast<size_t>(end - buf));  // IntToStr's digits
-      return true;
-    }
-    case ptwCents: {
-      char buf[32];
-      text.assign(rtl::CentsText(p.GetCurrency(obj), buf));
       return true;
     }
     case ptwFloat:
@@ -273,6 +261,30 @@ inline bool TypedPropText(const TPropInfo& p, const TObject& obj, std::string& t
     }
     default:
       return false;
+  }
+}
+
+// ValueToText of a field read through its typed getter, without a variant:
+// a text's own (or the text its accessor makes), an integer's digits, an
+// amount's "#0.00" text, a date's, time's or date-time's text. False where
+// the property has no such getter or another kind: the variant decides. The
+// way is the one settled for the property when its table was built, or
+// settled here for a property made otherwise.
+inline bool TypedPropText(const TPropInfo& p, const TObject& obj, std::string& text) {
+  const TPropTextWay way = p.TextWay != ptwUnsettled ? p.TextWay : SettleTextWay(p);
+  switch (way) {
+    case ptwString:
+      text.assign(p.GetString(obj));
+      return true;
+    case ptwCents: {
+      char buf[32];
+      text.assign(rtl::CentsText(p.GetCurrency(obj), buf));
+      return true;
+    }
+    case ptwVariant:
+      return false;
+    default:
+      return OtherTypedPropText(p, way, obj, text);
   }
 }
 
