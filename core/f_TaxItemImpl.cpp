@@ -440,10 +440,15 @@ void TTaxItem::GetBBLB(std::string& code) {
 
 namespace {
 
-// Whether s holds sub anywhere, ASCII case not counted.
+char FoldedAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether s holds sub anywhere, ASCII case not counted. Only where the first
+// byte matches is the rest compared.
 bool ContainsText(std::string_view s, std::string_view sub) {
+  if (sub.empty()) return true;
+  const char first = FoldedAscii(sub[0]);
   for (size_t i = 0; i + sub.size() <= s.size(); ++i)
-    if (rtl::StartsText(sub, s.substr(i))) return true;
+    if (FoldedAscii(s[i]) == first && rtl::StartsText(sub, s.substr(i))) return true;
   return false;
 }
 
