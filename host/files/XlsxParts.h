@@ -18,10 +18,14 @@
 
 namespace host::files {
 
-// The name without its namespace prefix ("x:row" is "row").
+// The name without its namespace prefix ("x:row" is "row"): what follows
+// the last colon. The names of a sheet are a few bytes long, read here in
+// one pass without a library call for each of the millions of them.
 inline const char* LocalName(const char* name) {
-  const char* colon = std::strrchr(name, ':');
-  return colon ? colon + 1 : name;
+  const char* local = name;
+  for (const char* p = name; *p; ++p)
+    if (*p == ':') local = p + 1;
+  return local;
 }
 
 // Whether n is an element of that local name.
