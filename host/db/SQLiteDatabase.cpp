@@ -1470,6 +1470,11 @@ bool TSQLiteDatabase::OpenFile(const std::string& path, const TSQLiteOptions& op
       int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (fd >= 0) ::close(fd);
     }
+    // SQLite counts the memory it holds under a process-wide lock, taken
+    // and left on every allocation and release; nothing here reads the
+    // count. Set once, before the library starts (later it has no effect).
+    static const bool kUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)kUncounted;
     auto conn = std::make_shared<detail::TConnection>();
     // One connection serves one thread: the host drives a session's database
     // from the thread that opened it, so the connection's own mutex, which
