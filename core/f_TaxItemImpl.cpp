@@ -159,15 +159,20 @@ void AppendKeyDate(std::string& out, rtl::TDateTime value, bool hyphens) {
     out += rtl::FormatDateTime(hyphens ? "yyyy-mm-dd" : "yyyymmdd", value);
     return;
   }
-  const char y[4] = {static_cast<char>('0' + year / 1000), static_cast<char>('0' + year / 100 % 10),
-                     static_cast<char>('0' + year / 10 % 10), static_cast<char>('0' + year % 10)};
-  const char m[2] = {static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10)};
-  const char d[2] = {static_cast<char>('0' + day / 10), static_cast<char>('0' + day % 10)};
-  out.append(y, sizeof y);
-  if (hyphens) out += '-';
-  out.append(m, sizeof m);
-  if (hyphens) out += '-';
-  out.append(d, sizeof d);
+  // Laid out in place and appended at once.
+  char text[10];
+  size_t n = 0;
+  text[n++] = static_cast<char>('0' + year / 1000);
+  text[n++] = static_cast<char>('0' + year / 100 % 10);
+  text[n++] = static_cast<char>('0' + year / 10 % 10);
+  text[n++] = static_cast<char>('0' + year % 10);
+  if (hyphens) text[n++] = '-';
+  text[n++] = static_cast<char>('0' + month / 10);
+  text[n++] = static_cast<char>('0' + month % 10);
+  if (hyphens) text[n++] = '-';
+  text[n++] = static_cast<char>('0' + day / 10);
+  text[n++] = static_cast<char>('0' + day % 10);
+  out.append(text, n);
 }
 
 }  // namespace
