@@ -765,7 +765,8 @@ int32_t TTaxItemManager::ExportItems(IImportExportInfo* info, IColumnInfos* colu
     numeric.push_back(type == cdtFloat || type == cdtMoney);
   }
 
-  // Amounts in "#0.00" form go to a host of ours as the texts they are.
+  // Amounts in "#0.00" form go to a host of ours as the digits their texts
+  // give, scanned once here.
   IPtr<IFileCellsDirect> amounts =
       rtl::FormatSettings().DecimalSeparator == '.' ? Supports<IFileCellsDirect>(cells) : nullptr;
   IPtr<IColumnInfos> columnList(columns);
@@ -794,7 +795,7 @@ int32_t TTaxItemManager::ExportItems(IImportExportInfo* info, IColumnInfos* colu
       uint64_t digits = 0;
       if (numeric[static_cast<size_t>(c)] && amounts &&
           rtl::AmountTextDigits(cellText, negative, digits)) {
-        amounts->SetAmountText(c, r + 1, cellText);
+        amounts->SetAmountDigits(c, r + 1, negative, digits);
       } else if (numeric[static_cast<size_t>(c)]) {
         long double value = 0;
         if (!rtl::TryStrToFloat(cellText, value)) value = 0;

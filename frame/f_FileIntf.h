@@ -87,6 +87,12 @@ struct IFileCellsDirect : virtual IInterface {
   // other text: as SetFloat of the value rtl::TryStrToFloat reads (0 when it
   // reads none).
   virtual void SetAmountText(int32_t col, int32_t row, std::string_view text) = 0;
+  // 2: an amount of that form given by what rtl::AmountTextDigits finds in
+  // its text (the sign and the digits without the separator, at most 15):
+  // the cell becomes what SetAmountText of the text gives. For a module that
+  // has scanned the text already; digits beyond 15 are taken as SetFloat of
+  // their hundredths.
+  virtual void SetAmountDigits(int32_t col, int32_t row, bool negative, uint64_t digits) = 0;
 };
 
 // What the host passes to ITaxItemManager.ImportObjects and ExprotObjects.

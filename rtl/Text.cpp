@@ -435,15 +435,21 @@ bool TryPlainDecimal(std::string_view s, char separator, long double& out) {
 bool AmountTextDigits(std::string_view text, bool& negative, uint64_t& digits) {
   negative = !text.empty() && text[0] == '-';
   const size_t first = negative ? 1 : 0;
-  if (text.size() < first + 4 || text.size() > first + 16 || text[text.size() - 3] != '.')
-    return false;
-  digits = 0;
-  for (size_t i = first; i < text.size(); ++i) {
-    if (i == text.size() - 3) continue;
-    const char c = text[i];
-    if (c < '0' || c > '9') return false;
-    digits = digits * 10 + static_cast<uint64_t>(c - '0');
+  const size_t n = text.size();
+  if (n < first + 4 || n > first + 16 || text[n - 3] != '.') return false;
+  // The whole part's digits, then the two decimals after the separator.
+  auto digit = [&](size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
+  };
+  uint64_t whole = 0;
+  for (size_t i = first; i < n - 3; ++i) {
+    const unsigned d = digit(i);
+    if (d > 9) return false;
+    whole = whole * 10 + d;
   }
+  const unsigned tenths = digit(n - 2), hundredths = digit(n - 1);
+  if (tenths > 9 || hundredths > 9) return false;
+  digits = whole * 100 + tenths * 10 + hundredths;
   return true;
 }
 

@@ -146,7 +146,7 @@ void TCellText::Assign(std::string_view text) {
   bytes_[kInPlace] = kShared;
 }
 
-void TCellText::Release() noexcept {
+void TCellText::ReleaseShared() noexcept {
   TShared* s = Shared();
   if (!s || s->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   s->~TShared();
@@ -200,12 +200,12 @@ double TCellGrid::Float(int32_t col, int32_t row) const {
   if (!cell) return 0;
   if (cell->kind != tax::fckText) return cell->number;
   double v = 0;
-  return ParseNumber(cell->text.str(), v) ? v : 0;
+  return ParseNumber(cell->text.view(), v) ? v : 0;
 }
 
 bool TCellGrid::IsEmptyRow(int32_t row) const {
   for (const auto& [col, cell] : Row(row))
-    for (char c : cell.text.str())
+    for (char c : cell.text.view())
       if (static_cast<unsigned char>(c) > ' ') return false;  // not blank, as rtl::Trim cuts
   return true;
 }
@@ -215,9 +215,13 @@ void TCellGrid::Extend(int32_t cols, int32_t rows) {
   colCount_ = std::max(colCount_, std::min(cols, kMaxCols));
 }
 
-void TCellGrid::Set(int32_t col, int32_t row, TCell cell) {
+void TCellGrid::Set(int32_t col, int32_t row, TCell cell) { Put(col, row, std::move(cell)); }
+
+void TCellGrid::Put(int32_t col, int32_t row, TCell&& cell) {
   CheckPosition(col, row);
-  Extend(col + 1, row + 1);
+  // Inside the limits, as checked: the extent grows to the position.
+  rowCount_ = std::max(rowCount_, row + 1);
+  colCount_ = std::max(colCount_, col + 1);
   const bool none = IsNoContent(cell);
   if (static_cast<size_t>(row) >= rows_.size()) {
     if (none) return;
@@ -254,7 +258,7 @@ void TCellGrid::SetText(int32_t col, int32_t row, const std::string& text) {
   TCell cell;
   cell.kind = tax::fckText;
   cell.text = text;
-  Set(col, row, std::move(cell));
+  Put(col, row, std::move(cell));
 }
 
 void TCellGrid::SetFloat(int32_t col, int32_t row, double value) {
@@ -266,7 +270,7 @@ void TCellGrid::SetFloat(int32_t col, int32_t row, double value) {
   char buf[64];
   std::string slow;
   cell.text = NumberTextIn(value, buf, slow);
-  Set(col, row, std::move(cell));
+  Put(col, row, std::move(cell));
 }
 
 void TCellGrid::SetAmountText(int32_t col, int32_t row, std::string_view text) {
@@ -278,28 +282,42 @@ void TCellGrid::SetAmountText(int32_t col, int32_t row, std::string_view text) {
     SetFloat(col, row, static_cast<double>(read));
     return;
   }
-  // What TryStrToFloat reads from a plain decimal (TryPlainDecimal): the
-  // digits divided by the power of ten of the decimals, in long double.
-  const long double quotient = static_cast<long double>(digits) / 1e2L;
-  const long double read = negative ? -quotient : quotient;
-  // The value as SetFloat would take it; its text as SetFloat would make it
-  // (FormatNumberText), laid out from the digits. The hundredths of at most
-  // 15 digits are a value that the nearest double stands for: a long
-  // double's quotient by 100 never falls on a midpoint between two doubles
-  // (the binary digits of a fifth and of a twenty-fifth repeat with runs of
-  // at most four equal digits), so the double is the one nearest to the
-  // decimal. No other decimal of at most 15 digits has that nearest double,
+  SetAmountDigits(col, row, negative, digits);
+}
+
+void TCellGrid::SetAmountDigits(int32_t col, int32_t row, bool negative, uint64_t digits) {
+  // Beyond 15 digits the value is no longer the double nearest to the
+  // decimal for certain (see below): the general route.
+  constexpr uint64_t kMaxAmountDigits = 999999999999999ULL;
+  if (digits > kMaxAmountDigits) {
+    const long double quotient = static_cast<long double>(digits) / 1e2L;
+    SetFloat(col, row, static_cast<double>(negative ? -quotient : quotient));
+    return;
+  }
+  // What TryStrToFloat reads from a plain decimal (TryPlainDecimal) is the
+  // digits divided by the power of ten of the decimals, in long double; the
+  // value as SetFloat would take it is that quotient as a double. The
+  // hundredths of at most 15 digits are a value that the nearest double
+  // stands for: a long double's quotient by 100 never falls on a midpoint
+  // between two doubles (the binary digits of a fifth and of a twenty-fifth
+  // repeat with runs of at most four equal digits), so that double is the
+  // one nearest to the decimal, which is also what dividing the digits (a
+  // double exactly, below 2^53) by 100 in double gives, division being
+  // correctly rounded.
+  // Its text as SetFloat would make it (FormatNumberText) is laid out from
+  // the digits. No other decimal of at most 15 digits has that nearest double,
   // so the shortest digits that read back as the value, and so its text,
   // are the amount's own without trailing zeros: "5000.00" gives "5000",
   // "-12.50" "-12.5", "0.05" "0.05", and a zero "0".
   TCell cell;
   cell.kind = tax::fckNumber;
-  cell.number = static_cast<double>(read);
+  const double quotient = static_cast<double>(digits) / 100.0;
+  cell.number = negative ? -quotient : quotient;
+  char buf[32] = {};
+  char* p = buf;
   if (digits == 0) {
-    cell.text = "0";
+    *p++ = '0';
   } else {
-    char buf[32];
-    char* p = buf;
     if (negative) *p++ = '-';
     p = std::to_chars(p, buf + sizeof buf, digits / 100).ptr;
     const unsigned cents = static_cast<unsigned>(digits % 100);
@@ -308,9 +326,9 @@ void TCellGrid::SetAmountText(int32_t col, int32_t row, std::string_view text) {
       *p++ = static_cast<char>('0' + cents / 10);
       if (cents % 10 != 0) *p++ = static_cast<char>('0' + cents % 10);
     }
-    cell.text = std::string_view(buf, static_cast<size_t>(p - buf));
   }
-  Set(col, row, std::move(cell));
+  cell.text = TCellText::FromBuffer(buf, static_cast<size_t>(p - buf));
+  Put(col, row, std::move(cell));
 }
 
 void TCellGrid::SetInteger(int32_t col, int32_t row, int64_t value) {
@@ -318,7 +336,7 @@ void TCellGrid::SetInteger(int32_t col, int32_t row, int64_t value) {
   cell.kind = tax::fckNumber;
   cell.number = static_cast<double>(value);
   cell.text = std::to_string(value);
-  Set(col, row, std::move(cell));
+  Put(col, row, std::move(cell));
 }
 
 void TCellGrid::InsertRows(int32_t row, int32_t count) {

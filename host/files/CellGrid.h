@@ -33,10 +33,25 @@ inline constexpr int64_t kMaxCells = 10000000;
 // terminating zero either way (c_str).
 class TCellText {
  public:
+  // The bytes a text in place takes, its terminating zero included.
+  static constexpr size_t kInPlaceBytes = 16;
+
   TCellText() noexcept { SetInPlaceSize(0); }
   TCellText(std::string_view text) { Assign(text); }                  // NOLINT: a text is a cell text
   TCellText(const std::string& text) { Assign(text); }                // NOLINT
   TCellText(const char* text) { Assign(text ? text : ""); }           // NOLINT
+  // A text laid out at the start of a buffer of kInPlaceBytes or more
+  // bytes: one fixed-size copy when it fits in place.
+  static TCellText FromBuffer(const char* buffer, size_t size) {
+    TCellText text;
+    if (size > kInPlace) {
+      text.Assign(std::string_view(buffer, size));
+    } else {
+      std::memcpy(text.bytes_, buffer, kInPlaceBytes);
+      text.SetInPlaceSize(size);
+    }
+    return text;
+  }
   TCellText(const TCellText& other) noexcept { CopyFrom(other); }
   TCellText(TCellText&& other) noexcept { TakeFrom(other); }
   TCellText& operator=(const TCellText& other) noexcept {
@@ -71,6 +86,11 @@ class TCellText {
   bool operator==(const TCellText& other) const { return view() == other.view(); }
   bool operator==(const std::string& other) const { return view() == other; }
   bool operator==(const char* other) const { return view() == other; }
+  // A text kept in place: its 16 bytes (the text, its zero and whatever
+  // follows), for a writer that copies them whole; null for a shared text.
+  const char* InPlaceBytes() const {
+    return bytes_[kInPlace] == kShared ? nullptr : reinterpret_cast<const char*>(bytes_);
+  }
   // Whether both hold the very same copy (a shared string of a workbook).
   bool SharesWith(const TCellText& other) const {
     return Shared() && Shared() == other.Shared();
@@ -87,11 +107,15 @@ class TCellText {
   // Byte 15 tells the kinds apart: kShared for a shared text; otherwise
   // 15 minus the size of the text in place, so that for 15 bytes it is
   // also the terminating zero.
-  static constexpr size_t kInPlace = 15;
+  static constexpr size_t kInPlace = kInPlaceBytes - 1;
   static constexpr unsigned char kShared = 0x80;
 
   void Assign(std::string_view text);
-  void Release() noexcept;
+  // Most texts are in place: only a shared one has a count to drop.
+  void Release() noexcept {
+    if (bytes_[kInPlace] == kShared) ReleaseShared();
+  }
+  void ReleaseShared() noexcept;
   size_t InPlaceSize() const { return kInPlace - bytes_[kInPlace]; }
   void SetInPlaceSize(size_t size) {
     bytes_[size] = 0;
@@ -112,18 +136,26 @@ class TCellText {
     other.SetInPlaceSize(0);
   }
 
-  alignas(8) unsigned char bytes_[kInPlace + 1];
+  // No alignment of its own (the pointer of a shared text is copied in and
+  // out), so that a cell can hold it right after its number.
+  unsigned char bytes_[kInPlaceBytes];
 };
 
 std::ostream& operator<<(std::ostream& out, const TCellText& text);
 
+// The number is packed, so that a cell is aligned to 4 bytes: a row keeps
+// each cell after its column number, and with a double aligned to 8 the two
+// would take 40 bytes, 8 of them padding, instead of 32. (In a row the number
+// still falls on 8 bytes.) A packed member is read and written as any other,
+// but no double& can bind to it: read it into a double of its own.
 struct TCell {
   tax::TFileCellKind kind = tax::fckEmpty;
-  double number = 0;  // numbers, booleans, dates
-  TCellText text;     // the cell's text for every kind
+  double number __attribute__((packed)) = 0;  // numbers, booleans, dates
+  TCellText text;                             // the cell's text for every kind
 };
 // A row holds many cells and a sheet many rows: a cell stays small.
-static_assert(sizeof(TCellText) == 16 && sizeof(TCell) == 32);
+static_assert(sizeof(TCellText) == 16 && sizeof(TCell) == 28 && alignof(TCell) == 4);
+static_assert(sizeof(std::pair<int32_t, TCell>) == 32);
 
 // Plain decimal text of a number: at most 15 significant digits, trailing
 // zeros dropped, never an exponent ("1e20" gives "100000000000000000000",
@@ -158,8 +190,9 @@ class TCellGrid {
   // Raises rtl::ERangeError for a value that is not finite.
   void SetFloat(int32_t col, int32_t row, double value);
   void SetInteger(int32_t col, int32_t row, int64_t value);
-  // IFileCellsDirect.SetAmountText.
+  // IFileCellsDirect.SetAmountText and SetAmountDigits.
   void SetAmountText(int32_t col, int32_t row, std::string_view text);
+  void SetAmountDigits(int32_t col, int32_t row, bool negative, uint64_t digits);
 
   // Grows the extent without content.
   void Extend(int32_t cols, int32_t rows);
@@ -170,6 +203,8 @@ class TCellGrid {
 
  private:
   static void CheckPosition(int32_t col, int32_t row);
+  // Set of a cell that the caller made for it and gives up.
+  void Put(int32_t col, int32_t row, TCell&& cell);
   std::vector<std::vector<std::pair<int32_t, TCell>>> rows_;
   int32_t rowCount_ = 0;
   int32_t colCount_ = 0;
@@ -206,6 +241,9 @@ class THostFileCells : public tax::TInterfacedObject,
   void Clear() override { grid_.Clear(); }
   void SetAmountText(int32_t col, int32_t row, std::string_view text) override {
     grid_.SetAmountText(col, row, text);
+  }
+  void SetAmountDigits(int32_t col, int32_t row, bool negative, uint64_t digits) override {
+    grid_.SetAmountDigits(col, row, negative, digits);
   }
 
   TCellGrid& Grid() { return grid_; }

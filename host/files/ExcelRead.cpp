@@ -567,11 +567,13 @@ class TXlsxReader {
     } else {
       const std::string_view source = rtl::TrimView(v.child_value());
       if (source.empty()) return true;
-      if (!ShortDecimalValue(source, cell.number) && !ParseNumber(source, cell.number)) {
+      double number = 0;
+      if (!ShortDecimalValue(source, number) && !ParseNumber(source, number)) {
         error_ = rtl::Format("the cell at column %d, row %d should hold a number and holds \"%s\"",
                              {col + 1, row + 1, rtl::Utf8Copy(std::string(source), 1, 40)});
         return false;
       }
+      cell.number = number;
       int64_t style = -1;
       const bool isDate = ParseIndex(nodes.style.value(), 1 << 20, style) &&
                           static_cast<size_t>(style) < dateStyles_.size() &&

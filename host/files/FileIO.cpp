@@ -126,33 +126,57 @@ void DiscardTemp(const std::string& tempPath) {
   if (!tempPath.empty()) ::unlink(tempPath.c_str());
 }
 
-bool WriteFileReplacing(const std::string& target, const std::string& bytes, std::string& error) {
-  std::string temp;
-  if (!MakeSiblingTemp(target, temp, error)) return false;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) {
-    error = Reason("cannot write", target);
-    DiscardTemp(temp);
+bool TReplacingFile::Open(const std::string& target, std::string& error) {
+  Discard();
+  target_ = target;
+  if (!MakeSiblingTemp(target, temp_, error)) return false;
+  fd_ = ::open(temp_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd_ < 0) {
+    error = Reason("cannot write", target_);
+    Discard();
     return false;
   }
+  return true;
+}
+
+bool TReplacingFile::Write(std::string_view bytes, std::string& error) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = fd_ < 0 ? -1 : ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error = Reason("cannot write", target);
-      ::close(fd);
-      DiscardTemp(temp);
+      error = Reason("cannot write", target_);
+      Discard();
       return false;
     }
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) {
-    error = Reason("cannot write", target);
-    DiscardTemp(temp);
+  return true;
+}
+
+bool TReplacingFile::Commit(std::string& error) {
+  const int fd = fd_;
+  fd_ = -1;
+  if (fd < 0 || ::close(fd) != 0) {
+    error = Reason("cannot write", target_);
+    Discard();
     return false;
   }
-  return CommitTemp(temp, target, error);
+  std::string temp;
+  temp.swap(temp_);
+  return CommitTemp(temp, target_, error);
+}
+
+void TReplacingFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  DiscardTemp(temp_);
+  temp_.clear();
+}
+
+bool WriteFileReplacing(const std::string& target, const std::string& bytes, std::string& error) {
+  TReplacingFile file;
+  return file.Open(target, error) && file.Write(bytes, error) && file.Commit(error);
 }
 
 }  // namespace host::files

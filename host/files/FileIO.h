@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace host::files {
 
@@ -30,5 +31,27 @@ void DiscardTemp(const std::string& tempPath);
 
 // Writes bytes to a sibling temporary file and moves it onto target.
 bool WriteFileReplacing(const std::string& target, const std::string& bytes, std::string& error);
+
+// A file written piece by piece into a sibling temporary file (mode 0600)
+// that replaces target only once Commit has it complete; a failed write or
+// a file left uncommitted is removed, so the target is never half written.
+// Failures give the same reasons as WriteFileReplacing.
+class TReplacingFile {
+ public:
+  TReplacingFile() = default;
+  TReplacingFile(const TReplacingFile&) = delete;
+  TReplacingFile& operator=(const TReplacingFile&) = delete;
+  ~TReplacingFile() { Discard(); }
+
+  bool Open(const std::string& target, std::string& error);
+  bool Write(std::string_view bytes, std::string& error);
+  bool Commit(std::string& error);
+
+ private:
+  void Discard();
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+};
 
 }  // namespace host::files

@@ -1,6 +1,8 @@
 #include "host/files/TextService.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 
 #include "host/files/FileIO.h"
@@ -177,13 +179,85 @@ namespace {
 // the bytes of a zip or compound-document signature, which unquoted at the
 // start of a file would make it no text file), and when it begins with
 // U+FEFF, which unquoted at the start of a file reads as the byte-order mark.
+constexpr std::array<bool, 256> kQuotedBytes = [] {
+  std::array<bool, 256> quoted{};
+  for (size_t u = 0; u < 0x20; ++u) quoted[u] = true;
+  quoted[0x7F] = quoted[','] = quoted['"'] = true;
+  return quoted;
+}();
+
 bool NeedsQuotes(std::string_view t) {
-  for (char ch : t) {
-    const unsigned char u = static_cast<unsigned char>(ch);
-    if (ch == ',' || ch == '"' || u < 0x20 || u == 0x7F) return true;
-  }
-  return t.substr(0, 3) == "\xEF\xBB\xBF";
+  for (char ch : t)
+    if (kQuotedBytes[static_cast<unsigned char>(ch)]) return true;
+  return t.size() >= 3 && t[0] == '\xEF' && t[1] == '\xBB' && t[2] == '\xBF';
 }
+
+// The most bytes row r of the grid takes as a line: each text quoted with
+// every byte doubled, a separator for each column and CR LF, and room for
+// the whole bytes of a text in place that WriteDelimitedRow copies.
+size_t DelimitedRowRoom(const TCellGrid& grid, int32_t r) {
+  size_t room = static_cast<size_t>(grid.ColCount()) + 2 + TCellText::kInPlaceBytes;
+  for (const auto& entry : grid.Row(r)) room += 2 * entry.second.text.size() + 2;
+  return room;
+}
+
+// Writes row r of the grid as one line of the file at p, which has room
+// for DelimitedRowRoom bytes: its fields, as many as the grid is wide, and
+// CR LF. Returns the end of the line.
+char* WriteDelimitedRow(const TCellGrid& grid, int32_t r, char* p) {
+  int32_t next = 0;
+  for (const auto& [c, cell] : grid.Row(r)) {
+    for (; next < c; ++next) *p++ = ',';
+    const std::string_view t = cell.text.view();
+    if (NeedsQuotes(t)) {
+      *p++ = '"';
+      for (char ch : t) {
+        if (ch == '"') *p++ = '"';
+        *p++ = ch;
+      }
+      *p++ = '"';
+    } else if (const char* bytes = cell.text.InPlaceBytes()) {
+      // A short text goes in one fixed-size copy; the bytes after it are
+      // written over by what follows, within the row's room.
+      std::memcpy(p, bytes, TCellText::kInPlaceBytes);
+      p += t.size();
+    } else {
+      std::memcpy(p, t.data(), t.size());
+      p += t.size();
+    }
+  }
+  // Every row has the grid's width, so a reader sees a rectangle.
+  for (const int32_t width = grid.ColCount(); next + 1 < width; ++next) *p++ = ',';
+  *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
+
+// Appends row r of the grid as one line of the file.
+void AppendDelimitedRow(const TCellGrid& grid, int32_t r, std::string& out) {
+  const size_t at = out.size();
+  out.resize(at + DelimitedRowRoom(grid, r));
+  out.resize(static_cast<size_t>(WriteDelimitedRow(grid, r, out.data() + at) - out.data()));
+}
+
+enum class TTextEncoding { Utf8, CP936 };
+
+// The encoding a name stands for; false and the reason for another name.
+bool EncodingNamed(const std::string& encoding, TTextEncoding& found, std::string& error) {
+  if (encoding.empty() || rtl::SameText(encoding, "UTF-8") || rtl::SameText(encoding, "UTF8")) {
+    found = TTextEncoding::Utf8;
+    return true;
+  }
+  if (rtl::SameText(encoding, "CP936") || rtl::SameText(encoding, "GBK")) {
+    found = TTextEncoding::CP936;
+    return true;
+  }
+  error = "unknown encoding \"" + encoding + "\" (setting ExportEncoding: UTF-8 or CP936)";
+  return false;
+}
+
+// The lines of a file are written in blocks of about this many bytes.
+constexpr size_t kWriteBlock = 256 << 10;
 
 }  // namespace
 
@@ -195,45 +269,57 @@ std::string FormatDelimitedText(const TCellGrid& grid) {
     for (const auto& entry : grid.Row(r)) room += entry.second.text.size();
   std::string out;
   out.reserve(room);
-  for (int32_t r = 0; r < grid.RowCount(); ++r) {
-    const auto& cells = grid.Row(r);
-    int32_t next = 0;
-    for (const auto& [c, cell] : cells) {
-      out.append(static_cast<size_t>(c - next), ',');
-      next = c;
-      const std::string_view t = cell.text.view();
-      if (NeedsQuotes(t)) {
-        out += '"';
-        for (char ch : t) {
-          if (ch == '"') out += '"';
-          out += ch;
-        }
-        out += '"';
-      } else {
-        out += t;
-      }
-    }
-    // Every row has the grid's width, so a reader sees a rectangle.
-    if (grid.ColCount() > next + 1) out.append(static_cast<size_t>(grid.ColCount() - next - 1), ',');
-    out += "\r\n";
-  }
+  for (int32_t r = 0; r < grid.RowCount(); ++r) AppendDelimitedRow(grid, r, out);
   return out;
 }
 
 bool EncodeText(std::string utf8, const std::string& encoding, std::string& bytes,
                 std::string& error) {
-  if (encoding.empty() || rtl::SameText(encoding, "UTF-8") || rtl::SameText(encoding, "UTF8")) {
+  TTextEncoding found;
+  if (!EncodingNamed(encoding, found, error)) return false;
+  if (found == TTextEncoding::Utf8) {
     bytes = std::move(utf8);
-    return true;
-  }
-  if (rtl::SameText(encoding, "CP936") || rtl::SameText(encoding, "GBK")) {
+  } else {
     // A character the code page lacks (a rare character of a name) is
     // written as "?", as in the module's logs: the file is always written.
     bytes = rtl::ToCP936Lossy(utf8);
-    return true;
   }
-  error = "unknown encoding \"" + encoding + "\" (setting ExportEncoding: UTF-8 or CP936)";
-  return false;
+  return true;
+}
+
+bool WriteDelimitedText(const TCellGrid& grid, const std::string& encoding,
+                        const std::string& path, std::string& error) {
+  TTextEncoding found;
+  if (!EncodingNamed(encoding, found, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  // Whole lines go out in blocks, so the file's text is never held at once.
+  // Code page 936 keeps no state between characters and a block ends after
+  // a line break, so each block converts to the bytes it gives within the
+  // whole text.
+  TReplacingFile file;
+  if (!file.Open(path, error)) return false;
+  std::string block(2 * kWriteBlock, '\0');
+  size_t used = 0;
+  auto flush = [&]() -> bool {
+    const std::string_view bytes(block.data(), used);
+    used = 0;
+    return found == TTextEncoding::Utf8 ? file.Write(bytes, error)
+                                        : file.Write(rtl::ToCP936Lossy(bytes), error);
+  };
+  const int32_t rows = grid.RowCount();
+  for (int32_t r = 0; r < rows; ++r) {
+    const size_t room = DelimitedRowRoom(grid, r);
+    if (used + room > block.size()) {
+      if (used > 0 && !flush()) return false;
+      if (room > block.size()) block.resize(room);
+    }
+    used = static_cast<size_t>(WriteDelimitedRow(grid, r, block.data() + used) - block.data());
+    if (used >= kWriteBlock && !flush()) return false;
+  }
+  if (used > 0 && !flush()) return false;
+  return file.Commit(error);
 }
 
 // ---------------------------------------------------------------- THostTextService
@@ -267,12 +353,7 @@ bool THostTextService::LoadFromFile(const std::string& fileName) {
 
 bool THostTextService::SaveToFile(const std::string& fileName) {
   error_.clear();
-  std::string bytes;
-  if (!EncodeText(FormatDelimitedText(cells_->Grid()), encoding_, bytes, error_)) {
-    error_ = fileName + ": " + error_;
-    return false;
-  }
-  return WriteFileReplacing(fileName, bytes, error_);
+  return WriteDelimitedText(cells_->Grid(), encoding_, fileName, error_);
 }
 
 }  // namespace host::files

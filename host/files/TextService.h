@@ -27,6 +27,12 @@ std::string FormatDelimitedText(const TCellGrid& grid);
 // temporary moves into bytes without a copy.
 bool EncodeText(std::string utf8, const std::string& encoding, std::string& bytes,
                 std::string& error);
+// Writes the grid's text (FormatDelimitedText) in the named encoding to
+// path, replacing a file there only once the new one is complete. False and
+// the reason in error: an unknown encoding (before any file is made, the
+// reason led by the path) or a failed write (which leaves no file of its own).
+bool WriteDelimitedText(const TCellGrid& grid, const std::string& encoding,
+                        const std::string& path, std::string& error);
 
 class THostTextService : public tax::TInterfacedObject, public virtual tax::ITextService {
  public:

@@ -238,7 +238,7 @@ TEST(FilesGrid, CountedCellsReadAndWriteTheGrid) {
 // the value TryStrToFloat reads from it gives: the same number, to the bit,
 // and the same text. Texts that are no amount take that route themselves.
 TEST(FilesGrid, AmountTextsGiveTheCellsOfTheirValues) {
-  TCellGrid direct, general;
+  TCellGrid direct, general, scanned;
   auto same = [&](const std::string& text) {
     direct.SetAmountText(0, 0, text);
     long double read = 0;
@@ -251,6 +251,17 @@ TEST(FilesGrid, AmountTextsGiveTheCellsOfTheirValues) {
     EXPECT_EQ(std::signbit(a->number), std::signbit(b->number)) << text;
     EXPECT_EQ(a->number, b->number) << text;
     EXPECT_EQ(a->text.view(), b->text.view()) << text;
+    // The digits a module found in the text give that cell as well.
+    bool negative = false;
+    uint64_t digits = 0;
+    if (!rtl::AmountTextDigits(text, negative, digits)) return;
+    scanned.SetAmountDigits(0, 0, negative, digits);
+    const TCell* d = scanned.Find(0, 0);
+    ASSERT_TRUE(d) << text;
+    EXPECT_EQ(d->kind, b->kind) << text;
+    EXPECT_EQ(std::signbit(d->number), std::signbit(b->number)) << text;
+    EXPECT_EQ(d->number, b->number) << text;
+    EXPECT_EQ(d->text.view(), b->text.view()) << text;
   };
   for (const char* text :
        {"0.00", "-0.00", "0.01", "-0.01", "0.05", "0.10", "0.50", "1.00", "3037.25", "5000.00",
@@ -268,6 +279,99 @@ TEST(FilesGrid, AmountTextsGiveTheCellsOfTheirValues) {
     const int64_t cents = (i % 4 == 0) ? magnitude % 100000 : magnitude >> (i % 40);
     same(rtl::CentsText(rtl::Currency::FromRaw((i % 3 == 0 ? -cents : cents) * 100)));
   }
+  // More digits than an amount holds take their hundredths' general route.
+  for (const uint64_t digits : {1000000000000000ULL, 123456789012345678ULL}) {
+    scanned.SetAmountDigits(0, 0, true, digits);
+    general.SetFloat(0, 0, -static_cast<double>(static_cast<long double>(digits) / 1e2L));
+    EXPECT_EQ(scanned.Find(0, 0)->number, general.Find(0, 0)->number) << digits;
+    EXPECT_EQ(scanned.Text(0, 0), general.Text(0, 0)) << digits;
+  }
+}
+
+}  // namespace
+}  // namespace host::files
+
+namespace host::files {
+namespace {
+
+// Cells of every kind, at near and far positions and out of column order,
+// with numbers whose text is not their value's (a file's 18 digits, a
+// boolean, a date) and texts kept in place and shared: every reader of the
+// grid gives back each cell as it was stored, also after rows move.
+TEST(FilesGrid, ReadersGiveBackEveryStoredCell) {
+  struct Stored {
+    int32_t col, row;
+    tax::TFileCellKind kind;
+    double number;
+    const char* text;
+  };
+  const std::string longText(40, 'L');
+  const Stored cases[] = {
+      {0, 0, tax::fckText, 0, "姓名"},
+      {5, 0, tax::fckText, 0, "居民身份证号码与其他证件号码"},
+      {2, 0, tax::fckNumber, -0.0, "0"},
+      {1, 0, tax::fckNumber, 110101199001011234.0, "110101199001011234"},
+      {3, 0, tax::fckBoolean, 1, "1"},
+      {4, 0, tax::fckDate, 46082.5, "2026-03-01 12:00:00"},
+      {0, 2, tax::fckNumber, 1234.57, "1234.57"},
+      {1, 2, tax::fckNumber, 4.9406564584124654e-324, "tiny"},
+      {kMaxCols - 1, 2, tax::fckText, 0, longText.c_str()},
+      {kMaxCols - 1, kMaxRows - 1, tax::fckNumber, -1e300, "-1e300"},
+  };
+  TCellGrid grid;
+  for (const Stored& c : cases) {
+    TCell cell;
+    cell.kind = c.kind;
+    cell.number = c.number;
+    cell.text = c.text;
+    grid.Set(c.col, c.row, std::move(cell));
+  }
+  // where gives the row a stored row is found at now.
+  auto check = [&](const TCellGrid& g, auto where) {
+    EXPECT_EQ(g.CellCount(), static_cast<int64_t>(std::size(cases)));
+    for (const Stored& c : cases) {
+      const int32_t row = where(c.row);
+      SCOPED_TRACE(std::to_string(c.col) + "," + std::to_string(row));
+      const TCell* cell = g.Find(c.col, row);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->kind, c.kind);
+      EXPECT_EQ(std::signbit(cell->number), std::signbit(c.number));
+      EXPECT_EQ(cell->number, c.number);
+      EXPECT_EQ(cell->text.view(), c.text);
+      EXPECT_EQ(g.Text(c.col, row), c.text);
+      double read = 0;
+      const double expected =
+          c.kind != tax::fckText ? c.number : ParseNumber(c.text, read) ? read : 0;
+      EXPECT_EQ(g.Float(c.col, row), expected);
+      EXPECT_FALSE(g.IsEmptyRow(row));
+    }
+    // Rows list their cells in column order, each once.
+    int64_t listed = 0;
+    for (int32_t r = 0; r < g.RowCount(); ++r) {
+      int32_t last = -1;
+      for (const auto& [col, cell] : g.Row(r)) {
+        EXPECT_GT(col, last);
+        EXPECT_EQ(&cell, g.Find(col, r));
+        last = col;
+        ++listed;
+      }
+    }
+    EXPECT_EQ(listed, g.CellCount());
+    EXPECT_EQ(g.Find(6, 0), nullptr);
+    EXPECT_TRUE(g.IsEmptyRow(1));
+  };
+  check(grid, [](int32_t row) { return row; });
+  EXPECT_EQ(grid.RowCount(), kMaxRows);
+  EXPECT_EQ(grid.ColCount(), kMaxCols);
+
+  // Rows deleted and inserted move the cells below them, whole: two rows
+  // go above the far row, two come in above row 2.
+  grid.DeleteRows(kMaxRows - 3, kMaxRows - 2);
+  grid.InsertRows(1, 2);
+  TCellGrid moved;
+  moved.Swap(grid);
+  EXPECT_EQ(grid.CellCount(), 0);
+  check(moved, [](int32_t row) { return row == 2 ? 4 : row; });
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // quoting, refusals of files that are no text, and writing in the encoding
 // of the setting "ExportEncoding".
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -176,6 +178,56 @@ TEST_F(TextFileTest, FailedSaveLeavesTheOldFile) {
   EXPECT_FALSE(service->SaveToFile(Path("no/such/folder/x.csv")));
   EXPECT_NE(service->GetLastError().find("no/such/folder"), std::string::npos);
   // Nothing but the old file is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
+}
+
+// A file of many blocks' size: quoted fields, gaps and characters the code
+// page lacks fall on either side of the writer's block ends, and every file
+// holds the bytes of the grid's whole text in its encoding.
+class LargeTextFileTest : public TextFileTest {
+ protected:
+  void SetUp() override {
+    TextFileTest::SetUp();
+    for (int32_t r = 0; r < 40000; ++r) {
+      cells->SetText(0, r, "王𠮷" + std::to_string(r));
+      if (r % 7 != 0) cells->SetText(2, r, "备注, \"引号\"\r\n第" + std::to_string(r) + "行");
+      cells->SetFloat(3, r, r * 12.25);
+      cells->SetText(5, r, r % 3 ? "110101199001011234" : "😀");
+    }
+  }
+};
+
+TEST_F(LargeTextFileTest, WrittenInBlocksAsTheWholeText) {
+  auto* grid = dynamic_cast<THostFileCells*>(cells.Get());
+  ASSERT_NE(grid, nullptr);
+  const std::string whole = FormatDelimitedText(grid->Grid());
+  ASSERT_GT(whole.size(), 2u << 20);
+  for (const auto& [encoding, expected] :
+       {std::pair<std::string, std::string>{"UTF-8", whole}, {"CP936", rtl::ToCP936Lossy(whole)}}) {
+    service->SetEncoding(encoding);
+    ASSERT_TRUE(service->SaveToFile(Path("big.csv"))) << service->GetLastError();
+    EXPECT_TRUE(Read("big.csv") == expected) << encoding;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
+}
+
+// A write that fails part-way (the file size limit, as on a full disk)
+// fails the save with its reason, keeps the old file and leaves no part of
+// the new one.
+TEST_F(LargeTextFileTest, FailedWriteKeepsTheOldFileAndLeavesNoPart) {
+  Write("keep.csv", "old\r\n");
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 1 << 20;
+  void (*oldHandler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved_ok = service->SaveToFile(Path("keep.csv"));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved_ok);
+  EXPECT_EQ(service->GetLastError(), "cannot write " + Path("keep.csv") + ": File too large");
+  EXPECT_EQ(Read("keep.csv"), "old\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
 }
 
