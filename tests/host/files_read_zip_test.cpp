@@ -89,7 +89,7 @@ TEST(ZipPartRead, PartsAreReadWholeWhateverTheirPacking) {
 }
 
 TEST(ZipPartRead, DamagedOrTooLargePartsAreRefusedAsTheArchiveSays) {
-  const std::string text = SheetText(20000);
+  const std::string text = SheetText(30000);
   const std::string package = PackageOf({{"xl/worksheets/sheet1.xml", text}}, ZIP_CM_DEFLATE);
   // The packed bytes follow the local header (30 bytes, the name, no extra).
   const size_t data = 30 + std::string("xl/worksheets/sheet1.xml").size();
@@ -101,6 +101,15 @@ TEST(ZipPartRead, DamagedOrTooLargePartsAreRefusedAsTheArchiveSays) {
   const size_t central = badSum.rfind(std::string("PK\x01\x02", 4));
   ASSERT_NE(central, std::string::npos);
   badSum[central + 16] = static_cast<char>(badSum[central + 16] ^ 1);
+  // Early bytes wiped out: a fault long before the limit.
+  std::string wiped = package;
+  for (size_t k = data + 50; k < data + 450; ++k) wiped[k] = static_cast<char>(0xFF);
+  // Damage near the end, where the part has passed a limit of 1 MiB.
+  std::string lateDamage = package;
+  const size_t packedEnd = central;  // only the one part's bytes lie before it
+  lateDamage[packedEnd - 40] = static_cast<char>(lateDamage[packedEnd - 40] ^ 0x55);
+  ASSERT_GT(text.size(), (1u << 20) + (256u << 10));
+  const std::string tooLarge = "the part xl/worksheets/sheet1.xml unpacks to more than 1 MiB";
   const struct {
     const char* what;
     std::string package;
@@ -110,6 +119,12 @@ TEST(ZipPartRead, DamagedOrTooLargePartsAreRefusedAsTheArchiveSays) {
       {"damaged bytes", flipped, 1 << 30, "the part xl/worksheets/sheet1.xml is damaged: "},
       {"wrong check sum", badSum, 1 << 30, "the part xl/worksheets/sheet1.xml is damaged: "},
       {"over the limit", package, text.size() - 1, "unpacks to more than"},
+      {"over a limit of 1 MiB", package, 1 << 20, tooLarge},
+      {"over the limit, damaged after it", lateDamage, 1 << 20, tooLarge},
+      // A changed byte that still decodes runs on past the limit.
+      {"over the limit, changed before it", flipped, 1 << 20, tooLarge},
+      {"over the limit, damaged before it", wiped, 1 << 20,
+       "the part xl/worksheets/sheet1.xml is damaged: "},
   };
   for (const auto& c : cases) {
     std::string got = "left over", error;
