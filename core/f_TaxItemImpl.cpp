@@ -159,15 +159,20 @@ void AppendKeyDate(std::string& out, rtl::TDateTime value, bool hyphens) {
     out += rtl::FormatDateTime(hyphens ? "yyyy-mm-dd" : "yyyymmdd", value);
     return;
   }
-  const char y[4] = {static_cast<char>('0' + year / 1000), static_cast<char>('0' + year / 100 % 10),
-                     static_cast<char>('0' + year / 10 % 10), static_cast<char>('0' + year % 10)};
-  const char m[2] = {static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10)};
-  const char d[2] = {static_cast<char>('0' + day / 10), static_cast<char>('0' + day % 10)};
-  out.append(y, sizeof y);
-  if (hyphens) out += '-';
-  out.append(m, sizeof m);
-  if (hyphens) out += '-';
-  out.append(d, sizeof d);
+  // Laid out in place and appended at once.
+  char text[10];
+  size_t n = 0;
+  text[n++] = static_cast<char>('0' + year / 1000);
+  text[n++] = static_cast<char>('0' + year / 100 % 10);
+  text[n++] = static_cast<char>('0' + year / 10 % 10);
+  text[n++] = static_cast<char>('0' + year % 10);
+  if (hyphens) text[n++] = '-';
+  text[n++] = static_cast<char>('0' + month / 10);
+  text[n++] = static_cast<char>('0' + month % 10);
+  if (hyphens) text[n++] = '-';
+  text[n++] = static_cast<char>('0' + day / 10);
+  text[n++] = static_cast<char>('0' + day % 10);
+  out.append(text, n);
 }
 
 }  // namespace
@@ -440,10 +445,15 @@ void TTaxItem::GetBBLB(std::string& code) {
 
 namespace {
 
-// Whether s holds sub anywhere, ASCII case not counted.
+char FoldedAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether s holds sub anywhere, ASCII case not counted. Only where the first
+// byte matches is the rest compared.
 bool ContainsText(std::string_view s, std::string_view sub) {
+  if (sub.empty()) return true;
+  const char first = FoldedAscii(sub[0]);
   for (size_t i = 0; i + sub.size() <= s.size(); ++i)
-    if (rtl::StartsText(sub, s.substr(i))) return true;
+    if (FoldedAscii(s[i]) == first && rtl::StartsText(sub, s.substr(i))) return true;
   return false;
 }
 

@@ -116,6 +116,16 @@ struct IDBFieldValue : virtual IInterface {
   virtual void ReadValue(TDBValue& value) = 0;
 };
 
+// The current row's values of the first fields of a row (IDBFields) in one
+// call, each as its field's ReadValue gives it, for loops that read every
+// column of every row. Texts stay valid until the query moves. Offered by
+// the row where it can be (QueryInterface).
+struct IDBRowValues : virtual IInterface {
+  static constexpr TGUID IID = MakeGUID("0B6C2E4A-93D1-4F7E-8A5C-6E2D1B9F4C37");
+  // values[0 .. count): the fields 0 .. count-1; count at most the fields'.
+  virtual void ReadValues(TDBValue* values, int32_t count) = 0;
+};
+
 // The current row of a query.
 struct IDBFields : virtual IInterface {
   static constexpr TGUID IID = MakeGUID("06BCE7D4-7A7B-4C15-B8C6-BEEF645EB5B9");

@@ -16,6 +16,14 @@
 
 namespace tax {
 
+// The operations a thread is inside and the enabled debugger the outermost
+// found (counted, or null). Plain data: nothing to destroy at thread exit or
+// when the module is unloaded.
+struct TOperationTrace {
+  int depth = 0;
+  IDebugger* debugger = nullptr;
+};
+
 namespace {
 
 // The debugger when logging is wanted at all; null without a factory. Each
@@ -31,21 +39,18 @@ IPtr<IDebugger> Debugger() {
   return debugger;
 }
 
-// The operations a thread is inside and the enabled debugger the outermost
-// found (counted, or null). Plain data: nothing to destroy at thread exit or
-// when the module is unloaded.
-struct TOperationTrace {
-  int depth = 0;
-  IDebugger* debugger = nullptr;
-};
 thread_local TOperationTrace gOperation;
 
-IPtr<IDebugger> EnabledDebugger() {
-  if (gOperation.depth > 0) return IPtr<IDebugger>(gOperation.debugger);
+// The debugger of operation when the thread is inside one, else the host's
+// when it is enabled.
+IPtr<IDebugger> EnabledDebugger(const TOperationTrace& operation) {
+  if (operation.depth > 0) return IPtr<IDebugger>(operation.debugger);
   IPtr<IDebugger> debugger = Debugger();
   if (debugger && !debugger->Enabled()) debugger = nullptr;
   return debugger;
 }
+
+IPtr<IDebugger> EnabledDebugger() { return EnabledDebugger(gOperation); }
 
 }  // namespace
 
@@ -93,15 +98,16 @@ void TraceLeave(const char* name) {
   if (IPtr<IDebugger> d = EnabledDebugger()) d->LeaveMethod(name, std::string());
 }
 
-TTraceScope::TTraceScope(const char* name) : name_(name) {
-  if (gOperation.depth == 0) {
-    IPtr<IDebugger> debugger = EnabledDebugger();
+TTraceScope::TTraceScope(const char* name) : name_(name), operation_(&gOperation) {
+  TOperationTrace& operation = *operation_;
+  if (operation.depth == 0) {
+    IPtr<IDebugger> debugger = EnabledDebugger(operation);
     if (debugger) debugger->AddRef();  // held until the outermost operation ends
-    gOperation.debugger = debugger.Get();
+    operation.debugger = debugger.Get();
   }
-  ++gOperation.depth;
+  ++operation.depth;
   try {
-    if (IDebugger* d = gOperation.debugger) d->EnterMethod(name_, std::string());
+    if (IDebugger* d = operation.debugger) d->EnterMethod(name_, std::string());
   } catch (...) {
     Leave();  // no destructor runs for a scope that was never made
     throw;
@@ -109,14 +115,15 @@ TTraceScope::TTraceScope(const char* name) : name_(name) {
 }
 
 void TTraceScope::Leave() {
-  if (--gOperation.depth == 0) {
-    if (IDebugger* d = std::exchange(gOperation.debugger, nullptr)) d->Release();
+  TOperationTrace& operation = *operation_;
+  if (--operation.depth == 0) {
+    if (IDebugger* d = std::exchange(operation.debugger, nullptr)) d->Release();
   }
 }
 
 TTraceScope::~TTraceScope() {
   try {
-    if (IDebugger* d = gOperation.debugger) d->LeaveMethod(name_, std::string());
+    if (IDebugger* d = operation_->debugger) d->LeaveMethod(name_, std::string());
   } catch (...) {
     // A trace that cannot be written must not end the operation's caller.
   }

@@ -47,6 +47,7 @@ constexpr int32_t kErrCaughtException = 1000001;
 // the host for its debugger once, at entry; every operation, trace and
 // debug line nested in it uses that answer, so the checks and computations
 // that one record runs through do not ask the host again and again.
+struct TOperationTrace;
 class TTraceScope {
  public:
   explicit TTraceScope(const char* name);
@@ -57,6 +58,9 @@ class TTraceScope {
  private:
   void Leave();
   const char* name_;
+  // The thread's operations, found once at entry: a module's thread-local
+  // data is found through a call each time it is named.
+  TOperationTrace* operation_;
 };
 
 template <class Body>

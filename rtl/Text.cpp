@@ -182,6 +182,16 @@ bool IsValidUtf8(std::string_view s) {
     // Runs of ASCII (most of a file's bytes) are passed eight at a time.
     while (i + 8 <= s.size() && AllAscii8(s.data() + i)) i += 8;
     if (i >= s.size()) break;
+    // A three-byte character that can be neither overlong nor a surrogate
+    // (lead E1..EC or EE..EF: most CJK text) needs only its continuation
+    // bytes checked.
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && i + 3 <= s.size() &&
+        (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 &&
+        (static_cast<unsigned char>(s[i + 2]) & 0xC0) == 0x80) {
+      i += 3;
+      continue;
+    }
     size_t n = SequenceLength(s, i);
     if (n == 0) return false;
     i += n;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <fstream>
@@ -273,6 +274,41 @@ struct TCursor {
 
 // ---------------------------------------------------------------- fields
 
+// The value of column index of the statement's current row (a NULL without
+// a row) as IDBFieldValue gives it.
+void ReadColumnValue(sqlite3_stmt* st, int index, tax::TDBValue& value) {
+  value = tax::TDBValue();
+  if (!st) return;
+  // The column's value taken once and read through it: each column call
+  // would find the value and check the connection again. The connection
+  // is opened without a mutex and used by one thread, so the value needs
+  // no protection.
+  sqlite3_value* v = sqlite3_column_value(st, index);
+  const int storage = sqlite3_value_type(v);
+  switch (storage) {
+    case SQLITE_INTEGER:
+      value.Kind = tax::dvkInteger;
+      value.Integer = sqlite3_value_int64(v);
+      break;
+    case SQLITE_FLOAT:
+      value.Kind = tax::dvkReal;
+      value.Real = sqlite3_value_double(v);
+      break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+      // As Text() reads them, the storage class already known.
+      const void* p = storage == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
+                                             : sqlite3_value_blob(v);
+      const int n = sqlite3_value_bytes(v);
+      value.Kind = storage == SQLITE_TEXT ? tax::dvkText : tax::dvkBlob;
+      if (p) value.Text = std::string_view(static_cast<const char*>(p), static_cast<size_t>(n));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 class TSQLiteField : public tax::TInterfacedObject,
                      public virtual tax::IDBField,
                      public virtual tax::IDBFieldValue {
@@ -414,39 +450,7 @@ class TSQLiteField : public tax::TInterfacedObject,
     return Quiet(true, [&] { return Storage(Row()) == SQLITE_NULL; });
   }
 
-  void ReadValue(tax::TDBValue& value) override {
-    value = tax::TDBValue();
-    sqlite3_stmt* st = Row();
-    if (!st) return;
-    // The column's value taken once and read through it: each column call
-    // would find the value and check the connection again. The connection
-    // is opened without a mutex and used by one thread, so the value needs
-    // no protection.
-    sqlite3_value* v = sqlite3_column_value(st, index_);
-    const int storage = sqlite3_value_type(v);
-    switch (storage) {
-      case SQLITE_INTEGER:
-        value.Kind = tax::dvkInteger;
-        value.Integer = sqlite3_value_int64(v);
-        break;
-      case SQLITE_FLOAT:
-        value.Kind = tax::dvkReal;
-        value.Real = sqlite3_value_double(v);
-        break;
-      case SQLITE_TEXT:
-      case SQLITE_BLOB: {
-        // As Text() reads them, the storage class already known.
-        const void* p = storage == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
-                                               : sqlite3_value_blob(v);
-        const int n = sqlite3_value_bytes(v);
-        value.Kind = storage == SQLITE_TEXT ? tax::dvkText : tax::dvkBlob;
-        if (p) value.Text = std::string_view(static_cast<const char*>(p), static_cast<size_t>(n));
-        break;
-      }
-      default:
-        break;
-    }
-  }
+  void ReadValue(tax::TDBValue& value) override { ReadColumnValue(Row(), index_, value); }
 
   int32_t DataType() override {
     return Quiet<int32_t>(tax::dftUnknown, [&] {
@@ -489,12 +493,14 @@ const tax::TClassInfo TSQLiteField::ClassInfo =
 // The current row and the column list of one opening of a query.
 class TSQLiteFields : public tax::TInterfacedObject,
                       public virtual tax::IDBFields,
-                      public virtual tax::IDBFieldDefs {
+                      public virtual tax::IDBFieldDefs,
+                      public virtual tax::IDBRowValues {
  public:
   static const tax::TClassInfo ClassInfo;
   const tax::TClassInfo* ClassType() const override { return &ClassInfo; }
 
   void Bind(const std::shared_ptr<TCursor>& cursor) {
+    cursor_ = cursor;
     generation_ = cursor->generation;
     fields_.reserve(cursor->names.size());
     for (size_t i = 0; i < cursor->names.size(); ++i) {
@@ -527,16 +533,25 @@ class TSQLiteFields : public tax::TInterfacedObject,
       return it == byName_.end() ? -1 : it->second;
     });
   }
+  void ReadValues(tax::TDBValue* values, int32_t count) override {
+    // The row as each field of this opening finds it.
+    sqlite3_stmt* st = cursor_ && cursor_->generation == generation_ && cursor_->hasRow
+                           ? cursor_->stmt
+                           : nullptr;
+    const int32_t n = std::min(count, static_cast<int32_t>(fields_.size()));
+    for (int32_t i = 0; i < n; ++i) ReadColumnValue(st, i, values[i]);
+  }
 
  private:
+  std::shared_ptr<TCursor> cursor_;
   uint64_t generation_ = 0;
   std::vector<IPtr<TSQLiteField>> fields_;
   std::unordered_map<std::string, int32_t> byName_;
 };
 
 const tax::TClassInfo TSQLiteFields::ClassInfo =
-    tax::MakeClassInfo<TSQLiteFields, tax::TInterfacedObject, tax::IDBFields, tax::IDBFieldDefs>(
-        "TSQLiteFields");
+    tax::MakeClassInfo<TSQLiteFields, tax::TInterfacedObject, tax::IDBFields, tax::IDBFieldDefs,
+                       tax::IDBRowValues>("TSQLiteFields");
 
 // ---------------------------------------------------------------- query
 
@@ -1455,6 +1470,11 @@ bool TSQLiteDatabase::OpenFile(const std::string& path, const TSQLiteOptions& op
       int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (fd >= 0) ::close(fd);
     }
+    // SQLite counts the memory it holds under a process-wide lock, taken
+    // and left on every allocation and release; nothing here reads the
+    // count. Set once, before the library starts (later it has no effect).
+    static const bool kUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)kUncounted;
     auto conn = std::make_shared<detail::TConnection>();
     // One connection serves one thread: the host drives a session's database
     // from the thread that opened it, so the connection's own mutex, which

@@ -231,8 +231,8 @@ struct TCellNodes {
     for (pugi::xml_node k = c.first_child(); k; k = k.next_sibling()) {
       if (k.type() != pugi::node_element) continue;
       const char* name = LocalName(k.name());
-      if (!v && std::strcmp(name, "v") == 0) v = k;
-      else if (!is && std::strcmp(name, "is") == 0) is = k;
+      if (!v && name[0] == 'v' && name[1] == 0) v = k;
+      else if (!is && name[0] == 'i' && name[1] == 's' && name[2] == 0) is = k;
     }
   }
   pugi::xml_attribute ref, type, style;

@@ -18,10 +18,14 @@
 
 namespace host::files {
 
-// The name without its namespace prefix ("x:row" is "row").
+// The name without its namespace prefix ("x:row" is "row"): what follows
+// the last colon. The names of a sheet are a few bytes long, read here in
+// one pass without a library call for each of the millions of them.
 inline const char* LocalName(const char* name) {
-  const char* colon = std::strrchr(name, ':');
-  return colon ? colon + 1 : name;
+  const char* local = name;
+  for (const char* p = name; *p; ++p)
+    if (*p == ':') local = p + 1;
+  return local;
 }
 
 // Whether n is an element of that local name.
@@ -68,10 +72,36 @@ inline std::string ResolvePart(const std::string& baseDir, const std::string& ta
   return out;
 }
 
+// Unpacks the deflated entry index whole into bytes, straight from its
+// packed bytes, when the archive gives its sizes and check sum and it is not
+// encrypted. kWhole only when the entry unpacked to the size the archive
+// gives, at most limit, and its check sum matched; kTooLarge when it unpacks
+// to more than limit bytes without a fault; kNot (bytes empty) for anything
+// else, which ReadZipEntry then reads and reports through the archive's own
+// reader.
+enum class TUnpacked { kWhole, kTooLarge, kNot };
+TUnpacked UnpackWholeEntry(zip_t* zip, zip_uint64_t index, uint64_t limit, std::string& bytes);
+
+// The refusal of a part that unpacks to more than limit bytes.
+inline std::string PartTooLarge(const std::string& name, uint64_t limit) {
+  return "the part " + name + " unpacks to more than " + std::to_string(limit >> 20) + " MiB";
+}
+
 // The bytes of the archive's entry index, at most limit of them; name is
 // the part's name in the messages of a failure.
 inline bool ReadZipEntry(zip_t* zip, zip_uint64_t index, const std::string& name, uint64_t limit,
                          std::string& bytes, std::string& error) {
+  // A large sheet unpacks about twice as fast in one step, its check sum
+  // taken at once, as through the archive's reader in pieces.
+  switch (UnpackWholeEntry(zip, index, limit, bytes)) {
+    case TUnpacked::kWhole:
+      return true;
+    case TUnpacked::kTooLarge:
+      error = PartTooLarge(name, limit);
+      return false;
+    case TUnpacked::kNot:
+      break;
+  }
   bytes.clear();
   zip_file_t* f = zip_fopen_index(zip, index, 0);
   if (!f) {
@@ -95,7 +125,7 @@ inline bool ReadZipEntry(zip_t* zip, zip_uint64_t index, const std::string& name
     }
     if (n == 0) break;
     if (bytes.size() + static_cast<uint64_t>(n) > limit) {
-      error = "the part " + name + " unpacks to more than " + std::to_string(limit >> 20) + " MiB";
+      error = PartTooLarge(name, limit);
       zip_fclose(f);
       return false;
     }

@@ -102,14 +102,27 @@ std::string THostSysConfig::GetValue(const std::string& name) const {
 }
 
 bool THostSysConfig::GetBool(std::string_view name) const {
-  const TSettingDef* def = FindSetting(name);
+  return GetBool(FindSetting(name));
+}
+
+bool THostSysConfig::GetBool(const TSettingDef* def) const {
   if (!def) return false;
-  auto cached = boolCache_.find(def);
-  if (cached != boolCache_.end()) return cached->second;
+  const std::vector<TSettingDef>& all = Settings();
+  if (boolCache_.size() != all.size()) boolCache_.assign(all.size(), int8_t{-1});
+  int8_t& cached = boolCache_[static_cast<size_t>(def - all.data())];
+  if (cached >= 0) return cached != 0;
   bool value = false;
   ParseBool(GetValue(def->name), value);
-  boolCache_.emplace(def, value);
+  cached = value ? 1 : 0;
   return value;
+}
+
+bool THostSysConfig::Switch(const char* name) const {
+  for (const auto& [given, def] : switches_)
+    if (given == name) return GetBool(def);
+  const TSettingDef* def = FindSetting(name);
+  switches_.emplace_back(name, def);
+  return GetBool(def);
 }
 
 int32_t THostSysConfig::GetInt(const std::string& name) const {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frame/f_BusinFuncsIntf.h"
@@ -46,6 +47,8 @@ class THostSysConfig : public tax::TInterfacedObject, public virtual tax::ISysCo
   // Read for every record by the checks: the answer is kept per setting
   // until the settings are loaded or changed again.
   bool GetBool(std::string_view name) const;
+  // The same for a setting found once (a pointer into Settings()).
+  bool GetBool(const TSettingDef* def) const;
   int32_t GetInt(const std::string& name) const;
   // Stores a value. -1 and the reason in error for a name that is no
   // setting, a value that does not fit the setting's kind, or a failed write.
@@ -56,19 +59,27 @@ class THostSysConfig : public tax::TInterfacedObject, public virtual tax::ISysCo
   // ISysConfig
   int32_t GetFetchCount() override { return GetInt("FetchCount"); }
   int32_t GetDeleteChunkSize() override { return GetInt("DeleteChunkSize"); }
-  bool UseTreatyFreeText() override { return GetBool("TreatyFreeText"); }
-  bool GetXSGWageLink() override { return GetBool("XSGWageLink"); }
-  bool HalveNCXYSIncome() override { return GetBool("HalveNCXYSIncome"); }
-  bool CheckHousingFundCap() override { return GetBool("CheckHousingFundCap"); }
-  bool CheckAnnuityCap() override { return GetBool("CheckAnnuityCap"); }
-  bool NoAnnuityCap() override { return GetBool("NoAnnuityCap"); }
-  bool WarnHousingFundCap() override { return GetBool("WarnHousingFundCap"); }
-  bool NoHousingFundCap() override { return GetBool("NoHousingFundCap"); }
+  bool UseTreatyFreeText() override { return Switch("TreatyFreeText"); }
+  bool GetXSGWageLink() override { return Switch("XSGWageLink"); }
+  bool HalveNCXYSIncome() override { return Switch("HalveNCXYSIncome"); }
+  bool CheckHousingFundCap() override { return Switch("CheckHousingFundCap"); }
+  bool CheckAnnuityCap() override { return Switch("CheckAnnuityCap"); }
+  bool NoAnnuityCap() override { return Switch("NoAnnuityCap"); }
+  bool WarnHousingFundCap() override { return Switch("WarnHousingFundCap"); }
+  bool NoHousingFundCap() override { return Switch("NoHousingFundCap"); }
 
  private:
   tax::IPtr<tax::IDBMechanism> db_;
+  // The switches the checks ask for every record: each found by its name
+  // once per process, its answer then kept with the other answers.
+  // name is one of Settings()' names, a literal of the caller's.
+  bool Switch(const char* name) const;
+
   std::map<std::string, std::string> stored_;
-  mutable std::map<const TSettingDef*, bool> boolCache_;
+  // Per setting of Settings(), by position: -1 until read, else 0 or 1.
+  mutable std::vector<int8_t> boolCache_;
+  // The settings Switch was asked for, by the address of the name it was given.
+  mutable std::vector<std::pair<const char*, const TSettingDef*>> switches_;
 };
 
 // The business functions: the bulk-save switch of the settings and the

@@ -22,29 +22,48 @@ const char* const kTaxpayerColumns =
     "NSRLX, YHZH, SFFJJC, SFWJBZ, SFWJR, SFTDHY";
 const char* const kChangeRecordColumns = "NSRID, SDYF, NSRZT, SFGY, SFCJLSGL, SFGDTZZ";
 
-TNsrRowReader::TNsrRowReader(std::vector<tax::IPtr<tax::IDBField>> fields)
+TNsrRowReader::TNsrRowReader(std::vector<tax::IPtr<tax::IDBField>> fields, tax::IInterface* row)
     : fields_(std::move(fields)) {
   values_.reserve(fields_.size());
-  for (const auto& f : fields_) values_.push_back(tax::Supports<tax::IDBFieldValue>(f.Get()));
+  bool every = true;  // each field reads its value in one step
+  for (const auto& f : fields_) {
+    values_.push_back(tax::Supports<tax::IDBFieldValue>(f.Get()));
+    every = every && values_.back();
+  }
   kinds_.assign(fields_.size(), int8_t{-1});
+  // The row's values at once only where each field would give its own so.
+  if (every && row && !fields_.empty()) {
+    rowValues_ = tax::Supports<tax::IDBRowValues>(row);
+    if (rowValues_) row_.resize(fields_.size());
+  }
 }
 
-bool TNsrRowReader::Read(size_t column) {
-  if (!values_[column]) return false;
+void TNsrRowReader::NextRow() {
+  std::fill(kinds_.begin(), kinds_.end(), int8_t{-1});
+  rowRead_ = false;
+  if (!rowValues_) return;
+  rowValues_->ReadValues(row_.data(), static_cast<int32_t>(row_.size()));
+  for (size_t i = 0; i < row_.size(); ++i) kinds_[i] = static_cast<int8_t>(row_[i].Kind);
+  rowRead_ = true;
+}
+
+const tax::TDBValue* TNsrRowReader::Read(size_t column) {
+  if (rowRead_) return &row_[column];
+  if (!values_[column]) return nullptr;
   values_[column]->ReadValue(value_);
   kinds_[column] = static_cast<int8_t>(value_.Kind);
-  return true;
+  return &value_;
 }
 
 void TNsrRowReader::Text(size_t column, std::string& text) {
-  if (Read(column)) {
-    switch (value_.Kind) {
+  if (const tax::TDBValue* v = Read(column)) {
+    switch (v->Kind) {
       case tax::dvkNull:
         text.clear();
         return;
       case tax::dvkText:
       case tax::dvkBlob:
-        text.assign(value_.Text);
+        text.assign(v->Text);
         return;
       default:
         break;  // a number's text is the field's
@@ -54,8 +73,9 @@ void TNsrRowReader::Text(size_t column, std::string& text) {
 }
 
 void TNsrRowReader::Text(size_t column, rtl::TShortText& text) {
-  if (Read(column) && (value_.Kind == tax::dvkText || value_.Kind == tax::dvkBlob)) {
-    text = value_.Text;
+  const tax::TDBValue* v = Read(column);
+  if (v && (v->Kind == tax::dvkText || v->Kind == tax::dvkBlob)) {
+    text = v->Text;
     return;
   }
   std::string other;
@@ -70,18 +90,18 @@ std::string TNsrRowReader::Text(size_t column) {
 }
 
 int32_t TNsrRowReader::Integer(size_t column) {
-  if (Read(column)) {
-    if (value_.Kind == tax::dvkNull) return 0;
-    if (value_.Kind == tax::dvkInteger)
-      return static_cast<int32_t>(std::clamp<int64_t>(value_.Integer, INT32_MIN, INT32_MAX));
+  if (const tax::TDBValue* v = Read(column)) {
+    if (v->Kind == tax::dvkNull) return 0;
+    if (v->Kind == tax::dvkInteger)
+      return static_cast<int32_t>(std::clamp<int64_t>(v->Integer, INT32_MIN, INT32_MAX));
   }
   return fields_[column]->AsInteger();
 }
 
 rtl::TDateTime TNsrRowReader::Date(size_t column) {
-  if (Read(column)) {
-    if (value_.Kind == tax::dvkNull) return 0;
-    if ((value_.Kind == tax::dvkText || value_.Kind == tax::dvkBlob) && value_.Text.empty()) return 0;
+  if (const tax::TDBValue* v = Read(column)) {
+    if (v->Kind == tax::dvkNull) return 0;
+    if ((v->Kind == tax::dvkText || v->Kind == tax::dvkBlob) && v->Text.empty()) return 0;
   } else if (fields_[column]->AsString().empty()) {
     return 0;
   }
@@ -90,7 +110,7 @@ rtl::TDateTime TNsrRowReader::Date(size_t column) {
 
 int32_t TNsrRowReader::Kind(size_t column) {
   if (kinds_[column] >= 0) return kinds_[column];
-  if (Read(column)) return value_.Kind;
+  if (const tax::TDBValue* v = Read(column)) return v->Kind;
   return fields_[column]->IsNull() ? tax::dvkNull : tax::dvkText;
 }
 
@@ -111,7 +131,7 @@ bool ForEachNsrRow(tax::IDBMechanism& db, const std::string& sql, std::string& e
     fields.resize(static_cast<size_t>(all->Count()));
     for (size_t i = 0; i < fields.size(); ++i) all->GetField(static_cast<int32_t>(i), fields[i]);
   }
-  TNsrRowReader reader(std::move(fields));
+  TNsrRowReader reader(std::move(fields), all.Get());
   while (!query->Eof()) {
     reader.NextRow();
     if (!row(reader)) return true;

@@ -414,7 +414,9 @@ class TNsrQueryCondition : public tax::TInterfacedObject, public virtual tax::IN
 // the field offers it; any other goes through the field.
 class TNsrRowReader {
  public:
-  explicit TNsrRowReader(std::vector<tax::IPtr<tax::IDBField>> fields);
+  // row, when it offers IDBRowValues, gives each row's values in one call.
+  explicit TNsrRowReader(std::vector<tax::IPtr<tax::IDBField>> fields,
+                         tax::IInterface* row = nullptr);
 
   size_t Count() const { return fields_.size(); }
   // As AsString.
@@ -430,16 +432,21 @@ class TNsrRowReader {
   // where the field cannot tell); a column read in this row is not read again.
   int32_t Kind(size_t column);
   // The query stands on another row.
-  void NextRow() { std::fill(kinds_.begin(), kinds_.end(), int8_t{-1}); }
+  void NextRow();
 
  private:
-  // The value of column in value_; false when the field cannot read it so.
-  bool Read(size_t column);
+  // The value of column; null when the field cannot read it so.
+  const tax::TDBValue* Read(size_t column);
 
   std::vector<tax::IPtr<tax::IDBField>> fields_;
   std::vector<tax::IPtr<tax::IDBFieldValue>> values_;
   std::vector<int8_t> kinds_;  // per column the kind read in this row, -1 before
   tax::TDBValue value_;
+  // The row's values read at once, when the row offers them; rowRead_ while
+  // they are those of the current row.
+  tax::IPtr<tax::IDBRowValues> rowValues_;
+  std::vector<tax::TDBValue> row_;
+  bool rowRead_ = false;
 };
 
 // Runs a read statement and calls row with the reader of each row in turn;

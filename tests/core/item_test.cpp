@@ -270,6 +270,9 @@ TEST_F(ItemTest, UserChangePropIsASubstringTestOfTheChangedColumns) {
       {"OTHER=ZYKCJZE;", "ZYKCJZE", false},           // only that key's value
       {"", "ZYKCJZE", false},
       {"COL_USERCHANGE=SRE;", "", false},
+      {"col_userchange=ZYKCJZE;", "ZYKCJZE", false},  // the key's case counts
+      // The key after keys that begin as it does.
+      {"C=1;CO=2;COL_USER=3;COL_USERCHANGE=SRE,ZYKCJZE;", "ZYKCJZE", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);

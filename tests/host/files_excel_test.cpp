@@ -204,6 +204,13 @@ TEST_F(ExcelFileTest, CellKindsOfCraftedWorkbooks) {
        tax::fckNumber},
       {"<x:row r=\"3\" xmlns:x=\"urn:x\"><x:c r=\"C3\"><x:v>7</x:v></x:c></x:row>", "C3", "7",
        tax::fckNumber},
+      // Elements whose names begin as the value's do are not the value; a
+      // prefix of several colons ends at the last.
+      {"<row r=\"1\"><c r=\"A1\"><vx>1</vx><v>5</v></c></row>", "A1", "5", tax::fckNumber},
+      {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><iss><t>no</t></iss><is><t>是</t></is></c></row>",
+       "A1", "是", tax::fckText},
+      {"<a:b:row r=\"2\" xmlns:a=\"urn:a\"><a:b:c r=\"B2\"><a:b:v>6</a:b:v></a:b:c></a:b:row>",
+       "B2", "6", tax::fckNumber},
   };
   // Style 1: built-in date, 2: custom date and time, 3: a number format with
   // quoted letters and a colour, which is no date.

@@ -266,6 +266,86 @@ TEST_F(NsrRegisterTest, ChangeRecordOfAMonth) {
   EXPECT_FALSE(list->GetRecord(24, r));
 }
 
+// The register reads each row's values in one call where the database's row
+// offers it; every reading answers what the field-by-field reading does,
+// whatever a column holds.
+TEST_F(NsrRegisterTest, RowsReadAtOnceAnswerAsEachFieldReads) {
+  Exec("CREATE TABLE MIXED (A, B, C, D)");
+  Exec("INSERT INTO MIXED VALUES (NULL, 7, -2.5, 'x'), ('', '12', X'4142', 9999999999), "
+       "('2024-03-01', 0, 1.0, ' 3 '), ('纳税人', -9999999999, 'abc', NULL)");
+  IPtr<tax::IDBQuery> query;
+  ASSERT_EQ(db_->NewQuery(false, query), 0);
+  ASSERT_TRUE(query->OpenSQL("SELECT A, B, C, D FROM MIXED ORDER BY rowid")) << query->GetErrorText();
+  IPtr<tax::IDBFields> all;
+  ASSERT_EQ(query->GetFields(all), 0);
+  std::vector<IPtr<tax::IDBField>> fields(static_cast<size_t>(all->Count()));
+  for (size_t i = 0; i < fields.size(); ++i) all->GetField(static_cast<int32_t>(i), fields[i]);
+  ASSERT_TRUE(tax::Supports<tax::IDBRowValues>(all.Get()));
+  host::TNsrRowReader atOnce(fields, all.Get()), each(fields);
+  int rows = 0;
+  for (; !query->Eof(); query->Next(), ++rows) {
+    atOnce.NextRow();
+    each.NextRow();
+    for (size_t c = 0; c < fields.size(); ++c) {
+      SCOPED_TRACE("row " + std::to_string(rows) + " column " + std::to_string(c));
+      EXPECT_EQ(atOnce.Kind(c), each.Kind(c));
+      EXPECT_EQ(atOnce.Text(c), each.Text(c));
+      rtl::TShortText a, b;
+      atOnce.Text(c, a);
+      each.Text(c, b);
+      EXPECT_EQ(a.str(), b.str());
+      EXPECT_EQ(atOnce.Integer(c), each.Integer(c));
+      EXPECT_EQ(atOnce.Flag(c), each.Flag(c));
+      EXPECT_EQ(atOnce.Date(c), each.Date(c));
+    }
+  }
+  EXPECT_EQ(rows, 4);
+}
+
+// A month read for every taxpayer at once files each record with the
+// taxpayer its NSRID names (case not counted), keeps the NSRID as stored,
+// reads a flag given as text or a fraction as a field would, passes a record
+// of nobody the register holds and leaves taxpayers without a record of the
+// month without one.
+TEST_F(NsrRegisterTest, AMonthsRecordsReachTheirTaxpayersAsStored) {
+  Exec("INSERT INTO NSRJCXXZB (KJYWRID, NSRID, GH, XM) VALUES (1, 'CASE1', 'Z1', 'c'), "
+       "(1, 'PLAIN2', 'Z2', 'p'), (1, 'NONE3', 'Z3', 'n')");
+  Exec("PRAGMA foreign_keys=OFF");
+  Exec("INSERT INTO NSRJCXXBDB (KJYWRID, NSRID, SDYF, NSRZT, SFGY, SFCJLSGL, SFGDTZZ) VALUES "
+       "(1, 'case1', '209901', 2, 'yes', 0.4, 1), (1, 'PLAIN2', '209901', '3', 0, 2.6, 0), "
+       "(1, 'PLAIN2', '209902', 1, 1, 0, 1), (1, 'NOBODY', '209901', 1, 1, 1, 1)");
+  struct Case {
+    const char* taxpayer;
+    const char* sdyf;
+    bool exists;
+    const char* nsrid;
+    int32_t nsrzt;
+    bool sfgy, sfcjlsgl, sfgdtzz;
+  };
+  const Case cases[] = {
+      {"CASE1", "209901", true, "case1", 2, false, false, true},
+      {"PLAIN2", "209901", true, "PLAIN2", 3, false, true, false},
+      {"PLAIN2", "209902", true, "PLAIN2", 1, true, false, true},
+      {"NONE3", "209901", false, "", 0, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.taxpayer) + " " + c.sdyf);
+    IPtr<tax::INsrItem> t = Taxpayer(c.taxpayer);
+    ASSERT_TRUE(t);
+    IPtr<tax::INsrChangeList> list;
+    t->GetChangeList(list);
+    IPtr<tax::INsrChangeRecord> r;
+    ASSERT_EQ(list->GetBySDYF(c.sdyf, r), c.exists);
+    if (!c.exists) continue;
+    EXPECT_EQ(r->GetNSRID(), c.nsrid);
+    EXPECT_EQ(r->GetSDYF(), c.sdyf);
+    EXPECT_EQ(r->GetNSRZT(), c.nsrzt);
+    EXPECT_EQ(r->GetSFGY(), c.sfgy);
+    EXPECT_EQ(r->GetSFCJLSGL(), c.sfcjlsgl);
+    EXPECT_EQ(r->GetSFGDTZZ(), c.sfgdtzz);
+  }
+}
+
 TEST_F(NsrRegisterTest, AMonthIsReadForEveryTaxpayerAtOnce) {
   IPtr<tax::INsrChangeList> first, second;
   Taxpayer("1001")->GetChangeList(first);

@@ -44,8 +44,13 @@ TEST(Utf8Test, InvalidBytesCountOneEach) {
 TEST(Utf8Test, Validity) {
   EXPECT_TRUE(rtl::IsValidUtf8(""));
   EXPECT_TRUE(rtl::IsValidUtf8("ab纳税人😀"));
+  // Three-byte characters at the edges of their leads.
+  for (const char* good : {"\xE0\xA0\x80", "\xE1\x80\x80", "\xEC\xBF\xBF", "\xED\x9F\xBF",
+                           "\xEE\x80\x80", "\xEF\xBF\xBF"})
+    EXPECT_TRUE(rtl::IsValidUtf8(std::string("a") + good + "b")) << good;
   for (const char* bad : {"\xC4\xC9", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
-                          "\xF4\x90\x80\x80", "\xE7\xBA", "\x80", "\xFF"}) {
+                          "\xF4\x90\x80\x80", "\xE7\xBA", "\x80", "\xFF", "\xE7\xBA\x41",
+                          "\xE7\x41\x80", "\xEF\xBF\xC0", "\xE1\x80"}) {
     EXPECT_FALSE(rtl::IsValidUtf8(bad)) << bad;
     // The same after runs of ASCII of every length around a word of eight,
     // and with ASCII after it.
