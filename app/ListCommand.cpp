@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/CategoryArg.h"
@@ -65,6 +66,40 @@ class TDistinctIds {
   std::vector<std::string> long_;
 };
 
+// The list's lines, written out in blocks of about 64 KB rather than line by
+// line: each cell's text is copied once, into the block's room, which grows
+// only for a line longer than what is left of it.
+class TLineBlock {
+ public:
+  explicit TLineBlock(std::ostream& out) : out_(out), buf_(kBlock + 4096) {}
+
+  // The cell's text, after a tab unless it is the line's first.
+  void AddCell(std::string_view text, bool first) {
+    Room(text.size() + 1);
+    if (!first) buf_[used_++] = '\t';
+    std::memcpy(buf_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void EndLine() {
+    Room(1);
+    buf_[used_++] = '\n';
+    if (used_ >= kBlock) Flush();
+  }
+  void Flush() {
+    out_.write(buf_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kBlock = 1 << 16;
+  void Room(size_t more) {
+    if (buf_.size() - used_ < more) buf_.resize(std::max(buf_.size() * 2, used_ + more));
+  }
+  std::ostream& out_;
+  std::vector<char> buf_;
+  size_t used_ = 0;
+};
+
 }  // namespace
 
 // Lists the records of one month: a line of the shown columns' captions,
@@ -93,23 +128,20 @@ CommandRun SetupList(CLI::App& sub, GlobalOptions& options) {
     TDistinctIds taxpayers;
     const int32_t count = items->GetCount();
     taxpayers.Reserve(static_cast<size_t>(count > 0 ? count : 0));
-    // The lines go out in blocks of about 64 KB rather than one by one.
-    constexpr size_t kBlock = 1 << 16;
-    std::string block, text;
-    block.reserve(kBlock + 4096);
+    TLineBlock lines(s.out);
+    std::string text;
     for (int32_t r = 0; r < count; ++r) {
       IPtr<tax::ITaxItem> item;
       items->GetTaxItem(r, item);
       if (!item) continue;
       taxpayers.Add(item->GetNSRID());
-      AppendRowText(manager.Get(), item.Get(), shown, block, text);
-      block += '\n';
-      if (block.size() >= kBlock) {
-        s.out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        block.clear();
+      for (size_t c = 0; c < shown.size(); ++c) {
+        manager->GetColumnText(item.Get(), shown[c], text);
+        lines.AddCell(text, c == 0);
       }
+      lines.EndLine();
     }
-    s.out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    lines.Flush();
     s.out << "records: " << count << "  taxpayers: " << taxpayers.Count()
           << "  SRE: " << rtl::FormatFloat("#0.00", items->GetTotalSRE())
           << "  SJYNSE: " << rtl::FormatFloat("#0.00", items->GetTotalSJYNSE()) << "\n";

@@ -71,15 +71,6 @@ bool IsAscii(const std::string& s) {
   return true;
 }
 
-// Whether two property names are the same bytes, compared in place: names
-// are short, and the check runs for every cell of a list.
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 // The columns whose texts are not their values' own (case not counted).
 // Told apart by length first: the check runs for every cell of a list.
 enum class TTextRule { kOwn, kZZLX, kMonth, kSDXM, kMonthCount, kRate, kGJ, kSYGS, kSKFDFS, kBBLB };
@@ -263,7 +254,9 @@ bool TTaxItemManager::KeepsTextAsGiven(IColumnInfo* column) {
 
 // ---------------------------------------------------------------- item values by column
 
-int32_t TColumnProps::IndexOf(ITaxItem* item, int32_t column, const std::string& name) {
+int32_t TColumnProps::Settle(ITaxItem* item, int32_t column, const std::string& name,
+                             int32_t** textRule) {
+  if (textRule) *textRule = nullptr;
   const TBusinessObject* object = TBusinessObject::FromInterface(item);
   if (!object || column < 0) return name.empty() ? -1 : item->IndexOfProp(name);
   if (FSlots.size() <= static_cast<size_t>(column)) FSlots.resize(static_cast<size_t>(column) + 1);
@@ -275,6 +268,7 @@ int32_t TColumnProps::IndexOf(ITaxItem* item, int32_t column, const std::string&
     slot.Index = name.empty() ? -1 : item->IndexOfProp(name);
     slot.TextRule = -1;
   }
+  if (textRule) *textRule = &slot.TextRule;
   return slot.Index;
 }
 
@@ -283,7 +277,7 @@ int32_t* TColumnProps::TextRuleOf(int32_t column) {
   return &FSlots[static_cast<size_t>(column)].TextRule;
 }
 
-bool TTaxItemManager::CellColumn(int32_t index, TCellColumn& cell) {
+bool TTaxItemManager::CellColumnOf(int32_t index, TCellColumn& cell) {
   if (FDirectColumns.List != FColumnInfos.Get()) {
     // Holding the extension holds its list: no other list takes its address.
     FDirectColumns.Direct = Supports<IColumnInfosDirect>(FColumnInfos);
@@ -295,11 +289,12 @@ bool TTaxItemManager::CellColumn(int32_t index, TCellColumn& cell) {
              FColumnInfos->GetColumn(index, cell.Held)) {
     cell.Column = cell.Held.Get();
   }
-  if (!cell.Column) return false;
-  if (!cell.PropName) {
-    cell.Name = cell.Column->GetPropName();
-    cell.PropName = &cell.Name;
-  }
+  return cell.Column && (cell.PropName || NameCellColumn(cell));
+}
+
+bool TTaxItemManager::NameCellColumn(TCellColumn& cell) {
+  cell.Name = cell.Column->GetPropName();
+  cell.PropName = &cell.Name;
   return true;
 }
 
@@ -309,18 +304,22 @@ void TTaxItemManager::GetColumnText(ITaxItem* item, int32_t index, std::string& 
   if (!item || !CellColumn(index, cell)) return;
   IColumnInfo* const column = cell.Column;
   const std::string& name = *cell.PropName;
-  if (const int32_t prop = FColumnProps.IndexOf(item, index, name); prop >= 0) {
-    std::string value;
-    value.swap(FCellValue);
+  int32_t* rule = nullptr;
+  if (const int32_t prop = FColumnProps.IndexOf(item, index, name, &rule); prop >= 0) {
+    // The manager's buffer, unless a cell's text asks for another cell's
+    // (an overriding display rule may): that one reads into its own.
+    std::string own;
+    std::string& value = FCellValueBusy ? own : FCellValue;
+    const bool outer = !FCellValueBusy;
+    FCellValueBusy = true;
     value.clear();
-    item->GetPropText(prop, value);
-    int32_t* rule = FColumnProps.TextRuleOf(index);
     if (rule && *rule < 0) *rule = static_cast<int32_t>(TextRuleOf(name));
-    FTextRuleHint = {column, rule ? *rule : -1};
     TFinally forget([&] {
       FTextRuleHint = {};
-      FCellValue.swap(value);
+      if (outer) FCellValueBusy = false;
     });
+    item->GetPropText(prop, value);
+    FTextRuleHint = {column, rule ? *rule : -1};
     DoGetTextByColumn(value, column, text);
     return;
   }

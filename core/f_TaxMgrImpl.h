@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -93,8 +94,22 @@ class TTaxQueryCondition : public TQueryCondition, public virtual ITaxQueryCondi
 class TColumnProps {
  public:
   // The index of the item's property called name (the property name of
-  // column `column`), -1 when the item has none.
-  int32_t IndexOf(ITaxItem* item, int32_t column, const std::string& name);
+  // column `column`), -1 when the item has none. With textRule, also where
+  // the column's display rule is kept (as TextRuleOf answers).
+  int32_t IndexOf(ITaxItem* item, int32_t column, const std::string& name,
+                  int32_t** textRule = nullptr) {
+    // The slot as the column's last cell left it, checked in place: what
+    // nearly every cell finds.
+    if (const TBusinessObject* object = TBusinessObject::FromInterface(item);
+        object && column >= 0 && static_cast<size_t>(column) < FSlots.size()) {
+      TSlot& slot = FSlots[static_cast<size_t>(column)];
+      if (slot.Props == &object->PropList() && SameName(slot.Name, name)) {
+        if (textRule) *textRule = &slot.TextRule;
+        return slot.Index;
+      }
+    }
+    return Settle(item, column, name, textRule);
+  }
   // The display rule kept for column `column` with its property (-1 while
   // none is known; forgotten with the property when the column is renamed),
   // null when IndexOf keeps no slot for it.
@@ -107,6 +122,31 @@ class TColumnProps {
     int32_t Index = -1;
     int32_t TextRule = -1;
   };
+  // IndexOf where the slot is missing or was left for another name or
+  // property table: finds the property and keeps it in the slot.
+  int32_t Settle(ITaxItem* item, int32_t column, const std::string& name, int32_t** textRule);
+  // Whether two property names are the same bytes, compared in place:
+  // names are short, and the check runs for every cell of a list. A name
+  // of 4 to 16 bytes is compared as two words that overlap where it is
+  // shorter than both together.
+  static bool SameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* const x = a.data();
+    const char* const y = b.data();
+    if (n >= 8 && n <= 16) return Word<uint64_t>(x, y, 0) && Word<uint64_t>(x, y, n - 8);
+    if (n >= 4 && n < 8) return Word<uint32_t>(x, y, 0) && Word<uint32_t>(x, y, n - 4);
+    for (size_t i = 0; i < n; ++i)
+      if (x[i] != y[i]) return false;
+    return true;
+  }
+  template <class W>
+  static bool Word(const char* x, const char* y, size_t at) {
+    W u, v;
+    std::memcpy(&u, x + at, sizeof u);
+    std::memcpy(&v, y + at, sizeof v);
+    return u == v;
+  }
   std::vector<TSlot> FSlots;
 };
 
@@ -560,15 +600,27 @@ class TTaxItemManager : public TBusinessObject, public virtual ITaxItemManager {
     std::string Name;
   };
   // False (and cell.Column null) where GetColumn finds no column at index.
-  bool CellColumn(int32_t index, TCellColumn& cell);
+  // The direct lookup of the list already asked for it is tried in place.
+  bool CellColumn(int32_t index, TCellColumn& cell) {
+    if (FDirectColumns.List != FColumnInfos.Get() || !FDirectColumns.Direct)
+      return CellColumnOf(index, cell);
+    cell.Column = FDirectColumns.Direct->PeekColumn(index, cell.PropName);
+    return cell.Column && (cell.PropName || NameCellColumn(cell));
+  }
+  // CellColumn for a list not asked yet or without the direct lookup.
+  bool CellColumnOf(int32_t index, TCellColumn& cell);
+  // Names a found cell column by GetPropName (true).
+  static bool NameCellColumn(TCellColumn& cell);
   // The extension of FColumnInfos, found once per list (null: it has none).
   struct TDirectColumns {
     IColumnInfos* List = nullptr;
     IPtr<IColumnInfosDirect> Direct;
   } FDirectColumns;
   // The value GetColumnText reads before its display text, kept between
-  // cells for its capacity (a nested call finds it empty and makes its own).
+  // cells for its capacity; while a cell uses it (busy), a nested call
+  // makes its own.
   std::string FCellValue;
+  bool FCellValueBusy = false;
   // The display rule GetColumnText found for the column it hands to
   // DoGetTextByColumn, so that the column's name is not read and told apart
   // a second time for the cell; set only for the length of that call.

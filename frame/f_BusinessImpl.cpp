@@ -216,46 +216,47 @@ std::string TBusinessObject::ValueToText(const TPropInfo& p, const rtl::Variant&
 
 namespace {
 
-// ValueToText of a field read through its typed getter, without a variant:
-// a text's own (or the text its accessor makes), an integer's digits, an
-// amount's "#0.00" text, a date's, time's or date-time's text. False where
-// the property has no such getter or another kind: the variant decides.
-bool TypedPropText(const TPropInfo& p, const TObject& obj, std::string& text) {
-  switch (p.Kind) {
-    case pkText:
-      if (p.GetString) {
-        text.assign(p.GetString(obj));
-        return true;
-      }
-      if (!p.GetText) return false;
+// FormatFloat("#0.00") of a floating-point value, as ValueToText shows it. A
+// whole number from 0 up to 10^15 (most ratios and day counts are 0) is
+// laid out from its digits; any other value goes through FormatFloat.
+void FloatCentsText(double value, std::string& text) {
+  if (value >= 0 && value < 1e15 && value == std::floor(value) && !std::signbit(value)) {
+    char buf[32];
+    char* end = std::to_chars(buf, buf + 24, static_cast<uint64_t>(value)).ptr;
+    *end++ = rtl::FormatSettings().DecimalSeparator;
+    *end++ = '0';
+    *end++ = '0';
+    text.assign(buf, static_cast<size_t>(end - buf));
+    return;
+  }
+  text = rtl::FormatFloat("#0.00", static_cast<long double>(value));
+}
+
+// The ways of TypedPropText other than a text field's and an amount's, out
+// of line so that those two (most cells) stay short.
+bool OtherTypedPropText(const TPropInfo& p, TPropTextWay way, const TObject& obj,
+                        std::string& text) {
+  switch (way) {
+    case ptwText:
       text = p.GetText(obj);  // the text Get's variant carries
       return true;
-    case pkInteger:
-    case pkInt64: {
-      if (!p.GetInteger) return false;
+    case ptwInteger: {
       char buf[24];
       char* const end = std::to_chars(buf, buf + sizeof buf, p.GetInteger(obj)).ptr;
       text.assign(buf, static_cast<size_t>(end - buf));  // IntToStr's digits
       return true;
     }
-    case pkCurrency: {
-      if (!p.GetCurrency || IsDateKind(p)) return false;
-      char buf[32];
-      text.assign(rtl::CentsText(p.GetCurrency(obj), buf));
+    case ptwFloat:
+      FloatCentsText(p.GetFloat(obj), text);
       return true;
-    }
-    case pkDate:
-    case pkTime:
-    case pkDateTime: {
+    case ptwDate:
+    case ptwTime:
+    case ptwDateTime: {
       // ValueToText's date, time and date-time texts, written in place.
       static const std::string kDateTime = "yyyy-MM-dd hh:mm:ss", kDate = "yyyy-MM-dd",
                                kTime = "hh:mm:ss";
-      const std::string* format = IsTypeName(p.TypeName, "TDATETIME") ? &kDateTime
-                                  : IsTypeName(p.TypeName, "TDATE")   ? &kDate
-                                  : IsTypeName(p.TypeName, "TTIME")   ? &kTime
-                                                                      : nullptr;
-      if (!format || !p.Get) return false;
-      rtl::FormatDateTimeTo(text, *format, p.Get(obj).AsDate());
+      const std::string& format = way == ptwDateTime ? kDateTime : way == ptwDate ? kDate : kTime;
+      rtl::FormatDateTimeTo(text, format, p.Get(obj).AsDate());
       return true;
     }
     default:
@@ -263,7 +264,55 @@ bool TypedPropText(const TPropInfo& p, const TObject& obj, std::string& text) {
   }
 }
 
+// ValueToText of a field read through its typed getter, without a variant:
+// a text's own (or the text its accessor makes), an integer's digits, an
+// amount's "#0.00" text, a date's, time's or date-time's text. False where
+// the property has no such getter or another kind: the variant decides. The
+// way is the one settled for the property when its table was built, or
+// settled here for a property made otherwise.
+inline bool TypedPropText(const TPropInfo& p, const TObject& obj, std::string& text) {
+  const TPropTextWay way = p.TextWay != ptwUnsettled ? p.TextWay : SettleTextWay(p);
+  switch (way) {
+    case ptwString:
+      text.assign(p.GetString(obj));
+      return true;
+    case ptwCents: {
+      char buf[32];
+      text.assign(rtl::CentsText(p.GetCurrency(obj), buf));
+      return true;
+    }
+    case ptwVariant:
+      return false;
+    default:
+      return OtherTypedPropText(p, way, obj, text);
+  }
+}
+
 }  // namespace
+
+TPropTextWay SettleTextWay(const TPropInfo& p) {
+  switch (p.Kind) {
+    case pkText:
+      return p.GetString ? ptwString : p.GetText ? ptwText : ptwVariant;
+    case pkInteger:
+    case pkInt64:
+      return p.GetInteger ? ptwInteger : ptwVariant;
+    case pkCurrency:
+      return p.GetCurrency && !IsDateKind(p) ? ptwCents : ptwVariant;
+    case pkFloat:
+      return p.GetFloat && !IsDateKind(p) ? ptwFloat : ptwVariant;
+    case pkDate:
+    case pkTime:
+    case pkDateTime:
+      if (!p.Get) return ptwVariant;
+      return IsTypeName(p.TypeName, "TDATETIME") ? ptwDateTime
+             : IsTypeName(p.TypeName, "TDATE")   ? ptwDate
+             : IsTypeName(p.TypeName, "TTIME")   ? ptwTime
+                                                 : ptwVariant;
+    default:
+      return ptwVariant;
+  }
+}
 
 void TBusinessObject::GetPropText(int32_t index, std::string& text) {
   const TPropInfo& p = (*FPropList)[static_cast<size_t>(index)];

@@ -52,6 +52,22 @@ enum TPropKind : int32_t {
   pkDynArray = 17,
 };
 
+// How a property's text is read (GetPropText): through which typed getter,
+// or through the variant of Get. Settled once when the property's table is
+// built; an entry made otherwise is settled at each read.
+enum TPropTextWay : uint8_t {
+  ptwUnsettled = 0,
+  ptwVariant,   // Get's variant, shown by ValueToText
+  ptwString,    // GetString
+  ptwText,      // GetText
+  ptwInteger,   // GetInteger's digits
+  ptwCents,     // GetCurrency in "#0.00"
+  ptwFloat,     // GetFloat in "#0.00"
+  ptwDate,      // Get's date, "yyyy-MM-dd"
+  ptwTime,      // Get's time, "hh:mm:ss"
+  ptwDateTime,  // Get's date and time, "yyyy-MM-dd hh:mm:ss"
+};
+
 // One published property. Get and Set work on the owning object; Set is
 // empty for a read-only property. Values travel as variants: integers and
 // enumeration ordinals as Integer, Boolean as Boolean, money as Currency,
@@ -77,9 +93,14 @@ struct TPropInfo {
   std::function<std::string_view(const TObject&)> GetString;
   std::function<rtl::Currency(const TObject&)> GetCurrency;
   std::function<int64_t(const TObject&)> GetInteger;
+  // A floating-point field's value, for its text without a variant; empty
+  // for the others.
+  std::function<double(const TObject&)> GetFloat;
   // A text read through an accessor that makes it (no field holds it), the
   // text Get's variant would carry; empty for the others.
   std::function<std::string(const TObject&)> GetText;
+  // Settled from the getters above by the table's Build.
+  TPropTextWay TextWay = ptwUnsettled;
 
   bool Writable() const { return static_cast<bool>(Set); }
   bool IsBoolean() const;
@@ -87,6 +108,10 @@ struct TPropInfo {
 };
 
 using TPropList = std::vector<TPropInfo>;
+
+// The way GetPropText reads the property's text, from its kind, type name
+// and getters.
+TPropTextWay SettleTextWay(const TPropInfo& prop);
 
 class TBusinessObject : public TInterfacedObject, public virtual IBusinessObject {
  public:
@@ -242,11 +267,13 @@ class TPropTableBuilder {
     return *this;
   }
   TPropTableBuilder& Float(const char* name, double T::*field) {
-    return Add(name, pkFloat, "Double", 0, 0,
-               [field](const TObject& o) { return rtl::Variant(Self(o).*field); },
-               [field](TObject& o, const rtl::Variant& v) {
-                 Self(o).*field = static_cast<double>(v.AsFloat());
-               });
+    Add(name, pkFloat, "Double", 0, 0,
+        [field](const TObject& o) { return rtl::Variant(Self(o).*field); },
+        [field](TObject& o, const rtl::Variant& v) {
+          Self(o).*field = static_cast<double>(v.AsFloat());
+        });
+    props_.back().GetFloat = [field](const TObject& o) { return Self(o).*field; };
+    return *this;
   }
   TPropTableBuilder& Date(const char* name, rtl::TDateTime T::*field) {
     return DateField(name, pkDate, "TDate", field);
@@ -350,7 +377,10 @@ class TPropTableBuilder {
     return *this;
   }
 
-  TPropList Build() { return std::move(props_); }
+  TPropList Build() {
+    for (TPropInfo& p : props_) p.TextWay = SettleTextWay(p);
+    return std::move(props_);
+  }
 
  private:
   static const T& Self(const TObject& o) { return static_cast<const T&>(o); }

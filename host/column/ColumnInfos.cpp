@@ -269,14 +269,7 @@ const tax::TClassInfo TColumnInfos::ClassInfo =
     tax::MakeClassInfo<TColumnInfos, THostItems, tax::IColumnInfos, tax::IColumnInfosDirect>(
         "TColumnInfos");
 
-const TColumnInfos::TFound* TColumnInfos::Found(int32_t index) {
-  tax::IInterface* const entry = ItemAt(index);
-  if (!entry) return nullptr;
-  if (static_cast<size_t>(index) < found_.size() &&
-      found_[static_cast<size_t>(index)].Entry.Get() == entry) {
-    const TFound& found = found_[static_cast<size_t>(index)];
-    return found.Column ? &found : nullptr;
-  }
+const TColumnInfos::TFound* TColumnInfos::FoundNew(int32_t index, tax::IInterface* entry) {
   tax::IPtr<tax::IInterface> held(entry);
   tax::IPtr<tax::IColumnInfo> column = tax::Supports<tax::IColumnInfo>(held);
   // Only columns are kept: an entry of a list used for other items is

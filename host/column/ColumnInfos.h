@@ -111,6 +111,8 @@ class TColumnInfos : public THostItems,
   // What GetColumn finds at index: the entry's column, or null for an
   // entry that is no column and outside the list.
   const TFound* Found(int32_t index);
+  // Found for an entry not yet seen at index: asks it for its column.
+  const TFound* FoundNew(int32_t index, tax::IInterface* entry);
   // The first column for which key(column) equals text, ASCII case ignored.
   template <class Key>
   int32_t Find(const std::string& text, Key key);
@@ -131,5 +133,17 @@ class TColumnInfos : public THostItems,
   };
   std::vector<TFound> found_;
 };
+
+// The entry seen at index before is answered from what was found then: the
+// check runs for every cell of a list.
+inline const TColumnInfos::TFound* TColumnInfos::Found(int32_t index) {
+  tax::IInterface* const entry = ItemAt(index);
+  if (!entry) return nullptr;
+  if (static_cast<size_t>(index) < found_.size()) {
+    const TFound& found = found_[static_cast<size_t>(index)];
+    if (found.Entry.Get() == entry) return found.Column ? &found : nullptr;
+  }
+  return FoundNew(index, entry);
+}
 
 }  // namespace host

@@ -236,6 +236,51 @@ TEST_F(ColumnTextTest, RenamedColumnsAndItemsOfAnotherClass) {
   }
 }
 
+// Properties whose names pair up by length and differ in one byte only.
+class TNamedItem : public TTaxItem {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  static constexpr const char* kNames[] = {
+      "AB1",        "AB2",        "ABCD1",      "ABCD2",      "ABCDEFG1",
+      "ABCDEFG2",   "ABCDEFGHIJ1", "ABCDEFGHIJ2", "ABCDEFG1IJKLMNOP", "ABCDEFG2IJKLMNOP",
+      "ABCDEFGHIJKLMNOP1", "ABCDEFGHIJKLMNOP2"};
+  static const TPropList* Props() {
+    static const TPropList table = [] {
+      using T = TNamedItem;
+      std::string T::*const fields[] = {&T::F0, &T::F1, &T::F2, &T::F3, &T::F4,  &T::F5,
+                                        &T::F6, &T::F7, &T::F8, &T::F9, &T::F10, &T::F11};
+      TPropTableBuilder<T> b(TTaxItem::Props());
+      for (size_t i = 0; i < std::size(kNames); ++i) b.Text(kNames[i], fields[i]);
+      return b.Build();
+    }();
+    return &table;
+  }
+  std::string F0, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11;
+};
+const TClassInfo TNamedItem::ClassInfo =
+    MakeClassInfo<TNamedItem, TTaxItem, ITaxItem>("TNamedItem", &TNamedItem::Props);
+
+// A column renamed to a name of the same length that differs in one byte
+// (at its end, or where only one of the words compared covers it) reads
+// the new property, and back.
+TEST_F(ColumnTextTest, RenamedToANameOfTheSameLengthReadsThatProperty) {
+  IPtr<ITaxItem> named = New<ITaxItem, TNamedItem>();
+  for (const char* name : TNamedItem::kNames)
+    named->SetPropTextByName(name, std::string("value of ") + name);
+  const int32_t index = columns->IndexOfCaption("姓名");
+  IPtr<IColumnInfo> column;
+  ASSERT_TRUE(columns->GetColumn(index, column));
+  for (size_t i = 0; i + 1 < std::size(TNamedItem::kNames); i += 2) {
+    for (size_t j : {i, i + 1, i}) {
+      column->SetName(TNamedItem::kNames[j]);
+      std::string text;
+      mgr->GetColumnText(named.Get(), index, text);
+      EXPECT_EQ(text, std::string("value of ") + TNamedItem::kNames[j]);
+    }
+  }
+}
+
 // A column list of another host: the manager's own list behind the
 // published interface only, without the direct lookup of ours.
 class TPlainColumns : public TInterfacedObject, public virtual IColumnInfos {
@@ -373,6 +418,42 @@ TEST_F(ColumnTextTest, CategorysOwnDisplayRuleGivesTheTexts) {
       marking->GetColumnText(item.Get(), own->IndexOfCaption(c.caption), text);
       EXPECT_EQ(text, c.text) << c.caption << " " << round;
     }
+  }
+}
+
+// A display rule that asks for another cell's text while it makes its own
+// gets both values right: the outer cell's value is not overwritten by the
+// nested one.
+class TNestingManager : public TTestManager {
+ public:
+  ITaxItem* Item = nullptr;
+  void DoGetTextByColumn(const std::string& value, IColumnInfo* column, std::string& text) override {
+    if (column->GetCaption() != "姓名") return TTestManager::DoGetTextByColumn(value, column, text);
+    IPtr<IColumnInfos> own;
+    GetColumnInfos(own);
+    std::string other;
+    GetColumnText(Item, own->IndexOfCaption("证照类型"), other);
+    text = value + "/" + other;
+  }
+};
+
+TEST_F(ColumnTextTest, DisplayRuleAskingForAnotherCellKeepsItsOwnValue) {
+  IPtr<ITaxItemManager> nesting = New<ITaxItemManager, TNestingManager>();
+  std::string reserved;
+  ASSERT_EQ(nesting->Init(reserved), 0);
+  auto* impl = dynamic_cast<TNestingManager*>(nesting.Get());
+  ASSERT_NE(impl, nullptr);
+  impl->Item = item.Get();
+  item->SetXM("张三");
+  item->SetZZLX("201");
+  IPtr<IColumnInfos> own;
+  nesting->GetColumnInfos(own);
+  for (int round = 0; round < 2; ++round) {
+    std::string text;
+    nesting->GetColumnText(item.Get(), own->IndexOfCaption("姓名"), text);
+    EXPECT_EQ(text, "张三/居民身份证") << round;
+    nesting->GetColumnText(item.Get(), own->IndexOfCaption("收入额"), text);
+    EXPECT_EQ(text, "0.00") << round;
   }
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frame/f_SBInfoIntf.h"
 #include "host/core/Host.h"
@@ -122,6 +124,44 @@ TEST_F(ListE2ETest, FailuresExitNonZeroWithTheReason) {
     EXPECT_NE(Run(c.args, out), 0) << out;
     EXPECT_NE(out.find(c.reason), std::string::npos) << out;
   }
+}
+
+// Many lines, one of them longer than the room the output keeps for a
+// block: every line comes out whole, in order, with all its cells.
+TEST_F(ListE2ETest, LongAndManyLinesComeOutWhole) {
+  const std::string longText(70000, 'x');
+  {
+    host::HostOptions options{dir_ + "/writer", false};
+    options.dbPath = dir_ + "/taxhost.db";
+    host::Host h(options);
+    h.StartSession();
+    const std::string sql =
+        "INSERT INTO ZCGZXJMXB SELECT t.* FROM ZCGZXJMXB t, (WITH RECURSIVE n(i) AS (SELECT 1 "
+        "UNION ALL SELECT i + 1 FROM n WHERE i < 600) SELECT i FROM n) WHERE t.NSRID = '1002' "
+        "AND t.SDYF = '202403';"
+        "UPDATE ZCGZXJMXB SET SDZM = '" + longText + "' WHERE ROWID = (SELECT min(ROWID) + 300 "
+        "FROM ZCGZXJMXB WHERE NSRID = '1002');";
+    ASSERT_TRUE(h.Session().Database().ExecuteScript(sql)) << h.Session().Database().GetErrorText();
+  }
+  std::string out;
+  ASSERT_EQ(Run("list ZCGZXJ", out), 0) << out.substr(0, 2000);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < out.size();) {
+    const size_t end = out.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(out.substr(at, end - at));
+    at = end + 1;
+  }
+  // The captions, 602 records, the totals.
+  ASSERT_EQ(lines.size(), 604u) << lines.back();
+  const auto tabs = [](const std::string& line) { return std::count(line.begin(), line.end(), '\t'); };
+  int withLong = 0;
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    EXPECT_EQ(tabs(lines[i]), tabs(lines[0])) << i;
+    if (lines[i].find(longText) != std::string::npos) ++withLong;
+  }
+  EXPECT_EQ(withLong, 1);
+  EXPECT_EQ(lines.back().rfind("records: 602  taxpayers: 2", 0), 0u) << lines.back();
 }
 
 }  // namespace

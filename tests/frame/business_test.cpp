@@ -2,6 +2,7 @@
 // clearing, lookup by name.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <tuple>
 
 #include "frame/f_BusinessImpl.h"
@@ -46,6 +47,24 @@ class TSample : public TBusinessObject {
 };
 const TClassInfo TSample::ClassInfo =
     MakeClassInfo<TSample, TBusinessObject>("TSample", &TSample::Props);
+
+// TSample's table with every entry's text way left unsettled, as a table
+// made without the builder's Build would have it.
+class TUnsettledSample : public TSample {
+ public:
+  static const TClassInfo ClassInfo;
+  const TClassInfo* ClassType() const override { return &ClassInfo; }
+  static const TPropList* Props() {
+    static const TPropList table = [] {
+      TPropList copy = *TSample::Props();
+      for (TPropInfo& p : copy) p.TextWay = ptwUnsettled;
+      return copy;
+    }();
+    return &table;
+  }
+};
+const TClassInfo TUnsettledSample::ClassInfo =
+    MakeClassInfo<TUnsettledSample, TSample>("TUnsettledSample", &TUnsettledSample::Props);
 
 // Shares only some names with TSample.
 class TOther : public TBusinessObject {
@@ -168,6 +187,59 @@ TEST_F(BusinessObjectTest, DateTextsMatchTheVariantTexts) {
       EXPECT_EQ(byIndex, TBusinessObject::ValueToText(prop, prop.Get(*sample)));
       EXPECT_EQ(Text(name), byIndex);
     }
+  }
+}
+
+// A floating-point field's text matches its variant's: whole numbers laid
+// out from their digits, everything else (fractions, negatives, signed
+// zero, values too large, not finite) as the general formatting gives it.
+TEST_F(BusinessObjectTest, FloatTextsMatchTheVariantTexts) {
+  const double values[] = {0.0,   -0.0,   1.0,    20.0,   999999999999999.0, 1e15,
+                           1e300, 0.125,  0.005,  2.675,  -3.0,             -0.004,
+                           0.1,   1e-300, 12345678.995,   std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  const int32_t index = obj->IndexOfProp("BL");
+  ASSERT_GE(index, 0);
+  const TPropInfo& prop = sample->PropList()[static_cast<size_t>(index)];
+  for (const double value : values) {
+    SCOPED_TRACE(value);
+    sample->FBL = value;
+    std::string byIndex = "stale";
+    obj->GetPropText(index, byIndex);
+    EXPECT_EQ(byIndex, TBusinessObject::ValueToText(prop, prop.Get(*sample)));
+    EXPECT_EQ(Text("BL"), byIndex);
+  }
+}
+
+// Each kind of table entry reads the same text whether its way was settled
+// when the table was built or is settled at the read.
+TEST_F(BusinessObjectTest, SettledAndUnsettledEntriesReadTheSameTexts) {
+  IPtr<IBusinessObject> unsettled = New<IBusinessObject, TUnsettledSample>();
+  auto* other = static_cast<TSample*>(TBusinessObject::FromInterface(unsettled.Get()));
+  for (TSample* s : {sample, other}) {
+    s->FSDXM = "0101";
+    s->FNL = -7;
+    s->FNSRZT = 3;
+    s->FSRE = rtl::Currency::Parse("-1234.565");
+    s->FBL = 0.125;
+    s->FQSRQ = rtl::EncodeDate(2024, 2, 29);
+    s->FLRSJ = rtl::EncodeDate(2024, 2, 29) + 0.75;
+    s->FSFGY = true;
+    s->FFLAG = tsYes;
+    s->FZT = 1;
+  }
+  const TPropList& settled = sample->PropList();
+  ASSERT_EQ(settled.size(), other->PropList().size());
+  for (size_t i = 0; i < settled.size(); ++i) {
+    SCOPED_TRACE(settled[i].Name);
+    EXPECT_NE(settled[i].TextWay, ptwUnsettled);
+    EXPECT_EQ(other->PropList()[i].TextWay, ptwUnsettled);
+    std::string a = "stale", b = "stale";
+    obj->GetPropText(static_cast<int32_t>(i), a);
+    unsettled->GetPropText(static_cast<int32_t>(i), b);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, settled[i].Get ? TBusinessObject::ValueToText(settled[i], settled[i].Get(*sample))
+                                : std::string());
   }
 }
 
