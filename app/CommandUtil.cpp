@@ -104,17 +104,12 @@ std::vector<int32_t> ShownColumns(tax::ITaxItemManager* manager, std::string& he
 std::string RowText(tax::ITaxItemManager* manager, tax::ITaxItem* item,
                     const std::vector<int32_t>& shown) {
   std::string line, text;
-  AppendRowText(manager, item, shown, line, text);
-  return line;
-}
-
-void AppendRowText(tax::ITaxItemManager* manager, tax::ITaxItem* item,
-                   const std::vector<int32_t>& shown, std::string& line, std::string& text) {
   for (size_t c = 0; c < shown.size(); ++c) {
     manager->GetColumnText(item, shown[c], text);
     if (c) line += '\t';
     line += text;
   }
+  return line;
 }
 
 bool PrintItems(Session& s, tax::ITaxItemManager* manager, tax::ITaxItems* items,

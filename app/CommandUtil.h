@@ -57,10 +57,6 @@ std::vector<int32_t> ShownColumns(tax::ITaxItemManager* manager, std::string& he
 // The manager's texts of the item's shown columns, tab-separated.
 std::string RowText(tax::ITaxItemManager* manager, tax::ITaxItem* item,
                     const std::vector<int32_t>& shown);
-// The same texts appended to line, through the cell text buffer text, so
-// that a caller writing many rows keeps both buffers' room between rows.
-void AppendRowText(tax::ITaxItemManager* manager, tax::ITaxItem* item,
-                   const std::vector<int32_t>& shown, std::string& line, std::string& text);
 
 // Prints the items through the manager to the PDF file out and says so; the
 // failure on standard error and false otherwise.

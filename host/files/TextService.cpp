@@ -273,20 +273,6 @@ std::string FormatDelimitedText(const TCellGrid& grid) {
   return out;
 }
 
-bool EncodeText(std::string utf8, const std::string& encoding, std::string& bytes,
-                std::string& error) {
-  TTextEncoding found;
-  if (!EncodingNamed(encoding, found, error)) return false;
-  if (found == TTextEncoding::Utf8) {
-    bytes = std::move(utf8);
-  } else {
-    // A character the code page lacks (a rare character of a name) is
-    // written as "?", as in the module's logs: the file is always written.
-    bytes = rtl::ToCP936Lossy(utf8);
-  }
-  return true;
-}
-
 bool WriteDelimitedText(const TCellGrid& grid, const std::string& encoding,
                         const std::string& path, std::string& error) {
   TTextEncoding found;
@@ -305,6 +291,8 @@ bool WriteDelimitedText(const TCellGrid& grid, const std::string& encoding,
   auto flush = [&]() -> bool {
     const std::string_view bytes(block.data(), used);
     used = 0;
+    // A character the code page lacks (a rare character of a name) is
+    // written as "?", as in the module's logs: the file is always written.
     return found == TTextEncoding::Utf8 ? file.Write(bytes, error)
                                         : file.Write(rtl::ToCP936Lossy(bytes), error);
   };

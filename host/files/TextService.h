@@ -21,14 +21,9 @@ inline constexpr uint64_t kMaxTextFileBytes = 256ull << 20;
 bool ParseDelimitedText(std::string_view bytes, TCellGrid& grid, std::string& error);
 // The grid as UTF-8 text: "," between fields, CR LF after every row.
 std::string FormatDelimitedText(const TCellGrid& grid);
-// UTF-8 text in the named encoding ("UTF-8", "CP936"; letter case ignored;
-// empty is UTF-8); in code page 936 a character it lacks becomes "?". False
-// and the reason in error for another name. A UTF-8 text handed over as a
-// temporary moves into bytes without a copy.
-bool EncodeText(std::string utf8, const std::string& encoding, std::string& bytes,
-                std::string& error);
-// Writes the grid's text (FormatDelimitedText) in the named encoding to
-// path, replacing a file there only once the new one is complete. False and
+// Writes the grid's text (FormatDelimitedText) in the named encoding
+// ("UTF-8", "CP936"; letter case ignored; empty is UTF-8; in code page 936 a
+// character it lacks becomes "?") to path, replacing a file there only once the new one is complete. False and
 // the reason in error: an unknown encoding (before any file is made, the
 // reason led by the path) or a failed write (which leaves no file of its own).
 bool WriteDelimitedText(const TCellGrid& grid, const std::string& encoding,

@@ -50,11 +50,19 @@ TUnpacked UnpackWholeEntry(zip_t* zip, zip_uint64_t index, uint64_t limit, std::
   // the limit before any fault after it could show).
   const bool over = st.size > limit;
   constexpr uint64_t kBeyond = 128 << 10;
+  const uint64_t room = over ? limit + kBeyond : st.size;
+  // The sizes come from the archive and are taken only where deflate could
+  // give them: no more than about 1032 bytes out for each byte in, and no
+  // more packed bytes than a deflate of the bytes wanted needs (stored or
+  // plain blocks, with room to spare). Anything else goes through the
+  // archive's reader, which holds only what it has unpacked.
+  if (st.size / 1032 > st.comp_size + 1024) return TUnpacked::kNot;
+  if (st.comp_size > room + room / 8 + 1024) return TUnpacked::kNot;
   std::string packed;
   if (!ReadPacked(zip, index, st.comp_size, packed)) return TUnpacked::kNot;
   std::unique_ptr<libdeflate_decompressor, TDecompressorFree> d(libdeflate_alloc_decompressor());
   if (!d) return TUnpacked::kNot;
-  bytes.resize(static_cast<size_t>(over ? limit + kBeyond : st.size));
+  bytes.resize(static_cast<size_t>(room));
   size_t unpacked = 0;
   const libdeflate_result r = libdeflate_deflate_decompress(d.get(), packed.data(), packed.size(),
                                                             bytes.data(), bytes.size(), &unpacked);

@@ -3,6 +3,7 @@
 // not (stored, damaged, too large) is read or refused as the archive's own
 // reader answers.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zip.h>
 
 #include <string>
@@ -135,6 +136,44 @@ TEST(ZipPartRead, DamagedOrTooLargePartsAreRefusedAsTheArchiveSays) {
   std::string got, error;
   EXPECT_TRUE(ReadFirst(package, text.size(), got, error)) << error;
   EXPECT_EQ(got, text);
+}
+
+// Sizes in the archive's headers that no deflated part could have: the
+// part is read, or refused, as the archive's own reader answers, without
+// room taken for what the headers claim. The archive's reader reads such a
+// part to the end of its packed stream.
+TEST(ZipPartRead, SizesNoDeflateCouldGiveAreLeftToTheArchivesReader) {
+  const std::string text = SheetText(2000);
+  const std::string package = PackageOf({{"xl/worksheets/sheet1.xml", text}}, ZIP_CM_DEFLATE);
+  const size_t central = package.rfind(std::string("PK\x01\x02", 4));
+  ASSERT_NE(central, std::string::npos);
+  // Sets a 32-bit size field of both headers: the local header's at
+  // local, the central directory's at central.
+  auto withSize = [&](size_t local, size_t cd, uint32_t size) {
+    std::string bytes = package;
+    for (size_t at : {local, central + cd})
+      for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<char>((size >> (8 * k)) & 0xFF);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string package;
+  } cases[] = {
+      // 400 MiB out of a few KiB: more than deflate can give.
+      {"unpacked size beyond deflate's reach", withSize(22, 24, 400u << 20)},
+      // Far more packed bytes than the archive holds.
+      {"packed size beyond the archive", withSize(18, 20, 0xFFFFFF00u)},
+  };
+  for (const auto& c : cases) {
+    std::string got, error;
+    EXPECT_TRUE(ReadFirst(c.package, 1 << 30, got, error)) << c.what << ": " << error;
+    EXPECT_EQ(got, text) << c.what;
+  }
+  // Nothing near the claimed sizes was taken (the packed claim alone is
+  // 4 GiB; the process peaks far below 1 GiB).
+  rusage usage{};
+  ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 1L << 20) << "peak KiB";
 }
 
 }  // namespace
